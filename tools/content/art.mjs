@@ -1,0 +1,81 @@
+// Writes every picture of the game as SVG into <build dir>/svg and a list of
+// what to rasterise (<build dir>/raster.tsv); make-content.sh does the rest.
+// Usage: node art.mjs <build dir>
+import fs from 'node:fs';
+import path from 'node:path';
+import { svgDoc, emoji, hasEmoji } from './lib/svg.mjs';
+import { backgroundSvg } from './lib/backgrounds.mjs';
+import { drawnItems } from './lib/dinos.mjs';
+import {
+  balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg,
+  loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg,
+} from './lib/pictures.mjs';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+const build = process.argv[2];
+if (!build) throw new Error('usage: node art.mjs <build dir>');
+
+const { packs } = JSON.parse(fs.readFileSync(path.join(here, 'data', 'packs.json'), 'utf8'));
+const texts = JSON.parse(fs.readFileSync(path.join(here, 'data', 'texts.json'), 'utf8'));
+
+const rows = [];
+// mode: "exact" renders at width x height; "trim" renders at width x height, cuts the
+// picture to its visible part and scales it so its longest side is `longest` pixels,
+// including a transparent margin of `margin` pixels.
+function add(rel, svg, width, height, mode = 'exact', longest = 0, margin = 0) {
+  const file = path.join(build, 'svg', rel.replace(/\.png$/, '.svg'));
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, svg);
+  rows.push([path.relative(build, file), rel, width, height, mode, longest, margin].join('\t'));
+}
+
+// Pack pictures: backgrounds, items, pack buttons.
+for (const pack of packs) {
+  pack.backgrounds.forEach((theme, i) =>
+    add(`Textures/Backgrounds/Background${pack.name}/Background${i + 1}.png`, backgroundSvg(theme), 1920, 1080));
+  const seen = new Set();
+  for (const item of pack.items) {
+    if (seen.has(item.file)) throw new Error(`${pack.name}: picture ${item.file} listed twice`);
+    seen.add(item.file);
+    let svg;
+    if (item.emoji) {
+      if (!hasEmoji(item.emoji)) throw new Error(`${pack.name}: no emoji "${item.emoji}"`);
+      svg = svgDoc(1024, 1024, emoji(item.emoji, 0, 0, 1024));
+    } else {
+      svg = drawnItems[item.drawn]();
+    }
+    add(`Textures/Items/Items${pack.name}/${item.file}.png`, svg, 1024, 1024, 'trim', 640, 12);
+  }
+  add(`Textures/MenuButtons/${pack.name}.png`, packCardSvg(pack.hero, pack.card), 512, 400);
+}
+
+// Balloons: five styles, each in every colour.
+for (let type = 1; type <= 5; type++) {
+  for (const color of balloonColors) {
+    add(`Textures/Balloons/Tipe1/Type${type}/${color[0]}.png`, balloonSvg(type, color), 200, 300);
+  }
+}
+
+// Effects.
+starColors.forEach((_, i) => add(`Textures/Effects/Star${i + 1}.png`, starSvg(i), 128, 128));
+for (let i = 0; i < 5; i++) add(`Textures/Effects/Piece${i + 1}.png`, pieceSvg(i), 96, 96);
+add('Textures/Effects/Hand.png', svgDoc(800, 800, emoji('backhand-index-pointing-up', 0, 0, 800)), 800, 800, 'trim', 200, 6);
+
+// Interface.
+for (const [name, svg] of Object.entries(uiButtons)) add(`Textures/UI/${name}.png`, svg, 256, 256);
+for (let d = 0; d <= 9; d++) add(`Textures/UI/Key${d}.png`, keySvg(String(d)), 160, 160);
+add('Textures/UI/KeyOk.png', keySvg('Ok'), 160, 160);
+add('Textures/UI/Panel.png', panelSvg(), 256, 256);
+add('Textures/UI/Button.png', buttonSvg(), 480, 160);
+add('Textures/UI/LoadingPanel.png', loadingPanelSvg(), 1920, 1080);
+add('Textures/UI/Icon.png', iconSvg(), 512, 512);
+for (const size of [48, 64, 128, 256, 512]) add(`Icons/hicolor/${size}x${size}/apps/shadow-match.png`, iconSvg(), size, size);
+
+// House-ad stand-ins, English and Russian, used until the promotion feed delivers pictures.
+for (const [lang, banner, title, subtitle] of texts.promo) {
+  add(`Textures/Promo/Banner${lang}.png`, promoBannerSvg(banner), 640, 100);
+  add(`Textures/Promo/Interstitial${lang}.png`, promoInterstitialSvg(title, subtitle), 1920, 1080);
+}
+
+fs.writeFileSync(path.join(build, 'raster.tsv'), rows.join('\n') + '\n');
+console.log(`  ${rows.length} pictures described`);
