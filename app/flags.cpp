@@ -1,0 +1,106 @@
+#include "app/flags.h"
+
+#include <charconv>
+
+const char* FlagsUsage() {
+  return "Usage: shadow-match [options]\n"
+         "  --headless            no window; the same frames are drawn offscreen\n"
+         "  --fast                fixed 1/60 s steps as fast as the CPU allows\n"
+         "  --fullscreen          start fullscreen (F11 toggles)\n"
+         "  --size WxH            window size (default 1280x720)\n"
+         "  --data-dir DIR        preferences, caches, analytics and log\n"
+         "  --assets DIR          game assets (default: found next to the program)\n"
+         "  --lang CODE           language, e.g. en, ru, es, fr, de, pt\n"
+         "  --seed N              seed every random draw\n"
+         "  --quit-after SECONDS  quit after this much real (or simulated) time\n"
+         "  --dump-scene FILE     write the live scene as JSON at quit\n"
+         "  --screenshot FILE     write the last frame as PNG at quit\n"
+         "  --autoplay            a bot plays as a child would\n"
+         "  --monkey [N]          N random pointer events (default 1000000), then quit\n"
+         "  --help                this text\n";
+}
+
+namespace {
+template <class T>
+bool Number(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+bool Seconds(const std::string& s, double& out) {
+  try {
+    size_t n = 0;
+    out = std::stod(s, &n);
+    return n == s.size() && out >= 0;
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::string& error,
+                                bool& helpAsked) {
+  Flags f;
+  helpAsked = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      helpAsked = true;
+      error = FlagsUsage();
+      return std::nullopt;
+    } else if (a == "--headless")
+      f.headless = true;
+    else if (a == "--fast")
+      f.fast = true;
+    else if (a == "--fullscreen")
+      f.fullscreen = true;
+    else if (a == "--autoplay")
+      f.autoplay = true;
+    else if (a == "--monkey") {
+      f.monkey = true;
+      if (i + 1 < args.size() && Number(args[i + 1], f.monkeyEvents)) ++i;
+    } else if (a == "--data-dir") {
+      if (!value(f.dataDir)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!value(f.assetsDir)) return std::nullopt;
+    } else if (a == "--lang") {
+      if (!value(f.lang)) return std::nullopt;
+    } else if (a == "--dump-scene") {
+      if (!value(f.dumpScene)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(f.screenshot)) return std::nullopt;
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!Number(v, f.seed)) {
+        error = "--seed needs a whole number, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--quit-after") {
+      if (!value(v)) return std::nullopt;
+      if (!Seconds(v, f.quitAfter)) {
+        error = "--quit-after needs seconds (e.g. 1 or 2.5), not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      if (x == std::string::npos || !Number(v.substr(0, x), f.width) ||
+          !Number(v.substr(x + 1), f.height) || f.width < 64 || f.height < 64) {
+        error = "--size needs WIDTHxHEIGHT, e.g. 1280x720, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  return f;
+}

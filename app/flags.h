@@ -1,0 +1,28 @@
+// Command-line flags of shadow-match.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Flags {
+  bool headless = false;
+  bool fast = false;  // fixed 1/60 s steps as fast as the CPU allows
+  bool fullscreen = false;
+  bool autoplay = false;   // a bot plays as a child would
+  bool monkey = false;     // random pointer storm (soak)
+  std::string dataDir;     // "" = XDG data dir
+  std::string assetsDir;   // "" = found next to the executable
+  std::string lang;        // "" = the system language
+  std::uint64_t seed = 0;  // 0 = from the clock
+  double quitAfter = -1;   // seconds of (simulated) real time; < 0 = never
+  std::string dumpScene;   // write a JSON scene dump at quit
+  std::string screenshot;  // write the last frame as PNG at quit
+  int width = 1280, height = 720;
+  long monkeyEvents = 1000000;
+};
+
+/// Parses argv; on a bad flag returns nullopt and fills `error` (the usage text for --help).
+std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::string& error,
+                                bool& helpAsked);
+const char* FlagsUsage();

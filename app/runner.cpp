@@ -1,0 +1,127 @@
+#include "app/runner.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/game.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sdl_frontend.h"
+#include "platform/time.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+std::string FindAssets(const std::string& given) {
+  if (!given.empty()) return given;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  std::vector<fs::path> candidates;
+  if (!ec) {
+    candidates.push_back(exe.parent_path() / "../share/shadow-match/assets");
+    candidates.push_back(exe.parent_path() / "assets");
+  }
+#ifdef SM_SOURCE_ASSETS
+  candidates.push_back(SM_SOURCE_ASSETS);
+#endif
+  for (auto& c : candidates)
+    if (fs::is_directory(c, ec)) return fs::weakly_canonical(c, ec).string();
+  return candidates.empty() ? "assets" : candidates.back().string();
+}
+
+namespace {
+bool WritePng(Renderer& r, const std::string& path) {
+  auto pixels = r.ReadPixels();
+  if (!pixels) {
+    Debug::LogError("Screenshot: this renderer keeps no pixels");
+    return false;
+  }
+  auto png = Assets::EncodePng(*pixels);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return png.size() > 0 && out.good();
+}
+}  // namespace
+
+int RunGame(const Flags& flags) {
+  bool headless = flags.headless;
+  if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr, "No display found (DISPLAY is not set): running headless.\n");
+    headless = true;
+  }
+  EngineOptions eo;
+  eo.assetsRoot = FindAssets(flags.assetsDir);
+  eo.dataDir = flags.dataDir;
+  eo.lang = flags.lang;
+  eo.seed = flags.seed;
+  eo.headless = headless;
+  eo.draw = !(flags.fast && flags.screenshot.empty() && headless);
+  eo.width = flags.width;
+  eo.height = flags.height;
+  if (!fs::is_directory(eo.assetsRoot)) {
+    std::fprintf(stderr, "The game's assets were not found (looked for %s). Use --assets DIR.\n",
+                 eo.assetsRoot.c_str());
+    return 1;
+  }
+
+  Engine eng(eo);
+  FrontendOptions fo;
+  fo.headless = headless;
+  fo.fullscreen = flags.fullscreen;
+  fo.width = flags.width;
+  fo.height = flags.height;
+  auto frontend = MakeSdlFrontend(fo);
+  if (!frontend && !headless) {
+    std::fprintf(stderr, "Could not open a window; running headless.\n");
+    fo.headless = true;
+    frontend = MakeSdlFrontend(fo);
+  }
+  eng.SetFrontend(frontend.get());
+  RegisterGame(flags);
+  eng.Start(0);
+
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  auto nextFrame = last;
+  while (!eng.quit) {
+    if (frontend && !frontend->PollEvents(eng)) break;
+    double dt;
+    if (flags.fast) {
+      dt = 1.0 / 60.0;
+    } else {
+      auto now = clock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    eng.Frame(dt);
+    if (flags.quitAfter >= 0 && Time::realtimeSinceStartup() >= flags.quitAfter) break;
+    if (!flags.fast) {
+      int fps = std::max(1, Application::targetFrameRate());
+      nextFrame += std::chrono::nanoseconds(1000000000 / fps);
+      auto now = clock::now();
+      if (nextFrame < now - std::chrono::milliseconds(100)) nextFrame = now;
+      std::this_thread::sleep_until(nextFrame);
+    }
+  }
+
+  int rc = 0;
+  if (!flags.screenshot.empty() && !WritePng(eng.renderer(), flags.screenshot)) {
+    std::fprintf(stderr, "Could not write the screenshot %s\n", flags.screenshot.c_str());
+    rc = 1;
+  }
+  if (!flags.dumpScene.empty()) {
+    std::ofstream out(flags.dumpScene);
+    out << eng.DumpScene() << "\n";
+    if (!out) {
+      std::fprintf(stderr, "Could not write the scene dump %s\n", flags.dumpScene.c_str());
+      rc = 1;
+    }
+  }
+  return rc;
+}

@@ -1,0 +1,8 @@
+// Runs the game from parsed flags: the window or headless surface, the frame loop with its
+// pacing, --quit-after, and the screenshot and scene dump at quit.
+#pragma once
+#include "app/flags.h"
+
+int RunGame(const Flags& flags);
+/// The assets folder: --assets, next to an installed program, or the source tree's.
+std::string FindAssets(const std::string& given);

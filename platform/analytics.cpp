@@ -1,0 +1,48 @@
+#include "platform/analytics.h"
+
+#include <cstdio>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/detail.h"
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+std::mutex g_mutex;
+std::FILE* g_file = nullptr;
+}  // namespace
+
+namespace detail {
+void OpenAnalytics(const std::string& path) {
+  std::lock_guard lock(g_mutex);
+  if (g_file) std::fclose(g_file);
+  g_file = std::fopen(path.c_str(), "a");
+  if (!g_file) Debug::LogError("Analytics: cannot open " + path);
+}
+void CloseAnalytics() {
+  std::lock_guard lock(g_mutex);
+  if (g_file) std::fclose(g_file);
+  g_file = nullptr;
+}
+}  // namespace detail
+
+void Analytics::LogEvent(std::string_view name, const std::map<std::string, std::string>& params) {
+  nlohmann::json j;
+  j["event"] = std::string(name);
+  j["params"] = nlohmann::json::object();
+  for (auto& [k, v] : params) j["params"][k] = v;
+  std::string line = j.dump() + "\n";
+  std::lock_guard lock(g_mutex);
+  if (!g_file) return;
+  std::fputs(line.c_str(), g_file);
+  std::fflush(g_file);  // a crash keeps what was logged
+}
+
+void Analytics::Flush() {
+  std::lock_guard lock(g_mutex);
+  if (g_file) std::fflush(g_file);
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// Asset lookup under the assets root, by path without extension ("Textures/UI/Next"); a path
+// that names a folder lists its files sorted by name. ".." and absolute paths are refused with
+// a logged error. Decoded pictures are cached, so a picture is decoded once and shared.
+//
+//   auto bg = Assets::LoadAllPictures("Textures/Backgrounds/BackgroundAnimals");
+//   auto clip = Assets::LoadClip("Sounds/bell03");          // clip->length in seconds
+//   auto table = Assets::LoadText("Localisation/English");
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// A bitmap decoded from PNG or JPEG: RGBA, 8 bits a channel, top row first.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+  std::string path;  // the asset path it came from, or "" for decoded bytes
+};
+using PictureRef = std::shared_ptr<const Picture>;
+
+/// A decoded sound (from OGG or WAV) with its length.
+struct AudioClip {
+  std::string path;
+  float length = 0;              // seconds
+  std::shared_ptr<void> native;  // the audio device's decoded samples
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+class Assets {
+ public:
+  static void SetRoot(std::string root);
+  static const std::string& root();
+  /// The file behind an asset path (extension tried in turn), or "" if none or refused.
+  static std::string Resolve(std::string_view path);
+  static bool Exists(std::string_view path);
+  static std::optional<std::string> LoadText(std::string_view path);
+  static PictureRef LoadPicture(std::string_view path);
+  /// Every picture of a folder, sorted by file name.
+  static std::vector<PictureRef> LoadAllPictures(std::string_view folder);
+  /// Asset paths (without extension) of a folder's files, sorted.
+  static std::vector<std::string> List(std::string_view folder);
+  static ClipRef LoadClip(std::string_view path);
+  /// Decodes PNG or JPEG bytes (a download, a cached file).
+  static PictureRef DecodePicture(const std::vector<std::uint8_t>& bytes);
+  /// Encodes a picture as PNG bytes.
+  static std::vector<std::uint8_t> EncodePng(const Picture& p);
+  /// Drops cached pictures that nobody holds.
+  static void Trim();
+};
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+// Audio on SDL2_mixer. Without a sound device (headless runs, CI machines) the mixer runs on
+// SDL's silent "dummy" driver, so clips decode, lengths are known and timing stays the same.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <mutex>
+
+#include "platform/backend.h"
+#include "platform/detail.h"
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kChannels = 32;
+constexpr int kMainChannels = 8;  // one per channel id (mod 8): music and looping clips
+
+std::mutex g_mixerMutex;
+bool g_open = false;
+bool g_silent = true;
+
+bool OpenMixer(bool silent) {
+  std::lock_guard lock(g_mixerMutex);
+  if (g_open) return true;
+  auto tryOpen = [](const char* driver) {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (driver)
+      SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    else
+      SDL_SetHint(SDL_HINT_AUDIODRIVER, "");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+    return true;
+  };
+  if (!silent && tryOpen(nullptr)) {
+    g_silent = false;
+  } else {
+    if (!silent)
+      Debug::LogWarning(std::string("No sound device (") + Mix_GetError() +
+                        "); playing on silently");
+    if (!tryOpen("dummy")) {
+      Debug::LogError(std::string("Audio: even the silent device failed: ") + Mix_GetError());
+      return false;
+    }
+    g_silent = true;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  Mix_AllocateChannels(kChannels);
+  Mix_ReserveChannels(kMainChannels);
+  g_open = true;
+  return true;
+}
+
+class MixerAudio : public AudioDevice {
+ public:
+  explicit MixerAudio(bool silent) {
+    OpenMixer(silent);
+    owner_.fill(-1);
+  }
+
+  void Play(int channel, const ClipRef& clip, bool loop, float volume, bool mute) override {
+    played.push_back(clip ? clip->path : "");
+    if (!g_open || !clip || !clip->native) return;
+    int ch = channel % kMainChannels;
+    Mix_Volume(ch, mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
+    Mix_PlayChannel(ch, static_cast<Mix_Chunk*>(clip->native.get()), loop ? -1 : 0);
+  }
+  void Stop(int channel) override {
+    if (g_open) Mix_HaltChannel(channel % kMainChannels);
+  }
+  void PlayOneShot(int channel, const ClipRef& clip, float volume, bool mute) override {
+    played.push_back(clip ? clip->path : "");
+    if (!g_open || !clip || !clip->native) return;
+    int ch = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip->native.get()), 0);
+    if (ch < 0) return;
+    owner_[ch] = channel;
+    Mix_Volume(ch, mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
+  }
+  void SetMute(int channel, bool mute) override { Apply(channel, mute, -1); }
+  void SetVolume(int channel, float volume) override { Apply(channel, false, volume); }
+
+ private:
+  void Apply(int channel, bool mute, float volume) {
+    if (!g_open) return;
+    int v = volume < 0 ? (mute ? 0 : MIX_MAX_VOLUME) : static_cast<int>(volume * MIX_MAX_VOLUME);
+    Mix_Volume(channel % kMainChannels, v);
+    for (int ch = kMainChannels; ch < kChannels; ++ch)
+      if (owner_[ch] == channel && Mix_Playing(ch)) Mix_Volume(ch, v);
+  }
+  std::array<int, kChannels> owner_;
+};
+}  // namespace
+
+std::unique_ptr<AudioDevice> MakeMixerAudio(bool silent) {
+  return std::make_unique<MixerAudio>(silent);
+}
+
+namespace detail {
+ClipRef DecodeClip(const std::string& file, const std::string& path) {
+  if (!OpenMixer(true)) return nullptr;
+  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+  if (!chunk) {
+    Debug::LogError("Assets: cannot decode clip '" + path + "': " + Mix_GetError());
+    return nullptr;
+  }
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  int bytes = SDL_AUDIO_BITSIZE(format) / 8;
+  auto clip = std::make_shared<AudioClip>();
+  clip->path = path;
+  clip->length = freq > 0 ? static_cast<float>(chunk->alen) / (freq * channels * bytes) : 0;
+  clip->native = std::shared_ptr<void>(chunk, [](void* c) {
+    if (g_open) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
+  });
+  return clip;
+}
+bool AudioIsSilent() {
+  return g_silent;
+}
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// What the engine asks of a front end: a renderer, an audio device and an event source. The
+// null versions here keep the same timing with no window, no sound and no pixels; the SDL2
+// front end draws for real (in a window or offscreen).
+#pragma once
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/math.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+class Engine;
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  /// Window or surface size in pixels.
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  virtual float dpi() const { return 96; }
+  virtual void Begin(Color clear) = 0;
+  /// screen: window pixels, top-left origin; rotation in degrees, counter-clockwise.
+  virtual void DrawImage(const Image& image, const Rect& screen, float rotation) = 0;
+  /// scale: window pixels per reference pixel.
+  virtual void DrawText(const Text& label, const Rect& screen, float scale) = 0;
+  virtual void DrawPicture(const Picture& picture, const Rect& screen, Color tint) = 0;
+  virtual void DrawRect(const Rect& screen, Color color) = 0;
+  virtual void DrawLabel(const Rect& screen, std::string_view text, int size, Color color) = 0;
+  virtual void Present() = 0;
+  /// The pixels of the last drawn frame, or nothing if this renderer keeps none.
+  virtual std::optional<Picture> ReadPixels() = 0;
+  virtual bool SupportsShader(std::string_view shader) const = 0;
+  /// Character boxes of a label, in its local units (y up, origin at the rectangle's pivot).
+  virtual std::vector<CharBox> Layout(const Text& label) = 0;
+};
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  virtual void Play(int channel, const ClipRef& clip, bool loop, float volume, bool mute) = 0;
+  virtual void Stop(int channel) = 0;
+  virtual void PlayOneShot(int channel, const ClipRef& clip, float volume, bool mute) = 0;
+  virtual void SetMute(int channel, bool mute) = 0;
+  virtual void SetVolume(int channel, float volume) = 0;
+  /// Clips asked for so far (tests read what the game would have played).
+  std::vector<std::string> played;
+};
+
+/// The window (or offscreen surface) and its events.
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  virtual Renderer& renderer() = 0;
+  virtual AudioDevice& audio() = 0;
+  /// Feeds pointer and key events to the engine; false once the user closed the window.
+  virtual bool PollEvents(Engine& engine) = 0;
+};
+
+std::unique_ptr<Renderer> MakeNullRenderer(int width, int height);
+/// SDL_mixer on the sound device, or on a silent one (headless, or no device) with the same
+/// timing.
+std::unique_ptr<AudioDevice> MakeMixerAudio(bool silent);
+
+}  // namespace engine

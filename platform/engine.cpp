@@ -1,0 +1,788 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/analytics.h"
+#include "platform/animation.h"
+#include "platform/detail.h"
+#include "platform/gui.h"
+#include "platform/jobs.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+namespace {
+Engine* g_engine = nullptr;
+constexpr float kDragThreshold = 10;  // window pixels before a press becomes a drag
+constexpr double kEpsilon = 1e-7;
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+  g_engine = this;
+  scene_ = std::make_unique<Scene>();
+  active_ = scene_.get();
+  persistent_.name = "DontDestroyOnLoad";
+  detail::OpenServices(options_);
+  nullRenderer_ = MakeNullRenderer(options_.width, options_.height);
+}
+
+Engine::~Engine() {
+  // Unload everything with the usual calls, so components can let go of what they hold.
+  for (Scene* s : {active_, &persistent_}) {
+    for (auto& r : s->roots) Deactivate(*r);
+    auto roots = std::move(s->roots);
+    s->roots.clear();
+    for (auto& r : roots) DestroyNow(std::move(r));
+  }
+  routines_.clear();
+  audio_.reset();
+  detail::CloseServices();
+  g_engine = nullptr;
+}
+
+Engine& Engine::current() {
+  return *g_engine;
+}
+bool Engine::exists() {
+  return g_engine != nullptr;
+}
+
+void Engine::SetFrontend(Frontend* f) {
+  frontend_ = f;
+}
+Renderer& Engine::renderer() {
+  return frontend_ ? frontend_->renderer() : *nullRenderer_;
+}
+AudioDevice& Engine::audio() {
+  if (frontend_) return frontend_->audio();
+  if (!audio_) audio_ = MakeMixerAudio(true);
+  return *audio_;
+}
+
+void Engine::Start(int firstScene) {
+  for (auto& h : hooksBefore) h();
+  hooksBefore.clear();
+  pendingScene = firstScene;
+}
+
+void Engine::Post(std::function<void()> job) {
+  std::lock_guard lock(jobsMutex_);
+  jobs_.push_back(std::move(job));
+}
+
+void Engine::Register(RoutineState*, std::weak_ptr<RoutineState> w) {
+  routines_.push_back(std::move(w));
+}
+
+void Engine::ScheduleDestroy(GameObject* go) {
+  destroyQueue_.push_back(Ref<GameObject>(go));
+}
+
+void Engine::EndBuild() {
+  if (--building_ > 0) return;
+  auto pending = std::move(pendingAwake_);
+  pendingAwake_.clear();
+  for (auto& ref : pending) {
+    Component* c = ref.get();
+    if (!c || c->awoken_ || !c->go_->activeInHierarchy()) continue;
+    c->awoken_ = true;
+    c->Awake();
+    if (ref && c->enabled_ && !c->enableNotified_ && c->go_->activeInHierarchy()) {
+      c->enableNotified_ = true;
+      c->OnEnable();
+    }
+  }
+}
+
+namespace {
+void CollectSubtree(GameObject& go, std::vector<Ref<Component>>& out, bool activeOnly) {
+  if (activeOnly && !go.activeSelf()) return;
+  for (auto& c : go.components()) out.emplace_back(c.get());
+  for (size_t i = 0; i < go.childCount(); ++i) CollectSubtree(*go.child(i), out, activeOnly);
+}
+}  // namespace
+
+void Engine::Activate(GameObject& root) {
+  std::vector<Ref<Component>> list;
+  CollectSubtree(root, list, true);
+  for (auto& ref : list) {
+    Component* c = ref.get();
+    if (!c || !c->go_->activeInHierarchy()) continue;
+    if (!c->awoken_) {
+      if (building()) continue;  // the build wakes it
+      c->awoken_ = true;
+      c->Awake();
+      if (!ref) continue;
+    }
+    if (c->enabled_ && !c->enableNotified_) {
+      c->enableNotified_ = true;
+      c->OnEnable();
+    }
+  }
+}
+
+void Engine::Deactivate(GameObject& root) {
+  std::vector<Ref<Component>> list;
+  CollectSubtree(root, list, false);
+  for (auto& ref : list) {
+    Component* c = ref.get();
+    if (!c) continue;
+    c->StopAllCoroutines();
+    if (c->enableNotified_) {
+      c->enableNotified_ = false;
+      c->OnDisable();
+    }
+  }
+}
+
+void Engine::DestroyNow(std::unique_ptr<GameObject> go) {
+  std::vector<Ref<Component>> list;
+  CollectSubtree(*go, list, false);
+  for (auto& ref : list) {
+    Component* c = ref.get();
+    if (!c) continue;
+    c->StopAllCoroutines();
+    if (c->enableNotified_) {
+      c->enableNotified_ = false;
+      c->OnDisable();
+    }
+  }
+  for (auto& ref : list)
+    if (Component* c = ref.get(); c && c->awoken_) c->OnDestroy();
+  go.reset();
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::Frame(double dt) {
+  clock.unscaledDelta = static_cast<float>(std::min(dt, 1.0 / 3.0));
+  clock.delta = clock.unscaledDelta * clock.timeScale;
+  clock.time += clock.delta;
+  clock.realtime += dt;
+  clock.frame++;
+
+  phase = Phase::Load;
+  LoadPendingScene();
+  phase = Phase::Fixed;
+  RunFixedSteps();
+  phase = Phase::Start;
+  RunStarts();
+  phase = Phase::Input;
+  DeliverInput();
+  phase = Phase::Update;
+  RunUpdates();
+  RunJobs();
+  phase = Phase::Routines;
+  ResumeRoutines(false, false);
+  phase = Phase::Destroy;
+  RunDestroys();
+  phase = Phase::Draw;
+  Draw();
+  phase = Phase::EndOfFrame;
+  ResumeRoutines(true, false);
+  RunDestroys();
+  phase = Phase::Idle;
+}
+
+void Engine::LoadPendingScene() {
+  if (pendingScene < 0) return;
+  int index = pendingScene;
+  pendingScene = -1;
+  auto it =
+      std::find_if(builders.begin(), builders.end(), [&](auto& e) { return e.first == index; });
+  if (it == builders.end()) {
+    Debug::LogError("Scene " + std::to_string(index) + " is not registered");
+    return;
+  }
+  // The old scene goes first: disabled, then destroyed.
+  auto old = std::move(scene_);
+  for (auto& r : old->roots) Deactivate(*r);
+  auto roots = std::move(old->roots);
+  old->roots.clear();
+  for (auto& r : roots) DestroyNow(std::move(r));
+  std::erase_if(destroyQueue_, [](auto& r) { return !r; });
+  old.reset();
+
+  scene_ = std::make_unique<Scene>();
+  scene_->buildIndex = index;
+  scene_->name = it->second.first;
+  active_ = scene_.get();
+  buildScene_ = active_;
+  BeginBuild();
+  auto build = it->second.second;  // the builder may register scenes
+  build();
+  buildScene_ = nullptr;
+  EndBuild();
+  if (!hooksAfterRun) {
+    hooksAfterRun = true;
+    auto hooks = std::move(hooksAfter);
+    hooksAfter.clear();
+    for (auto& h : hooks) h();
+  }
+}
+
+void Engine::Walk(GameObject& go, const std::function<void(GameObject&)>& fn) {
+  if (!go.activeSelf()) return;
+  fn(go);
+  for (size_t i = 0; i < go.childCount(); ++i) Walk(*go.child(i), fn);
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) {
+  std::function<void(GameObject&)> all = [&](GameObject& go) {
+    fn(go);
+    for (size_t i = 0; i < go.childCount(); ++i) all(*go.child(i));
+  };
+  for (Scene* s : {active_, &persistent_})
+    for (size_t i = 0; i < s->roots.size(); ++i) all(*s->roots[i]);
+}
+
+GameObject* Engine::FindObject(std::string_view name) {
+  GameObject* found = nullptr;
+  ForEachObject([&](GameObject& go) {
+    if (!found && go.name == name && !go.destroyed()) found = &go;
+  });
+  return found;
+}
+
+void Engine::CollectComponents() {
+  walk_.clear();
+  std::function<void(GameObject&)> add = [&](GameObject& go) {
+    if (!go.activeSelf()) return;
+    for (auto& c : go.components()) walk_.emplace_back(c.get());
+    for (size_t i = 0; i < go.childCount(); ++i) add(*go.child(i));
+  };
+  for (Scene* s : {active_, &persistent_})
+    for (size_t i = 0; i < s->roots.size(); ++i) add(*s->roots[i]);
+}
+
+void Engine::RunFixedSteps() {
+  clock.fixedAccumulator += clock.delta;
+  int guard = 0;
+  while (clock.fixedAccumulator + kEpsilon >= clock.fixedDelta && guard++ < 20) {
+    clock.fixedAccumulator -= clock.fixedDelta;
+    CollectComponents();
+    auto list = walk_;
+    for (auto& ref : list)
+      if (Component* c = ref.get(); c && c->awoken_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    ResumeRoutines(false, true);
+    CheckTriggers();
+  }
+  if (guard >= 20) clock.fixedAccumulator = 0;
+}
+
+void Engine::RunStarts() {
+  CollectComponents();
+  auto list = walk_;
+  for (auto& ref : list) {
+    Component* c = ref.get();
+    if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Engine::RunUpdates() {
+  CollectComponents();
+  auto list = walk_;
+  for (auto& ref : list) {
+    Component* c = ref.get();
+    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+  }
+}
+
+void Engine::RunJobs() {
+  {
+    std::lock_guard lock(jobsMutex_);
+    jobsRunning_.swap(jobs_);
+  }
+  for (auto& j : jobsRunning_) j();
+  jobsRunning_.clear();
+}
+
+void Engine::ResumeRoutines(bool endOfFrame, bool fixed) {
+  const size_t n = routines_.size();  // routines started while resuming wait for later
+  for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+    auto s = routines_[i].lock();
+    if (!s || s->Done() || s->running) continue;
+    const Wait& w = s->wait;
+    bool ready = false;
+    switch (w.kind) {
+      case Wait::Kind::None:
+        ready = false;
+        break;
+      case Wait::Kind::EndOfFrame:
+        ready = endOfFrame && clock.frame >= w.frame;
+        break;
+      case Wait::Kind::Fixed:
+        ready = fixed;
+        break;
+      default:
+        if (endOfFrame || fixed || clock.frame <= w.frame) break;
+        switch (w.kind) {
+          case Wait::Kind::Frame:
+            ready = true;
+            break;
+          case Wait::Kind::GameTime:
+            ready = clock.time + kEpsilon >= w.until;
+            break;
+          case Wait::Kind::RealTime:
+            ready = clock.realtime + kEpsilon >= w.until;
+            break;
+          case Wait::Kind::Until:
+            ready = w.pred && w.pred();
+            break;
+          case Wait::Kind::Routine: {
+            auto c = w.child.lock();
+            ready = !c || c->Done();
+            break;
+          }
+          default:
+            break;
+        }
+    }
+    if (!ready || s->Done()) continue;
+    s->wait = {};
+    s->running = true;
+    s->handle.resume();
+    s->running = false;
+    if (s->Done() && s->owner) std::erase(s->owner->routines_, s);
+  }
+  std::erase_if(routines_, [](auto& w) { return w.expired(); });
+}
+
+void Engine::RunDestroys() {
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& ref : queue) {
+      GameObject* go = ref.get();
+      if (!go) continue;
+      std::unique_ptr<GameObject> owned;
+      auto& v = go->parent_ ? go->parent_->children_ : go->scene_->roots;
+      auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == go; });
+      if (it == v.end()) continue;
+      owned = std::move(*it);
+      v.erase(it);
+      DestroyNow(std::move(owned));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- input
+
+void Engine::PointerDown(int id, Vec2 s) {
+  inputQueue_.push_back({InputEvent::Down, id, s, {}});
+}
+void Engine::PointerMove(int id, Vec2 s) {
+  inputQueue_.push_back({InputEvent::Move, id, s, {}});
+}
+void Engine::PointerUp(int id, Vec2 s) {
+  inputQueue_.push_back({InputEvent::Up, id, s, {}});
+}
+void Engine::KeyDown(Key k) {
+  inputQueue_.push_back({InputEvent::KeyPress, 0, {}, k});
+}
+
+bool Engine::keyDown(Key k) const {
+  return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), k) != keysThisFrame_.end();
+}
+
+int Engine::pointersDown() const {
+  return static_cast<int>(
+      std::count_if(pointers_.begin(), pointers_.end(), [](auto& p) { return p.down; }));
+}
+
+bool Engine::guiTap(const Rect& r) const {
+  for (auto& [down, up] : tapsThisFrame_)
+    if (r.Contains(down) && r.Contains(up)) return true;
+  return false;
+}
+
+Rect Engine::ScreenRectOf(const GameObject& go) const {
+  return Camera::WorldToScreenRect(go.worldRect());
+}
+
+GameObject* Engine::Raycast(Vec2 screen) {
+  GameObject* hit = nullptr;
+  Vec3 world = Camera::ScreenToWorldPoint(screen);
+  std::function<void(GameObject&)> visit = [&](GameObject& go) {
+    if (!go.activeSelf() || go.pendingDestroy_) return;
+    for (auto& c : go.components()) {
+      if (!c->enabled()) continue;
+      if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        if (g->raycastTarget && go.hasRect && ScreenRectOf(go).Contains(screen)) hit = &go;
+      } else if (auto* col = dynamic_cast<Collider2D*>(c.get())) {
+        if (col->WorldBounds().Contains(world.xy())) hit = &go;
+      }
+    }
+    for (size_t i = 0; i < go.childCount(); ++i) visit(*go.child(i));
+  };
+  for (Scene* s : {active_, &persistent_})
+    for (size_t i = 0; i < s->roots.size(); ++i) visit(*s->roots[i]);
+  return hit;
+}
+
+namespace {
+template <class I>
+Component* FindHandler(GameObject* go) {
+  for (; go; go = go->parent()) {
+    for (auto& c : go->components())
+      if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return c.get();
+  }
+  return nullptr;
+}
+template <class I>
+I* As(const Ref<Component>& r) {
+  Component* c = r.get();
+  return c && c->isActiveAndEnabled() ? dynamic_cast<I*>(c) : nullptr;
+}
+}  // namespace
+
+void Engine::DeliverInput() {
+  keysThisFrame_.clear();
+  tapsThisFrame_.clear();
+  auto queue = std::move(inputQueue_);
+  inputQueue_.clear();
+  for (auto& ev : queue) {
+    if (ev.type == InputEvent::KeyPress) {
+      keysThisFrame_.push_back(ev.key);
+      continue;
+    }
+    auto it =
+        std::find_if(pointers_.begin(), pointers_.end(), [&](auto& p) { return p.id == ev.id; });
+    if (it == pointers_.end()) {
+      PointerState fresh;
+      fresh.id = ev.id;
+      fresh.pos = fresh.pressPos = ev.pos;
+      pointers_.push_back(fresh);
+      it = pointers_.end() - 1;
+    }
+    PointerState& p = *it;
+    PointerEvent e;
+    e.pointerId = ev.id;
+    e.screenPosition = ev.pos;
+    e.worldPosition = Camera::ScreenToWorldPoint(ev.pos);
+    e.delta = ev.pos - p.pos;
+    p.pos = ev.pos;
+    lastPointer_ = ev.pos;
+    GameObject* hit = Raycast(ev.pos);
+
+    // Enter / exit follow the pointer.
+    Component* hover = FindHandler<IPointerEnterHandler>(hit);
+    if (ev.type != InputEvent::Up && hover != p.hover.get()) {
+      Ref<Component> old = p.hover;
+      p.hover = Ref<Component>(hover);
+      if (auto* x = dynamic_cast<IPointerExitHandler*>(old.get())) x->OnPointerExit(e);
+      if (auto* n = As<IPointerEnterHandler>(p.hover)) n->OnPointerEnter(e);
+    }
+
+    switch (ev.type) {
+      case InputEvent::Down: {
+        p.down = true;
+        p.dragging = false;
+        p.pressPos = ev.pos;
+        p.pressTarget = Ref<Component>(FindHandler<IPointerDownHandler>(hit));
+        p.clickTarget = Ref<Component>(FindHandler<IPointerClickHandler>(hit));
+        p.dragTarget = Ref<Component>(FindHandler<IDragHandler>(hit));
+        if (p.pressTarget) e.pressTarget = &p.pressTarget->gameObject();
+        if (auto* d = As<IPointerDownHandler>(p.pressTarget)) d->OnPointerDown(e);
+        break;
+      }
+      case InputEvent::Move: {
+        if (!p.down) break;
+        if (!p.dragging && p.dragTarget && (ev.pos - p.pressPos).length() >= kDragThreshold) {
+          p.dragging = true;
+          // A drag that another object takes over cancels the click.
+          if (p.dragTarget.get() != p.pressTarget.get()) p.clickTarget = nullptr;
+          if (auto* b = As<IBeginDragHandler>(p.dragTarget)) b->OnBeginDrag(e);
+        }
+        if (p.dragging)
+          if (auto* d = As<IDragHandler>(p.dragTarget)) d->OnDrag(e);
+        break;
+      }
+      case InputEvent::Up: {
+        if (!p.down) break;
+        p.down = false;
+        if (auto* u = As<IPointerUpHandler>(p.pressTarget)) u->OnPointerUp(e);
+        if (p.clickTarget && FindHandler<IPointerClickHandler>(hit) == p.clickTarget.get())
+          if (auto* c = As<IPointerClickHandler>(p.clickTarget)) c->OnPointerClick(e);
+        if (p.dragging)
+          if (auto* d = As<IEndDragHandler>(p.dragTarget)) d->OnEndDrag(e);
+        tapsThisFrame_.push_back({p.pressPos, ev.pos});
+        p.pressTarget = p.clickTarget = p.dragTarget = nullptr;
+        p.dragging = false;
+        if (ev.id != 0) {  // a lifted finger leaves whatever it was over; the mouse stays
+          Ref<Component> old = p.hover;
+          p.hover = nullptr;
+          if (auto* x = As<IPointerExitHandler>(old)) x->OnPointerExit(e);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- physics
+
+void Engine::CheckTriggers() {
+  std::vector<Collider2D*> cols;
+  ForEachObject([&](GameObject& go) {
+    if (!go.activeInHierarchy() || go.destroyed()) return;
+    for (auto& c : go.components())
+      if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && col->enabled())
+        cols.push_back(col);
+  });
+  std::vector<std::pair<Ref<Component>, Ref<Component>>> now;
+  for (auto* t : cols) {
+    if (!t->isTrigger) continue;
+    Rect tb = t->WorldBounds();
+    for (auto* o : cols)
+      if (o != t && &o->gameObject() != &t->gameObject() && tb.Overlaps(o->WorldBounds()))
+        now.push_back({Ref<Component>(t), Ref<Component>(o)});
+  }
+  for (auto& [t, o] : overlaps_) {
+    if (!t || !o) continue;
+    bool still =
+        std::any_of(now.begin(), now.end(), [&](auto& q) { return q.first == t && q.second == o; });
+    if (still) continue;
+    auto* tc = static_cast<Collider2D*>(t.get());
+    auto* oc = static_cast<Collider2D*>(o.get());
+    std::vector<Ref<Component>> a, b;
+    for (auto& c : tc->gameObject().components()) a.emplace_back(c.get());
+    for (auto& c : oc->gameObject().components()) b.emplace_back(c.get());
+    for (auto& c : a)
+      if (c && oc) c->OnTriggerExit2D(*oc);
+    for (auto& c : b)
+      if (c && t) c->OnTriggerExit2D(*tc);
+  }
+  overlaps_ = std::move(now);
+}
+
+Rect Collider2D::WorldBounds() const {
+  auto& go = gameObject();
+  if (go.hasRect) return go.worldRect();
+  Vec3 p = go.position();
+  Vec3 s = go.lossyScale();
+  float w = size.x * std::fabs(s.x), h = size.y * std::fabs(s.y);
+  return {p.x - w / 2, p.y - h / 2, w, h};
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Engine::Draw() {
+  bool draw = options_.draw;
+  Renderer& r = renderer();
+  if (draw) r.Begin({0.55f, 0.78f, 0.95f, 1});
+  CollectComponents();
+  if (draw) {
+    for (auto& ref : walk_) {
+      Component* c = ref.get();
+      if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+      GameObject& go = c->gameObject();
+      if (!go.hasRect) continue;
+      if (auto* img = dynamic_cast<Image*>(c)) {
+        if (img->picture || img->silhouette)
+          r.DrawImage(*img, ScreenRectOf(go), go.worldRotation());
+        else
+          r.DrawRect(ScreenRectOf(go), img->color);
+      } else if (auto* txt = dynamic_cast<Text*>(c)) {
+        float scale =
+            std::min(r.width() / Camera::kReferenceWidth, r.height() / Camera::kReferenceHeight) *
+            std::fabs(go.lossyScale().y);
+        r.DrawText(*txt, ScreenRectOf(go), scale);
+      }
+    }
+  }
+  auto list = walk_;
+  for (auto& ref : list)
+    if (Component* c = ref.get(); c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+  if (draw) r.Present();
+}
+
+// ---------------------------------------------------------------- dump
+
+std::string Engine::DumpScene() {
+  using nlohmann::json;
+  json objects = json::array();
+  ForEachObject([&](GameObject& go) {
+    if (go.destroyed()) return;
+    json o;
+    o["name"] = go.name;
+    o["path"] = go.path();
+    o["active"] = go.activeInHierarchy();
+    Vec3 p = go.position();
+    o["position"] = {p.x, p.y, p.z};
+    if (go.hasRect) {
+      Vec2 s = go.size();
+      o["size"] = {s.x, s.y};
+      Rect r = ScreenRectOf(go);
+      o["screen"] = {r.x, r.y, r.w, r.h};
+    }
+    json comps = json::array();
+    for (auto& c : go.components()) {
+      comps.push_back(c->TypeName());
+      if (auto* t = dynamic_cast<Text*>(c.get())) o["text"] = t->text;
+      if (auto* i = dynamic_cast<Image*>(c.get()); i && i->picture) o["picture"] = i->picture->path;
+    }
+    o["components"] = comps;
+    objects.push_back(o);
+  });
+  json doc;
+  doc["scene"] = active_->buildIndex;
+  doc["objects"] = objects;
+  return doc.dump(1);
+}
+
+// ---------------------------------------------------------------- statics
+
+double Time::time() {
+  return g_engine->clock.time;
+}
+double Time::realtimeSinceStartup() {
+  return g_engine->clock.realtime;
+}
+float Time::deltaTime() {
+  return g_engine->clock.delta;
+}
+float Time::unscaledDeltaTime() {
+  return g_engine->clock.unscaledDelta;
+}
+float Time::timeScale() {
+  return g_engine->clock.timeScale;
+}
+void Time::SetTimeScale(float s) {
+  g_engine->clock.timeScale = std::max(0.f, s);
+}
+float Time::fixedDeltaTime() {
+  return g_engine->clock.fixedDelta;
+}
+long Time::frameCount() {
+  return g_engine->clock.frame;
+}
+
+void Application::SetTargetFrameRate(int fps) {
+  g_engine->clock.targetFps = fps;
+}
+int Application::targetFrameRate() {
+  return g_engine->clock.targetFps;
+}
+void Application::Quit() {
+  g_engine->quit = true;
+}
+bool Application::quitRequested() {
+  return g_engine->quit;
+}
+
+void MainThread::Post(std::function<void()> job) {
+  g_engine->Post(std::move(job));
+}
+void RuntimeHooks::BeforeSceneLoad(std::function<void()> h) {
+  g_engine->hooksBefore.push_back(std::move(h));
+}
+void RuntimeHooks::AfterSceneLoad(std::function<void()> h) {
+  g_engine->hooksAfter.push_back(std::move(h));
+}
+
+Vec2 Input::mousePosition() {
+  return g_engine->pointerPosition();
+}
+bool Input::GetKeyDown(Key k) {
+  return g_engine->keyDown(k);
+}
+int Input::touchCount() {
+  return g_engine->pointersDown();
+}
+
+int Screen::width() {
+  return g_engine->renderer().width();
+}
+int Screen::height() {
+  return g_engine->renderer().height();
+}
+float Screen::dpi() {
+  return g_engine->renderer().dpi();
+}
+
+namespace {
+struct View {
+  float scale, ox, oy;
+};
+View CurrentView() {
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  float s = std::min(w / Camera::kReferenceWidth, h / Camera::kReferenceHeight);
+  return {s, (w - Camera::kReferenceWidth * s) / 2, (h - Camera::kReferenceHeight * s) / 2};
+}
+}  // namespace
+
+Vec3 Camera::ScreenToWorldPoint(Vec2 p) {
+  View v = CurrentView();
+  return {(p.x - v.ox) / v.scale - kReferenceWidth / 2,
+          kReferenceHeight / 2 - (p.y - v.oy) / v.scale, 0};
+}
+Vec2 Camera::WorldToScreenPoint(Vec3 w) {
+  View v = CurrentView();
+  return {v.ox + (w.x + kReferenceWidth / 2) * v.scale,
+          v.oy + (kReferenceHeight / 2 - w.y) * v.scale};
+}
+Rect Camera::WorldToScreenRect(const Rect& r) {
+  Vec2 tl = WorldToScreenPoint({r.x, r.y + r.h, 0});
+  View v = CurrentView();
+  return {tl.x, tl.y, r.w * v.scale, r.h * v.scale};
+}
+
+void GUI::DrawTexture(const Rect& s, const PictureRef& p, Color tint) {
+  if (p && g_engine->options().draw) g_engine->renderer().DrawPicture(*p, s, tint);
+}
+void GUI::DrawRect(const Rect& s, Color c) {
+  if (g_engine->options().draw) g_engine->renderer().DrawRect(s, c);
+}
+void GUI::Label(const Rect& s, std::string_view text, int size, Color c) {
+  if (g_engine->options().draw) g_engine->renderer().DrawLabel(s, text, size, c);
+}
+bool GUI::Button(const Rect& s) {
+  return g_engine->guiTap(s);
+}
+
+// ---------------------------------------------------------------- routines glue
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Debug::LogException(std::string("Routine: ") + e.what());
+  } catch (...) {
+    Debug::LogException("Routine: unknown exception");
+  }
+}
+
+void RoutineHandle::await_suspend(Routine::Handle h) {
+  Wait w(Wait::Kind::Routine);
+  w.child = s_;
+  detail::Suspend(h, std::move(w));
+}
+
+namespace detail {
+void Suspend(Routine::Handle h, Wait w) {
+  w.frame = g_engine->clock.frame;
+  if (w.kind == Wait::Kind::EndOfFrame && g_engine->phase == Engine::Phase::EndOfFrame) w.frame++;
+  h.promise().state->wait = std::move(w);
+}
+double GameTime() {
+  return g_engine->clock.time;
+}
+double RealTime() {
+  return g_engine->clock.realtime;
+}
+long FrameCount() {
+  return g_engine->clock.frame;
+}
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+// The engine: owns the scenes, the clock, input delivery, routines, the job queue and the
+// front end, and runs one frame at a time.
+//
+// One frame, in order:
+//   1. a pending scene load: old non-persistent objects disabled and destroyed, the new scene
+//      built (Awake, OnEnable per component); the after-first-load hooks once
+//   2. physics steps from the accumulated game time (FixedUpdate, fixed-step waits, triggers)
+//   3. Start for every component that has not had it
+//   4. pointer and key events
+//   5. Update, animators, then the game-thread jobs
+//   6. routines: next-frame, game-time, real-time and condition waits
+//   7. deferred destruction (OnDisable, OnDestroy; handles read as none after this)
+//   8. drawing, then OnGUI
+//   9. end-of-frame waits
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+
+namespace engine {
+
+struct EngineOptions {
+  std::string assetsRoot;  // "" = the assets next to the executable or the source tree
+  std::string dataDir;     // "" = the XDG data dir
+  std::string lang;        // "" = the locale's language
+  std::uint64_t seed = 0;  // 0 = from the clock
+  bool headless = true;
+  bool draw = true;  // build the frame's pixels (a screenshot or a window wants them)
+  int width = 1920, height = 1080;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  static Engine& current();
+  static bool exists();
+
+  const EngineOptions& options() const { return options_; }
+  void SetFrontend(Frontend* frontend);  // not owned; nullptr = null renderer and silent audio
+  Renderer& renderer();
+  AudioDevice& audio();
+
+  /// Queues scene 0 and runs the before-load hooks; the first Frame builds it.
+  void Start(int firstScene = 0);
+  /// Runs one frame of `unscaledDt` real seconds.
+  void Frame(double unscaledDt);
+
+  // --- input, queued for step 4 of the next frame ---
+  void PointerDown(int id, Vec2 screen);
+  void PointerMove(int id, Vec2 screen);
+  void PointerUp(int id, Vec2 screen);
+  void KeyDown(Key key);
+
+  // --- what is there ---
+  Scene& activeScene() { return *active_; }
+  Scene& persistentScene() { return persistent_; }
+  /// Calls fn for every live object, depth first in drawing order (active scene first).
+  void ForEachObject(const std::function<void(GameObject&)>& fn);
+  /// The first live object with that name, or nullptr.
+  GameObject* FindObject(std::string_view name);
+  /// The JSON scene dump: {"scene":index,"objects":[{name,path,active,position,size,screen,
+  /// components,text,picture}]}.
+  std::string DumpScene();
+  /// The topmost object under a screen point that takes pointers, or nullptr.
+  GameObject* Raycast(Vec2 screen);
+  Rect ScreenRectOf(const GameObject& go) const;
+
+  // --- internals used by the platform's own classes ---
+  struct Clock {
+    double time = 0, realtime = 0;
+    float delta = 0, unscaledDelta = 0, timeScale = 1, fixedDelta = 0.02f;
+    double fixedAccumulator = 0;
+    long frame = 0;
+    int targetFps = 60;
+  } clock;
+  enum class Phase { Idle, Load, Fixed, Start, Input, Update, Routines, Destroy, Draw, EndOfFrame };
+  Phase phase = Phase::Idle;
+  bool quit = false;
+  int pendingScene = -1;
+  std::string pendingSceneName;
+  std::vector<std::pair<int, std::pair<std::string, SceneManager::Builder>>> builders;
+  std::vector<std::function<void()>> hooksBefore, hooksAfter;
+  bool hooksAfterRun = false;
+
+  void Post(std::function<void()> job);
+  void Register(RoutineState* s, std::weak_ptr<RoutineState> w);
+  void ScheduleDestroy(GameObject* go);
+  /// Scene or template building: Awake/OnEnable wait for the whole build.
+  void BeginBuild() { ++building_; }
+  void EndBuild();
+  bool building() const { return building_ > 0; }
+  void Pending(Component* c) { pendingAwake_.push_back(Ref<Component>(c)); }
+  Scene* buildTarget() { return buildScene_ ? buildScene_ : active_; }
+  /// Sends OnEnable/OnDisable (and a first Awake) after an activity change under `root`.
+  void Activate(GameObject& root);
+  void Deactivate(GameObject& root);
+  Vec2 pointerPosition() const { return lastPointer_; }
+  bool keyDown(Key k) const;
+  int pointersDown() const;
+  bool guiTap(const Rect& r) const;
+
+ private:
+  void LoadPendingScene();
+  void RunFixedSteps();
+  void RunStarts();
+  void DeliverInput();
+  void RunUpdates();
+  void RunJobs();
+  void ResumeRoutines(bool endOfFrame, bool fixed);
+  void RunDestroys();
+  void Draw();
+  void Walk(GameObject& go, const std::function<void(GameObject&)>& fn);
+  void CollectComponents();
+  void CheckTriggers();
+  void DestroyNow(std::unique_ptr<GameObject> go);
+
+  EngineOptions options_;
+  Frontend* frontend_ = nullptr;
+  std::unique_ptr<Renderer> nullRenderer_;
+  std::unique_ptr<AudioDevice> audio_;
+  Scene* active_;
+  std::unique_ptr<Scene> scene_;
+  Scene persistent_;
+  Scene* buildScene_ = nullptr;
+  int building_ = 0;
+  std::vector<Ref<Component>> pendingAwake_;
+  std::vector<Ref<Component>> walk_;  // reused every frame
+  std::vector<std::weak_ptr<RoutineState>> routines_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::mutex jobsMutex_;
+  std::vector<std::function<void()>> jobs_, jobsRunning_;
+
+  struct InputEvent {
+    enum Type { Down, Move, Up, KeyPress } type;
+    int id;
+    Vec2 pos;
+    Key key;
+  };
+  std::vector<InputEvent> inputQueue_;
+  struct PointerState {
+    int id;
+    Vec2 pos, pressPos;
+    bool down = false, dragging = false;
+    Ref<Component> pressTarget, clickTarget, dragTarget, hover;
+  };
+  std::vector<PointerState> pointers_;
+  std::vector<Key> keysThisFrame_;
+  std::vector<std::pair<Vec2, Vec2>> tapsThisFrame_;  // press and release points
+  Vec2 lastPointer_;
+  std::vector<std::pair<Ref<Component>, Ref<Component>>> overlaps_;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+// A headless engine for tests and benchmarks, stepped frame by frame with a manual clock and
+// seeded randomness, poked with pointer events the way a finger would.
+//
+//   Harness game;                                   // temp data dir, seed 1, English
+//   game.start(RegisterGame);                       // loader → menu, as at a real start
+//   game.runFor(0.2);
+//   game.tap(game.find("PackButton0"));
+//   ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+//   auto* item = game.find<ItemController>(0);
+//   game.drag(&item->gameObject(), item->stencilTransform->position());
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace engine {
+
+struct HarnessOptions {
+  std::string dataDir;     // "" = a fresh temporary folder, removed afterwards
+  std::string assetsRoot;  // "" = the source tree's assets
+  std::string lang = "en";
+  std::uint64_t seed = 1;
+  int width = 1920, height = 1080;
+  bool draw = false;  // build pixels (needs a real renderer)
+};
+
+class Harness {
+ public:
+  explicit Harness(HarnessOptions o = {});
+  ~Harness();
+  Engine& engine() { return *engine_; }
+  const std::string& dataDir() const { return dataDir_; }
+
+  /// Registers the scenes with `registerGame` and starts at `scene`.
+  void start(const std::function<void()>& registerGame, int scene = 0);
+  static constexpr double kFrame = 1.0 / 60.0;
+  void frame(double dt = kFrame);
+  void runFrames(int n, double dt = kFrame);
+  /// Frames of 1/60 s until `seconds` more of real time have passed.
+  void runFor(double seconds);
+  /// Frames until pred holds; false if `timeout` seconds of real time pass first.
+  bool runUntil(const std::function<bool()>& pred, double timeout = 30);
+
+  GameObject* find(std::string_view name) { return engine_->FindObject(name); }
+  /// The index-th live component of type T, in hierarchy order.
+  template <class T>
+  T* find(int index = 0) {
+    auto all = findAll<T>();
+    return index < static_cast<int>(all.size()) ? all[index] : nullptr;
+  }
+  template <class T>
+  std::vector<T*> findAll() {
+    std::vector<T*> out;
+    engine_->ForEachObject([&](GameObject& go) {
+      if (go.destroyed()) return;
+      for (auto& c : go.components())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    });
+    return out;
+  }
+
+  // --- pointers (each call queues an event; the next frame delivers it) ---
+  Vec2 screenOf(const GameObject& go) const;  // centre of its rectangle, or its position
+  Vec2 screenOf(Vec3 world) const;
+  void press(Vec2 screen, int id = 0);
+  void move(Vec2 screen, int id = 0);
+  void release(Vec2 screen, int id = 0);
+  /// Press and release on an object's centre, a frame each.
+  void tap(const GameObject* go, int id = 0);
+  void tapAt(Vec2 screen, int id = 0);
+  /// Press on `from`, move to `to` in `steps` frames, release there.
+  void drag(const GameObject* from, Vec3 toWorld, int steps = 10, int id = 0);
+  void dragScreen(Vec2 from, Vec2 to, int steps = 10, int id = 0);
+
+  // --- what left the game ---
+  std::vector<nlohmann::json> analytics() const;
+  std::vector<std::string> analyticsEvents() const;
+  std::vector<std::string> urls() const;
+  /// Clip paths played so far (music and effects).
+  const std::vector<std::string>& sounds() { return engine_->audio().played; }
+  std::vector<std::string> logLines() const;
+
+ private:
+  std::string dataDir_;
+  bool ownsDir_ = false;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// Pointer input on scene objects, the keyboard's few keys, the camera and the screen.
+//
+// Each finger (and the mouse) is its own pointer. A press goes to the topmost object under the
+// pointer that takes pointers (an enabled Graphic with raycastTarget, or a Collider2D), and
+// from there up to the first object with a handler; that object keeps the pointer — drags and
+// the release go to it — until the pointer is released. Enter and exit follow the pointer over
+// objects, pressed or not.
+//
+//   class Balloon : public Component, public IPointerDownHandler, public IPointerEnterHandler {
+//     void OnPointerDown(PointerEvent&) override { Pop(); }
+//     void OnPointerEnter(PointerEvent&) override { Pop(); }
+//   };
+#pragma once
+#include "platform/math.h"
+
+namespace engine {
+
+class GameObject;
+
+struct PointerEvent {
+  int pointerId = 0;
+  Vec2 screenPosition;  // window pixels, top-left origin
+  Vec3 worldPosition;   // the screen position through the camera, z = 0
+  Vec2 delta;           // screen pixels moved since the last event of this pointer
+  GameObject* pressTarget = nullptr;
+};
+
+struct IPointerDownHandler {
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEvent& e) = 0;
+};
+struct IPointerUpHandler {
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEvent& e) = 0;
+};
+struct IPointerClickHandler {
+  virtual ~IPointerClickHandler() = default;
+  /// Released over the object it was pressed on.
+  virtual void OnPointerClick(PointerEvent& e) = 0;
+};
+struct IBeginDragHandler {
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(PointerEvent& e) = 0;
+};
+struct IDragHandler {
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(PointerEvent& e) = 0;
+};
+struct IEndDragHandler {
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(PointerEvent& e) = 0;
+};
+struct IPointerEnterHandler {
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEvent& e) = 0;
+};
+struct IPointerExitHandler {
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEvent& e) = 0;
+};
+
+enum class Key { Escape, F11, Backquote };
+
+class Input {
+ public:
+  /// The current position of the mouse or of the latest touch, in window pixels.
+  static Vec2 mousePosition();
+  /// The key went down during this frame.
+  static bool GetKeyDown(Key k);
+  /// Pointers held down now.
+  static int touchCount();
+};
+
+/// The main camera: the 1920 × 1080 reference canvas, letterboxed into the window. World units
+/// are reference pixels, origin at the centre, y up.
+class Camera {
+ public:
+  static Vec3 ScreenToWorldPoint(Vec2 screen);
+  static Vec2 WorldToScreenPoint(Vec3 world);
+  /// A world rectangle as window pixels (x, y top-left, w, h).
+  static Rect WorldToScreenRect(const Rect& world);
+  static constexpr float kReferenceWidth = 1920, kReferenceHeight = 1080;
+};
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static float dpi();
+};
+
+}  // namespace engine

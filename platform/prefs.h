@@ -1,0 +1,24 @@
+// The preference store: strings, integers and floats by key, kept in SQLite ("prefs.sqlite" in
+// the data dir). Every write is durable when the call returns; a crash never tears the store.
+//
+//   if (!PlayerPrefs::HasKey("soundMode")) PlayerPrefs::SetInt("soundMode", 1);
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  static bool HasKey(std::string_view key);
+  static int GetInt(std::string_view key, int fallback = 0);
+  static float GetFloat(std::string_view key, float fallback = 0);
+  static std::string GetString(std::string_view key, std::string_view fallback = "");
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+};
+
+}  // namespace engine

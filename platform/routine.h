@@ -1,0 +1,167 @@
+// Timed routines: C++20 coroutines driven by the frame loop.
+//
+// A routine is a member coroutine of a component, started with StartCoroutine, which runs it at
+// once up to its first wait and returns a handle. It stops when it returns, when its handle is
+// passed to StopCoroutine, or when its owner's scene object is destroyed or deactivated
+// (disabling only the component does not stop it).
+//
+//   Routine Loader::WaitAndLoad() {
+//     co_await WaitForSeconds(0.1);        // game time: frozen while the time scale is 0
+//     SceneManager::LoadScene(1);
+//   }
+//   void Loader::Awake() { StartCoroutine(WaitAndLoad()); }
+//
+// Waits (each resumes in a later frame than the one that awaited it, except end of frame):
+//   WaitForSeconds(s)          s seconds of game (scaled) time
+//   WaitForSecondsRealtime(s)  s seconds of real (unscaled) time
+//   NextFrame()                the next frame
+//   WaitForEndOfFrame()        after drawing, this frame (pixels can be read then)
+//   WaitForFixedUpdate()       the next physics step
+//   WaitUntil(pred)            pred checked once per frame
+//   co_await handle            another routine has finished
+#pragma once
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "platform/handle.h"
+
+namespace engine {
+
+class Component;
+struct RoutineState;
+
+/// The return type of every timed routine.
+class Routine {
+ public:
+  struct promise_type {
+    RoutineState* state = nullptr;
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+  Routine& operator=(Routine&&) = delete;
+  ~Routine() {
+    if (h_) h_.destroy();
+  }
+  /// Hands the coroutine over to the scheduler.
+  Handle Release() { return std::exchange(h_, {}); }
+
+ private:
+  explicit Routine(Handle h) : h_(h) {}
+  Handle h_;
+};
+
+/// What a suspended routine waits for.
+struct Wait {
+  enum class Kind { None, Frame, GameTime, RealTime, EndOfFrame, Fixed, Until, Routine };
+  Wait() = default;
+  explicit Wait(Kind k, double u = 0) : kind(k), until(u) {}
+  Kind kind = Kind::None;
+  double until = 0;  // GameTime / RealTime: resume when the clock reaches this
+  long frame = 0;    // frame in which the wait began
+  std::function<bool()> pred;
+  std::weak_ptr<RoutineState> child;
+};
+
+struct RoutineState {
+  Routine::Handle handle;
+  Component* owner = nullptr;
+  Wait wait;
+  bool running = false;
+  bool stopped = false;
+  ~RoutineState() {
+    if (handle) handle.destroy();
+  }
+  bool Done() const { return stopped || !handle || handle.done(); }
+};
+
+/// A started routine; reads as not running once it has ended or been stopped.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(std::weak_ptr<RoutineState> s) : s_(std::move(s)) {}
+  bool Running() const {
+    auto s = s_.lock();
+    return s && !s->Done();
+  }
+  explicit operator bool() const { return Running(); }
+  std::weak_ptr<RoutineState> state() const { return s_; }
+  void Reset() { s_.reset(); }
+
+  // Awaiting a handle waits for that routine to finish.
+  bool await_ready() const { return !Running(); }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const {}
+
+ private:
+  std::weak_ptr<RoutineState> s_;
+};
+
+namespace detail {
+/// Fills in the wait of the routine that is suspending; the frame loop resumes it.
+void Suspend(Routine::Handle h, Wait w);
+double GameTime();
+double RealTime();
+long FrameCount();
+}  // namespace detail
+
+struct WaitForSeconds {
+  double seconds;
+  explicit WaitForSeconds(double s) : seconds(s) {}
+  bool await_ready() const { return false; }
+  void await_suspend(Routine::Handle h) const {
+    detail::Suspend(h, Wait(Wait::Kind::GameTime, detail::GameTime() + seconds));
+  }
+  void await_resume() const {}
+};
+
+struct WaitForSecondsRealtime {
+  double seconds;
+  explicit WaitForSecondsRealtime(double s) : seconds(s) {}
+  bool await_ready() const { return false; }
+  void await_suspend(Routine::Handle h) const {
+    detail::Suspend(h, Wait(Wait::Kind::RealTime, detail::RealTime() + seconds));
+  }
+  void await_resume() const {}
+};
+
+struct NextFrame {
+  bool await_ready() const { return false; }
+  void await_suspend(Routine::Handle h) const { detail::Suspend(h, Wait(Wait::Kind::Frame)); }
+  void await_resume() const {}
+};
+
+struct WaitForEndOfFrame {
+  bool await_ready() const { return false; }
+  void await_suspend(Routine::Handle h) const { detail::Suspend(h, Wait(Wait::Kind::EndOfFrame)); }
+  void await_resume() const {}
+};
+
+struct WaitForFixedUpdate {
+  bool await_ready() const { return false; }
+  void await_suspend(Routine::Handle h) const { detail::Suspend(h, Wait(Wait::Kind::Fixed)); }
+  void await_resume() const {}
+};
+
+struct WaitUntil {
+  std::function<bool()> pred;
+  explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
+  bool await_ready() const { return false; }
+  void await_suspend(Routine::Handle h) const {
+    Wait w(Wait::Kind::Until);
+    w.pred = pred;
+    detail::Suspend(h, std::move(w));
+  }
+  void await_resume() const {}
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+// The SDL2 front end: a resizable window (or, headless, an offscreen surface drawn by SDL's
+// software renderer), mouse and multi-touch input, keys, and SDL_mixer sound.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace engine {
+
+struct FrontendOptions {
+  bool headless = true;  // offscreen surface, silent audio
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  std::string title = "Shadow Match";
+};
+
+/// Opens the window or the offscreen surface; nullptr (with a logged error) if SDL cannot.
+std::unique_ptr<Frontend> MakeSdlFrontend(const FrontendOptions& options);
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+// Opens the process-wide services an engine runs on: the data dir, log, preferences,
+// analytics, asset root, randomness and device facts.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/assets.h"
+#include "platform/detail.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace detail {
+std::string DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return std::string(xdg) + "/shadow-match";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.local/share/shadow-match";
+}
+
+void OpenServices(const EngineOptions& o) {
+  std::string dir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  g_device.dataDir = dir;
+  g_device.lang = o.lang;
+  g_device.headless = o.headless;
+  OpenLog(dir + "/log.txt");
+  if (ec) Debug::LogError("Cannot create the data dir " + dir + ": " + ec.message());
+  OpenPrefs(dir + "/prefs.sqlite");
+  OpenAnalytics(dir + "/analytics.jsonl");
+  if (!o.assetsRoot.empty()) Assets::SetRoot(o.assetsRoot);
+  Random::Seed(o.seed ? o.seed
+                      : static_cast<std::uint64_t>(
+                            std::chrono::steady_clock::now().time_since_epoch().count()));
+  static bool sdl = [] {
+    SDL_SetMainReady();
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    return true;
+  }();
+  (void)sdl;
+}
+
+void CloseServices() {
+  CloseAnalytics();
+  ClosePrefs();
+  CloseLog();
+}
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// Rich-text parsing shared by the renderers: <b>…</b> and <color=#RRGGBB[AA]>…</color>; any
+// other tag is shown as typed.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui.h"
+
+namespace engine {
+
+struct TextRun {
+  std::string text;  // UTF-8
+  bool bold = false;
+  Color color;
+};
+
+/// Splits rich text into runs of one style; with richText off, one run of the raw text.
+std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool richText = true);
+/// Parses "#RRGGBB" or "#RRGGBBAA".
+bool ParseHexColor(std::string_view hex, Color& out);
+/// UTF-8 code points of a string.
+std::u32string DecodeUtf8(std::string_view s);
+/// A separator or control character: it gets no character box.
+bool IsBlank(char32_t c);
+/// Boxes on a fixed advance of `advanceEm` × font size, one line, aligned like the label.
+std::vector<CharBox> LayoutFixedAdvance(const Text& label, float advanceEm);
+
+}  // namespace engine

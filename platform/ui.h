@@ -1,0 +1,133 @@
+// User-interface components: images, text labels, buttons, a horizontal scroll view and a
+// horizontal layout. The renderer draws Graphics in hierarchy order.
+//
+//   auto& go = GameObject::Create("NextButton", &canvas);
+//   go.SetSize({220, 220});
+//   go.AddComponent<Image>().picture = Assets::LoadPicture("Textures/UI/Next");
+//   go.AddComponent<Button>().onClick.Add([this] { Restart(); });
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/callback.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+
+namespace engine {
+
+/// Anything drawn; takes pointers when raycastTarget is set.
+class Graphic : public Component {
+ public:
+  Color color;
+  bool raycastTarget = true;
+};
+
+/// A drawing effect; the renderer may not support every shader (CheckValidShader clears it).
+struct Material {
+  std::string shader;  // "" plain; "Silhouette" fills the picture's shape with the colour
+};
+
+class Image : public Graphic {
+ public:
+  PictureRef picture;
+  /// Draw the picture's shape in one flat colour (the image's colour), not the picture.
+  bool silhouette = false;
+  std::shared_ptr<Material> material;
+  bool preserveAspect = false;
+  /// Sizes the object's rectangle to the picture's pixels.
+  void SetNativeSize();
+};
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+/// A text label over its object's rectangle. Rich text understands <b>…</b> and
+/// <color=#RRGGBB>…</color> / <color=#RRGGBBAA>…</color>.
+class Text : public Graphic {
+ public:
+  std::string text;
+  int fontSize = 40;
+  std::string font = "Fonts/Andika-Regular";
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool wrap = true;
+  bool richText = true;
+  Text() { raycastTarget = false; }
+};
+
+/// One laid-out visible character: its four corners in the label's local units (top-left,
+/// top-right, bottom-right, bottom-left), and its index among the visible characters.
+struct CharBox {
+  Vec2 corners[4];
+};
+/// Lays a label out with its font; separators and control characters get no box.
+std::vector<CharBox> LayoutText(const Text& label);
+
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler {
+ public:
+  Multicast<> onClick;
+  bool interactable = true;
+  void OnPointerDown(PointerEvent&) override;
+  void OnPointerUp(PointerEvent&) override;
+  void OnPointerClick(PointerEvent&) override;
+
+ private:
+  bool pressed_ = false;
+  Vec3 restScale_;
+};
+
+/// Lays its children out left to right, sizes its own rectangle to hold them.
+class HorizontalLayoutGroup : public Component {
+ public:
+  float spacing = 0;
+  float paddingLeft = 0, paddingRight = 0;
+  void Update() override { Layout(); }
+  void Layout();
+};
+
+/// A horizontal scroll view over `content` (a child of this object, wider than this object's
+/// rectangle). Position 0 shows the left end, 1 the right end; drags move it, with inertia.
+class ScrollRect : public Component,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IPointerDownHandler {
+ public:
+  GameObject* content = nullptr;
+  bool inertia = true;
+  float decelerationRate = 0.135f;  // velocity left after one second
+  /// Called with (x, 0) whenever the position changes.
+  Multicast<Vec2> onValueChanged;
+
+  float horizontalNormalizedPosition() const { return position_; }
+  /// Moves the content; values outside [0, 1] are pulled back to the nearest end.
+  void SetHorizontalNormalizedPosition(float p);
+
+  void Update() override;
+  void OnPointerDown(PointerEvent&) override;
+  void OnBeginDrag(PointerEvent&) override;
+  void OnDrag(PointerEvent&) override;
+  void OnEndDrag(PointerEvent&) override;
+
+ private:
+  float Range() const;  // content width beyond the view, in local units
+  void Apply();
+  float position_ = 0;
+  float velocity_ = 0;  // positions per second
+  bool dragging_ = false;
+};
+
+}  // namespace engine
