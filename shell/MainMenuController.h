@@ -1,0 +1,34 @@
+// The main menu: labels, music, banner calls, and the start of a chosen pack.
+#pragma once
+#include <string>
+
+#include "platform/handle.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class MainMenuController : public engine::Component {
+ public:
+  static engine::Ref<MainMenuController> current;
+  /// The chosen pack. Static, so the board still reads it after the menu scene is gone.
+  static inline std::string globalPackName;
+
+  engine::GameObject* LoadingPanel = nullptr;
+  engine::Text* CallsText = nullptr;
+  engine::Text* CongratulationText = nullptr;
+  engine::Text* LoadingText = nullptr;
+  engine::Text* _calculatePanelText = nullptr;
+  engine::Text* _moregameText = nullptr;
+  engine::Text* _privacyText = nullptr;
+  engine::ObjectTemplate _messageWindow;
+
+  void Start() override;
+  void OnDestroy() override;
+
+  void Play(const std::string& packName);
+  void OnLoadBanner();
+  void InternetNOtFoun();
+  void ReloadScene();
+  void OpenKickStarterGameURL();
+  void PlayPickSound();
+  void Showbanner();
+};
