@@ -109,6 +109,14 @@ encode() { # one row of audio.tsv
   else
     # shellcheck disable=SC2086
     sox -R -G "$wav" -r 44100 -C 4 "$dest" $effects gain -n -3
+    # Lossy coding can push a sharp sound's peak up a little: aim lower once if so.
+    local peak target
+    peak=$(sox "$dest" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
+    if awk -v p="$peak" 'BEGIN {exit !(p > -2.5)}'; then
+      target=$(awk -v p="$peak" 'BEGIN {printf "%.2f", -6 - p}')
+      # shellcheck disable=SC2086
+      sox -R -G "$wav" -r 44100 -C 4 "$dest" $effects gain -n "$target"
+    fi
   fi
 }
 export -f encode

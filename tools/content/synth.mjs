@@ -24,7 +24,7 @@ function noise(seed) {
 // Adds a voice into buf starting at time t0 (seconds). freq may be a function of time.
 // partials: [multiple, amplitude, decay seconds]. With wrap, samples past the end
 // continue at the start, which makes a seamless loop.
-function voice(buf, t0, dur, freq, partials, { attack = 0.005, release = 0.02, gain = 1, vibrato = 0, vibratoRate = 6, wrap = false } = {}) {
+function voice(buf, t0, dur, freq, partials, { attack = 0.005, release = 0.02, gain = 1, vibrato = 0, vibratoRate = 6, wrap = false, shape = null } = {}) {
   const start = Math.round(t0 * SR);
   const len = Math.round(dur * SR);
   const phases = partials.map(() => 0);
@@ -34,6 +34,7 @@ function voice(buf, t0, dur, freq, partials, { attack = 0.005, release = 0.02, g
     let env = t < attack ? t / attack : 1;
     const tail = dur - t;
     if (tail < release) env *= Math.max(0, tail / release);
+    if (shape) env *= shape(t);
     const base = f(t) * (1 + vibrato * Math.sin(2 * Math.PI * vibratoRate * t));
     let v = 0;
     for (let k = 0; k < partials.length; k++) {
@@ -78,7 +79,7 @@ function pluck(buf, t0, dur, f, { gain = 1, seed = 7, damping = 0.996, wrap = fa
     const v = ring[idx];
     ring[idx] = damping * 0.5 * (ring[idx] + ring[next]);
     idx = next;
-    const fade = Math.min(1, (len - i) / (0.05 * SR));
+    const fade = Math.min(1, (len - i) / (0.05 * SR), i / (0.003 * SR));
     let j = start + i;
     if (wrap) j %= buf.length;
     else if (j >= buf.length) break;
@@ -175,7 +176,7 @@ const bellPartials = [[1, 1, 0.9], [2, 0.45, 0.45], [3, 0.2, 0.3], [4.2, 0.12, 0
   [72, 76, 79].forEach((m, i) => voice(b, i * 0.13, 0.22, midi(m), horn, { attack: 0.015, release: 0.06, gain: 0.35 }));
   for (const m of [72, 84, 88, 91]) voice(b, 0.4, 1.9, midi(m), [[1, 1, 0.9], [2, 0.4, 0.5], [3, 0.2, 0.3]], { attack: 0.02, release: 0.5, gain: 0.3, vibrato: 0.003 });
   for (const m of [72, 76, 79, 84]) voice(b, 0.4, 1.9, midi(m), horn, { attack: 0.03, release: 0.9, gain: 0.12 });
-  [[0.7, 96], [0.9, 100], [1.1, 103], [1.3, 100], [1.5, 108]].forEach(([t, m]) => voice(b, t, 0.6, midi(m), bellPartials, { attack: 0.002, release: 0.2, gain: 0.12 }));
+  [[0.7, 84], [0.9, 88], [1.1, 91], [1.3, 88], [1.5, 96]].forEach(([t, m]) => voice(b, t, 0.6, midi(m), bellPartials, { attack: 0.002, release: 0.2, gain: 0.12 }));
   clip('Sounds', 'win001_Mixdown', [fadeEdges(b, 1, 40)], 'reverb 25 50 50');
 }
 
@@ -187,7 +188,8 @@ const bellPartials = [[1, 1, 0.9], [2, 0.45, 0.45], [3, 0.2, 0.3], [4.2, 0.12, 0
   clip('Sounds', 'pop', [fadeEdges(b, 0.2, 10)]);
 }
 
-// Cartoon sounds for the toys.
+// Cartoon sounds for the toys. The slide whistles swell in and out so they stay soft.
+const swell = (t) => Math.pow(Math.sin(Math.PI * Math.min(1, t / 0.62)), 1.5);
 {
   // boing: a spring that wobbles out
   const b = seconds(0.75);
@@ -197,13 +199,13 @@ const bellPartials = [[1, 1, 0.9], [2, 0.45, 0.45], [3, 0.2, 0.3], [4.2, 0.12, 0
 {
   // slide whistle up
   const b = seconds(0.62);
-  voice(b, 0, 0.62, (t) => 450 * Math.pow(1400 / 450, Math.min(1, t / 0.55)), [[1, 1, 0], [2, 0.08, 0]], { attack: 0.03, release: 0.08, vibrato: 0.025, vibratoRate: 7 });
+  voice(b, 0, 0.62, (t) => 420 * Math.pow(1100 / 420, Math.min(1, t / 0.55)), [[1, 1, 0], [2, 0.08, 0]], { attack: 0.03, release: 0.08, vibrato: 0.025, vibratoRate: 7, shape: swell });
   clip('Sounds', 'cartoon_4', [fadeEdges(b)]);
 }
 {
   // slide whistle down
   const b = seconds(0.62);
-  voice(b, 0, 0.62, (t) => 1300 * Math.pow(420 / 1300, Math.min(1, t / 0.55)), [[1, 1, 0], [2, 0.08, 0]], { attack: 0.03, release: 0.08, vibrato: 0.025, vibratoRate: 7 });
+  voice(b, 0, 0.62, (t) => 1100 * Math.pow(400 / 1100, Math.min(1, t / 0.55)), [[1, 1, 0], [2, 0.08, 0]], { attack: 0.03, release: 0.08, vibrato: 0.025, vibratoRate: 7, shape: swell });
   clip('Sounds', 'cartoon_2', [fadeEdges(b)]);
 }
 {

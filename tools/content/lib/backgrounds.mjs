@@ -299,8 +299,24 @@ const themes = {
     let dots = '';
     const r = rng(81);
     for (let i = 0; i < 26; i++) dots += `<circle cx="${n(r() * W)}" cy="${n(r() * 560)}" r="${n(10 + r() * 14)}" fill="#FFCC80" fill-opacity="0.35"/>`;
+    // bunting across the top and a row of bushes behind the table
+    let flags = `<path d="M-20 40 Q480 170 960 60 Q1440 170 1940 40" stroke="#BCAAA4" stroke-width="5" fill="none"/>`;
+    const flagColors = ['#F48FB1', '#FFE082', '#80DEEA', '#C5E1A5', '#CE93D8'];
+    const arcs = [[[-20, 40], [480, 170], [960, 60]], [[960, 60], [1440, 170], [1940, 40]]];
+    let i = 0;
+    for (const [[x0, y0], [cx, cy], [x1, y1]] of arcs) {
+      for (let k = 1; k <= 9; k++, i++) {
+        const t = k / 10;
+        const x = (1 - t) * (1 - t) * x0 + 2 * t * (1 - t) * cx + t * t * x1;
+        const y = (1 - t) * (1 - t) * y0 + 2 * t * (1 - t) * cy + t * t * y1;
+        const c = flagColors[i % flagColors.length];
+        flags += `<path d="M${n(x - 30)} ${n(y)} L${n(x + 30)} ${n(y)} L${n(x)} ${n(y + 60)} Z" fill="${c}" stroke="${c}" stroke-width="6" stroke-linejoin="round"/>`;
+      }
+    }
+    let bushes = '';
+    for (let x = -40, k = 0; x < W + 80; x += 150, k++) bushes += `<circle cx="${x}" cy="${k % 2 ? 580 : 600}" r="${k % 2 ? 110 : 90}" fill="${k % 2 ? '#C5E1A5' : '#AED581'}"/>`;
     return svgDoc(W, H,
-      `<rect width="${W}" height="${H}" fill="url(#sky)"/>` + dots +
+      `<rect width="${W}" height="${H}" fill="url(#sky)"/>` + dots + bushes + flags +
       `<rect x="0" y="600" width="${W}" height="${H - 600}" fill="url(#gingham)"/>` +
       `<rect x="0" y="592" width="${W}" height="16" fill="#F48FB1" fill-opacity="0.6"/>`,
       defs);

@@ -17,7 +17,7 @@ function stegosaurus() {
     plates +
     // tail with spikes
     `<path d="M250 170 Q300 180 314 214 Q290 212 240 214 Z" fill="#7CB342"/>` +
-    `<path d="M292 196 L300 168 L306 200 Z M304 206 L318 184 L314 210 Z" fill="#FFE0B2" stroke="#FFE0B2" stroke-width="4" stroke-linejoin="round"/>` +
+    `<path d="M292 196 L300 168 L306 200 Z M304 206 L318 184 L314 210 Z" fill="#FFB74D" stroke="#FFB74D" stroke-width="4" stroke-linejoin="round"/>` +
     // far legs
     `<rect x="108" y="200" width="30" height="66" rx="14" fill="#689F38"/><rect x="212" y="200" width="30" height="66" rx="14" fill="#689F38"/>` +
     // body
@@ -75,7 +75,7 @@ function pterodactyl() {
     `<ellipse cx="160" cy="186" rx="30" ry="46" fill="#FF8A65"/>` +
     `<ellipse cx="160" cy="198" rx="18" ry="30" fill="#FFCCBC"/>` +
     // head with crest and beak
-    `<path d="M150 112 Q120 86 96 78 Q124 110 142 128 Z" fill="#F4511E"/>` +
+    `<path d="M152 110 Q124 70 86 58 Q104 102 138 128 Z" fill="#F4511E"/>` +
     `<path d="M136 120 Q146 96 172 100 Q190 104 236 124 Q196 132 176 140 Q146 144 136 120 Z" fill="#FF8A65"/>` +
     `<path d="M178 128 Q200 128 234 125 Q200 136 180 138 Z" fill="#FFCCBC"/>` +
     eye(160, 114, 7));

@@ -1,0 +1,289 @@
+// Checks the shipped game content: every pack can lay out a board, every text
+// the game asks for is in every language, every clip and picture decodes, and
+// the configuration records carry the fields the game reads.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef SM_ASSETS_DIR
+#error "SM_ASSETS_DIR must name the assets folder"
+#endif
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Pictures drawn onto one board: a pack must hold at least this many.
+constexpr std::size_t kBoardItemCount = 5;
+// Balloon types the celebration draws from, numbered 1 .. kBalloonTypes.
+constexpr int kBalloonTypes = 5;
+constexpr double kMinMusicSeconds = 30.0;
+
+const fs::path kAssets{SM_ASSETS_DIR};
+
+const std::vector<std::string> kLanguages{"English", "Russian", "Spanish", "French", "German", "Portuguese"};
+
+const std::vector<std::string> kFixedKeys{"NextButtonText", "CallsText",          "Privacy",     "MoreGamesText",
+                                          "LoadingText",    "CongratulationText", "needExit", "internetNotFound"};
+
+const std::vector<std::string> kTerms{"Others/GDPRPolicy", "messageDoScreen", "dontRemove", "enterMessage"};
+
+// The asset lookup finds a path given without extension by trying these in order.
+const std::vector<std::string> kExtensions{".png", ".jpg", ".ogg", ".wav", ".json", ".txt", ".csv"};
+
+fs::path Resolve(const std::string& assetPath) {
+  for (const auto& ext : kExtensions) {
+    fs::path candidate = kAssets / (assetPath + ext);
+    if (fs::is_regular_file(candidate)) return candidate;
+  }
+  return {};
+}
+
+json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot open " + file.string());
+  std::stringstream text;
+  text << in.rdbuf();
+  return json::parse(text.str());
+}
+
+std::vector<fs::path> Pictures(const fs::path& folder) {
+  std::vector<fs::path> out;
+  if (!fs::is_directory(folder)) return out;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const auto ext = entry.path().extension();
+    if (entry.is_regular_file() && (ext == ".png" || ext == ".jpg")) out.push_back(entry.path());
+  }
+  return out;
+}
+
+std::vector<std::string> PackNames() {
+  std::vector<std::string> names;
+  const json packs = ReadJson(kAssets / "Configs/PacksList.json");
+  for (const auto& entry : packs.at("list")) {
+    names.push_back(entry.at("PackName").get<std::string>());
+  }
+  return names;
+}
+
+TEST(PackList, IsAListOfPacksWithUniqueNumbers) {
+  const json packs = ReadJson(Resolve("Configs/PacksList"));
+  ASSERT_TRUE(packs.contains("list"));
+  ASSERT_TRUE(packs["list"].is_array());
+  // The menu scroller divides by (buttons - 1), so it needs two packs at least.
+  ASSERT_GE(packs["list"].size(), 2u);
+  std::set<int> numbers;
+  std::set<std::string> names;
+  for (const auto& p : packs["list"]) {
+    ASSERT_TRUE(p.at("PackNumber").is_number_integer()) << p.dump();
+    ASSERT_TRUE(p.at("PackName").is_string()) << p.dump();
+    EXPECT_TRUE(numbers.insert(p["PackNumber"].get<int>()).second) << "number used twice: " << p.dump();
+    EXPECT_TRUE(names.insert(p["PackName"].get<std::string>()).second) << "name used twice: " << p.dump();
+  }
+}
+
+TEST(PackAssets, EveryPackCanLayOutABoard) {
+  for (const auto& pack : PackNames()) {
+    SCOPED_TRACE(pack);
+    EXPECT_GE(Pictures(kAssets / "Textures/Backgrounds" / ("Background" + pack)).size(), 1u);
+    EXPECT_GE(Pictures(kAssets / "Textures/Items" / ("Items" + pack)).size(), kBoardItemCount);
+    EXPECT_FALSE(Resolve("Textures/MenuButtons/" + pack).empty()) << "no pack button picture";
+  }
+}
+
+TEST(PackAssets, EveryBalloonTypeHasPictures) {
+  for (int type = 1; type <= kBalloonTypes; ++type) {
+    SCOPED_TRACE(type);
+    EXPECT_GE(Pictures(kAssets / "Textures/Balloons/Tipe1" / ("Type" + std::to_string(type))).size(), 1u);
+  }
+}
+
+TEST(TextTables, EveryTableHoldsEveryKeyOnce) {
+  std::vector<std::string> keys = kFixedKeys;
+  for (const auto& pack : PackNames()) keys.push_back("OpenMenuButton" + pack + "Text");
+
+  for (const auto& language : kLanguages) {
+    SCOPED_TRACE(language);
+    const fs::path file = Resolve("Localisation/" + language);
+    ASSERT_FALSE(file.empty()) << "no text table";
+    const json table = ReadJson(file);
+    ASSERT_TRUE(table.is_object());
+    ASSERT_TRUE(table.contains("list") && table["list"].is_array());
+
+    std::map<std::string, int> seen;
+    for (const auto& entry : table["list"]) {
+      ASSERT_TRUE(entry.contains("Variable") && entry["Variable"].is_string()) << entry.dump();
+      ASSERT_TRUE(entry.contains("Value") && entry["Value"].is_string()) << entry.dump();
+      ASSERT_TRUE(entry.contains("Font") && entry["Font"].is_number_integer()) << entry.dump();
+      EXPECT_FALSE(entry["Value"].get<std::string>().empty()) << entry.dump();
+      EXPECT_GT(entry["Font"].get<int>(), 0) << entry.dump();
+      ++seen[entry["Variable"].get<std::string>()];
+    }
+    for (const auto& key : keys) EXPECT_EQ(seen[key], 1) << key;
+  }
+}
+
+TEST(TermTables, EveryTableHoldsTheFourTerms) {
+  for (const auto& language : kLanguages) {
+    SCOPED_TRACE(language);
+    const fs::path file = Resolve("Terms/" + language);
+    ASSERT_FALSE(file.empty()) << "no term table";
+    const json terms = ReadJson(file);
+    ASSERT_TRUE(terms.is_object());
+    for (const auto& term : kTerms) {
+      ASSERT_TRUE(terms.contains(term) && terms[term].is_string()) << term;
+      EXPECT_FALSE(terms[term].get<std::string>().empty()) << term;
+    }
+    // The consent text carries one link, in the markup the text-link styling reads.
+    const auto policy = terms["Others/GDPRPolicy"].get<std::string>();
+    EXPECT_NE(policy.find("<a href='https://"), std::string::npos);
+    EXPECT_NE(policy.find("</a>"), std::string::npos);
+    // The mail texts are filled into a format template: braces would break it.
+    for (const char* mailTerm : {"dontRemove", "enterMessage"}) {
+      const auto text = terms[mailTerm].get<std::string>();
+      EXPECT_EQ(text.find_first_of("{}"), std::string::npos) << mailTerm;
+    }
+  }
+}
+
+class Audio : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    Mix_Init(MIX_INIT_OGG);
+    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+  }
+  static void TearDownTestSuite() {
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  // Length in seconds of a decoded clip, or a negative value when it does not load.
+  static double Seconds(const std::string& assetPath) {
+    const fs::path file = Resolve(assetPath);
+    if (file.empty()) return -1;
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (chunk == nullptr) return -1;
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    const double bytesPerSecond = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    const double seconds = chunk->alen / bytesPerSecond;
+    Mix_FreeChunk(chunk);
+    return seconds;
+  }
+};
+
+TEST_F(Audio, EveryEffectClipDecodes) {
+  for (const char* clip : {"bell03", "pickItem003", "detailPut01", "carWheel01", "win001_Mixdown", "pop", "cartoon_5",
+                           "cartoon_4", "cartoon_2", "cartoon_7", "cartoon_8"}) {
+    SCOPED_TRACE(clip);
+    EXPECT_GT(Seconds(std::string("Sounds/") + clip), 0.0);
+  }
+}
+
+TEST_F(Audio, MusicDecodesAndIsLongEnoughToLoop) {
+  EXPECT_GE(Seconds("Music/DarkRed"), kMinMusicSeconds);
+}
+
+TEST(Pictures, EveryPictureDecodes) {
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  std::size_t count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kAssets)) {
+    const auto ext = entry.path().extension();
+    if (!entry.is_regular_file() || (ext != ".png" && ext != ".jpg")) continue;
+    SCOPED_TRACE(entry.path().string());
+    SDL_Surface* picture = IMG_Load(entry.path().c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_GT(picture->w, 0);
+    EXPECT_GT(picture->h, 0);
+    SDL_FreeSurface(picture);
+    ++count;
+  }
+  EXPECT_GT(count, 0u);
+  for (const char* ui : {"Textures/Effects/Hand", "Textures/UI/SoundOn", "Textures/UI/SoundOff", "Textures/UI/MusicOn",
+                         "Textures/UI/MusicOff", "Textures/UI/Icon"}) {
+    EXPECT_FALSE(Resolve(ui).empty()) << ui;
+  }
+  IMG_Quit();
+}
+
+// Each record with the members the game reads and the JSON type each must have.
+struct Record {
+  const char* path;
+  std::vector<std::pair<const char*, json::value_t>> members;
+};
+
+bool SameKind(json::value_t want, const json& value) {
+  if (want == json::value_t::number_float) return value.is_number();
+  if (want == json::value_t::number_integer) return value.is_number_integer();
+  return value.type() == want;
+}
+
+TEST(ConfigRecords, ParseWithTheMembersTheGameReads) {
+  using T = json::value_t;
+  const std::vector<Record> records{
+      {"Ads",
+       {{"_interestitialAndroidId", T::string}, {"_rewardAndroidId", T::string},
+        {"_bannerAndroidId", T::string},        {"_interestitialIOSId", T::string},
+        {"_rewardIOSId", T::string},            {"_bannerIOSId", T::string},
+        {"_delayBetweenInterestitial", T::number_float}, {"delayAdsFirst", T::number_float},
+        {"delayOneDay", T::number_float},       {"interstitialPrefab", T::string},
+        {"_appodealId", T::string},             {"_unityBannerName", T::string},
+        {"_unityInterstName", T::string},       {"_unityRewardName", T::string},
+        {"_unityGameIDAndroid", T::string},     {"_unityGameIdIOS", T::string},
+        {"_gdprWnd", T::string},                {"_defaultOrderAds", T::array}}},
+      {"Mail", {{"mail", T::string}, {"currentBundleVersion", T::number_integer}}},
+      {"Configs/ProjectParameters",
+       {{"RateUsGameLink", T::string},
+        {"GoogleAnalyticsTrackingCode", T::string},
+        {"ChartboostParameters", T::object},
+        {"AdMobParameters", T::object},
+        {"UnityParameters", T::object}}},
+  };
+  for (const auto& record : records) {
+    SCOPED_TRACE(record.path);
+    const fs::path file = Resolve(record.path);
+    ASSERT_FALSE(file.empty()) << "missing";
+    json value;
+    ASSERT_NO_THROW(value = ReadJson(file));
+    ASSERT_TRUE(value.is_object());
+    for (const auto& [name, kind] : record.members) {
+      ASSERT_TRUE(value.contains(name)) << name;
+      EXPECT_TRUE(SameKind(kind, value[name])) << name << " is " << value[name].type_name();
+    }
+  }
+
+  const json params = ReadJson(Resolve("Configs/ProjectParameters"));
+  for (const auto& [group, name] : std::vector<std::pair<const char*, const char*>>{
+           {"ChartboostParameters", "ChartboostAppID"}, {"ChartboostParameters", "ChartboostAppSignature"},
+           {"AdMobParameters", "InterestitialId"},      {"AdMobParameters", "BannerId"},
+           {"UnityParameters", "IdAndroid"},            {"UnityParameters", "IdIOS"}}) {
+    EXPECT_TRUE(params[group].contains(name) && params[group][name].is_string()) << group << "." << name;
+  }
+
+  // The default network order names only networks the mediation knows.
+  const std::set<std::string> networks{"UnityAds", "AdMob", "Our", "Appodeal", "Appgallery"};
+  const json ads = ReadJson(Resolve("Ads"));
+  for (const auto& name : ads["_defaultOrderAds"]) {
+    EXPECT_TRUE(name.is_string() && networks.count(name.get<std::string>())) << name.dump();
+  }
+}
+
+}  // namespace
