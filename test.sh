@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Shadow Match and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+jobs=$(nproc)
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j"$jobs"
+ctest --preset debug -j"$jobs"

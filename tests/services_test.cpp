@@ -1,0 +1,163 @@
+// Preferences, assets, JSON records, analytics, outward links and the scene dump.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/analytics.h"
+#include "platform/assets.h"
+#include "platform/device.h"
+#include "platform/harness.h"
+#include "platform/json.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+struct Record {
+  std::string Name;
+  int Count = 0;
+  float Ratio = 0;
+  std::vector<std::string> Tags;
+};
+JSON_RECORD(Record, Name, Count, Ratio, Tags)
+
+fs::path TempDir() {
+  std::string t = (fs::temp_directory_path() / "sm-services-XXXXXX").string();
+  return mkdtemp(t.data());
+}
+}  // namespace
+
+TEST(Preferences, SurviveARestartOfTheProcess) {
+  fs::path dir = TempDir();
+  {
+    Harness first({.dataDir = dir.string()});
+    PlayerPrefs::SetInt("soundMode", 0);
+    PlayerPrefs::SetFloat("volume", 1.5f);
+    PlayerPrefs::SetString("OrderAds", "AdMob,UnityAds");
+    PlayerPrefs::SetString("gone", "x");
+    PlayerPrefs::DeleteKey("gone");
+  }
+  Harness second({.dataDir = dir.string()});
+  EXPECT_TRUE(PlayerPrefs::HasKey("soundMode"));
+  EXPECT_EQ(PlayerPrefs::GetInt("soundMode", 7), 0);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volume"), 1.5f);
+  EXPECT_EQ(PlayerPrefs::GetString("OrderAds"), "AdMob,UnityAds");
+  EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+  EXPECT_EQ(PlayerPrefs::GetInt("missing", 3), 3);
+  fs::remove_all(dir);
+}
+
+TEST(Assets, RefusesPathsThatLeaveTheAssetsFolder) {
+  fs::path root = TempDir();
+  fs::create_directories(root / "Configs");
+  std::ofstream(root / "Configs/Hello.json") << "{\"Name\":\"hi\"}";
+  std::ofstream(root.parent_path() / "secret.txt") << "no";
+  Harness game({.assetsRoot = root.string()});
+  EXPECT_TRUE(Assets::LoadText("Configs/Hello").has_value()) << "found without its extension";
+  for (std::string bad : {"../secret", "Configs/../../secret", "/etc/passwd"}) {
+    EXPECT_FALSE(Assets::LoadText(bad).has_value()) << bad;
+    EXPECT_TRUE(Assets::List(bad).empty()) << bad;
+  }
+  bool logged = false;
+  for (auto& l : game.logLines()) logged |= l.find("refused path '../secret'") != std::string::npos;
+  EXPECT_TRUE(logged);
+  fs::remove_all(root);
+  fs::remove(root.parent_path() / "secret.txt");
+}
+
+TEST(Assets, LoadsPicturesOfAFolderSortedAndSharesDecodedOnes) {
+  Harness game;
+  auto all = Assets::LoadAllPictures("Textures/UI");
+  ASSERT_GE(all.size(), 2u);
+  for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1]->path, all[i]->path);
+  EXPECT_GT(all[0]->width, 0);
+  EXPECT_EQ(Assets::LoadPicture(all[0]->path), all[0]) << "decoded once, shared";
+  auto clip = Assets::LoadClip("Sounds/bell03");
+  ASSERT_TRUE(clip);
+  EXPECT_GT(clip->length, 0.3f);
+  EXPECT_LT(clip->length, 3.f);
+}
+
+TEST(JsonMapper, FillsFieldsByExactNameAndKeepsDefaults) {
+  struct Case {
+    const char* json;
+    std::string name;
+    int count;
+    size_t tags;
+  } cases[] = {
+      {R"({"Name":"a","Count":3,"Tags":["x","y"]})", "a", 3, 2},
+      {R"({"Name":"b"})", "b", 0, 0},                      // missing members keep empty values
+      {R"({"name":"c","Count":1,"Extra":true})", "", 1, 0},  // case-sensitive; unknown ignored
+  };
+  for (auto& c : cases) {
+    auto r = Json::FromJson<Record>(c.json);
+    ASSERT_TRUE(r) << c.json;
+    EXPECT_EQ(r->Name, c.name) << c.json;
+    EXPECT_EQ(r->Count, c.count) << c.json;
+    EXPECT_EQ(r->Tags.size(), c.tags) << c.json;
+  }
+  Harness quiet;  // a malformed text is logged, not thrown
+  EXPECT_FALSE(Json::FromJson<Record>("{not json"));
+  EXPECT_FALSE(Json::FromJson<Record>("[1,2]"));
+}
+
+TEST(OutwardLinks, OnlyWebAndMailLinksLeaveTheGame) {
+  Harness game;
+  struct Case {
+    std::string url;
+    bool opens;
+  } cases[] = {{"https://example.org/index.php/Privacy_Policy", true},
+               {"http://example.org", true},
+               {"mailto:support@example.com?subject=Hi", true},
+               {"file:///etc/passwd", false},
+               {"javascript:alert(1)", false},
+               {"--help", false},
+               {"https://example.org/\nrm -rf", false},
+               {"", false}};
+  std::vector<std::string> expected;
+  for (auto& c : cases) {
+    EXPECT_EQ(Device::OpenURL(c.url), c.opens) << c.url;
+    if (c.opens) expected.push_back(c.url);
+  }
+  EXPECT_EQ(game.urls(), expected) << "headless runs record the links they would open";
+}
+
+TEST(Analytics, EventsAreJsonLinesWithParameters) {
+  Harness game;
+  Analytics::LogEvent("EnterInGame");
+  Analytics::LogEvent("clickMoreGame", {{"game", "Zoo"}});
+  auto lines = game.analytics();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["event"], "EnterInGame");
+  EXPECT_TRUE(lines[0]["params"].empty());
+  EXPECT_EQ(lines[1]["params"]["game"], "Zoo");
+}
+
+TEST(SceneDump, ListsLiveObjectsWithPathsRectanglesAndTexts) {
+  Harness game({.width = 960, .height = 540});
+  game.start([] {
+    SceneManager::Register(0, "S", [] {
+      auto& canvas = GameObject::Create("Canvas");
+      auto& label = GameObject::Create("Title", &canvas);
+      label.localPosition = {100, 50, 0};
+      label.SetSize({200, 100});
+      label.AddComponent<Text>().text = "Hello";
+      GameObject::Create("Hidden", &canvas).SetActive(false);
+    });
+  });
+  auto doc = nlohmann::json::parse(game.engine().DumpScene());
+  EXPECT_EQ(doc["scene"], 0);
+  std::map<std::string, nlohmann::json> byPath;
+  for (auto& o : doc["objects"]) byPath[o["path"]] = o;
+  ASSERT_TRUE(byPath.count("Canvas/Title"));
+  auto& t = byPath["Canvas/Title"];
+  EXPECT_EQ(t["text"], "Hello");
+  EXPECT_EQ(t["components"], nlohmann::json::array({"Text"}));
+  EXPECT_EQ(t["position"], nlohmann::json::array({100, 50, 0}));
+  // Half-size window: the 200 × 100 label centred at (100, 50) lands at (480+50-50, 270-25-25).
+  EXPECT_EQ(t["screen"], nlohmann::json::array({480, 220, 100, 50}));
+  EXPECT_EQ(byPath["Canvas/Hidden"]["active"], false);
+}
