@@ -90,6 +90,7 @@ const palette = {
   green: ['#9CCC65', '#43A047', '#2E7D32'],
   orange: ['#FFB74D', '#FB8C00', '#E65100'],
   purple: ['#BA68C8', '#8E24AA', '#6A1B9A'],
+  indigo: ['#9FA8DA', '#3F51B5', '#283593'],
   blue: ['#4FC3F7', '#1E88E5', '#1565C0'],
   pink: ['#F48FB1', '#EC407A', '#AD1457'],
   yellow: ['#FFE082', '#FFB300', '#FF8F00'],
@@ -134,7 +135,7 @@ const note = (c) =>
 export const uiButtons = {
   Next: roundButton('green', strokeGlyph('M72 124 H176 M138 82 L180 124 L138 166')),
   Home: roundButton('orange', (c) => `<path d="M128 58 L198 122 H176 V186 H142 V146 H114 V186 H80 V122 H58 Z" fill="${c}" stroke="${c}" stroke-width="12" stroke-linejoin="round"/>`),
-  Settings: roundButton('purple', (c) => `<path d="${gearD(128, 124, 74, 56, 8, 24)}" fill="${c}" fill-rule="evenodd" stroke="${c}" stroke-width="6" stroke-linejoin="round"/>`),
+  Settings: roundButton('indigo', (c) => `<path d="${gearD(128, 124, 74, 56, 8, 24)}" fill="${c}" fill-rule="evenodd" stroke="${c}" stroke-width="6" stroke-linejoin="round"/>`),
   SoundOn: roundButton('blue', (c) => speaker(c) + strokeGlyph('M158 98 Q176 124 158 150 M178 76 Q210 124 178 172', 14)(c)),
   SoundOff: roundButton('grey', (c) => speaker(c) + strokeGlyph('M160 100 L198 148 M198 100 L160 148', 16)(c)),
   MusicOn: roundButton('pink', note),
