@@ -266,8 +266,7 @@ void Engine::RunFixedSteps() {
   while (clock.fixedAccumulator + kEpsilon >= clock.fixedDelta && guard++ < 20) {
     clock.fixedAccumulator -= clock.fixedDelta;
     CollectComponents();
-    auto list = walk_;
-    for (auto& ref : list)
+    for (auto& ref : walk_)
       if (Component* c = ref.get(); c && c->awoken_ && c->isActiveAndEnabled()) c->FixedUpdate();
     ResumeRoutines(false, true);
     CheckTriggers();
@@ -277,8 +276,7 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunStarts() {
   CollectComponents();
-  auto list = walk_;
-  for (auto& ref : list) {
+  for (auto& ref : walk_) {
     Component* c = ref.get();
     if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
@@ -288,8 +286,7 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
   CollectComponents();
-  auto list = walk_;
-  for (auto& ref : list) {
+  for (auto& ref : walk_) {
     Component* c = ref.get();
     if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
   }
@@ -576,34 +573,100 @@ Rect Collider2D::WorldBounds() const {
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+// FNV-1a over what a frame would show, so an unchanged screen is not drawn again.
+struct Signature {
+  std::uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+  void Add(const std::string& s) {
+    Add(s.size());
+    Bytes(s.data(), s.size());
+  }
+};
+}  // namespace
+
 void Engine::Draw() {
-  bool draw = options_.draw;
-  Renderer& r = renderer();
-  if (draw) r.Begin({0.55f, 0.78f, 0.95f, 1});
   CollectComponents();
-  if (draw) {
-    for (auto& ref : walk_) {
-      Component* c = ref.get();
-      if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-      GameObject& go = c->gameObject();
-      if (!go.hasRect) continue;
-      if (auto* img = dynamic_cast<Image*>(c)) {
-        if (img->picture || img->silhouette)
-          r.DrawImage(*img, ScreenRectOf(go), go.worldRotation());
-        else
-          r.DrawRect(ScreenRectOf(go), img->color);
-      } else if (auto* txt = dynamic_cast<Text*>(c)) {
-        float scale =
-            std::min(r.width() / Camera::kReferenceWidth, r.height() / Camera::kReferenceHeight) *
-            std::fabs(go.lossyScale().y);
-        r.DrawText(*txt, ScreenRectOf(go), scale);
-      }
+  gui_.clear();
+  for (auto& ref : walk_)
+    if (Component* c = ref.get(); c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+  if (!options_.draw) return;
+
+  Renderer& r = renderer();
+  Signature sig;
+  sig.Add(r.width());
+  sig.Add(r.height());
+  for (auto& ref : walk_) {
+    Component* c = ref.get();
+    if (!c || !c->enabled() || !c->gameObject().hasRect || !c->gameObject().activeInHierarchy())
+      continue;
+    GameObject& go = c->gameObject();
+    if (auto* img = dynamic_cast<Image*>(c)) {
+      sig.Add(c);
+      sig.Add(ScreenRectOf(go));
+      sig.Add(go.worldRotation());
+      sig.Add(img->color);
+      sig.Add(img->picture.get());
+      sig.Add(img->silhouette);
+    } else if (auto* txt = dynamic_cast<Text*>(c)) {
+      sig.Add(c);
+      sig.Add(ScreenRectOf(go));
+      sig.Add(txt->text);
+      sig.Add(txt->fontSize);
+      sig.Add(txt->color);
+      sig.Add(txt->alignment);
     }
   }
-  auto list = walk_;
-  for (auto& ref : list)
-    if (Component* c = ref.get(); c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
-  if (draw) r.Present();
+  for (auto& g : gui_) {
+    sig.Add(g.kind);
+    sig.Add(g.rect);
+    sig.Add(g.picture.get());
+    sig.Add(g.color);
+    sig.Add(g.text);
+    sig.Add(g.size);
+  }
+  if (sig.h == lastSignature_) return;  // the screen already shows this frame
+  lastSignature_ = sig.h;
+
+  r.Begin({0.55f, 0.78f, 0.95f, 1});
+  float textScale =
+      std::min(r.width() / Camera::kReferenceWidth, r.height() / Camera::kReferenceHeight);
+  for (auto& ref : walk_) {
+    Component* c = ref.get();
+    if (!c || !c->enabled() || !c->gameObject().hasRect || !c->gameObject().activeInHierarchy())
+      continue;
+    GameObject& go = c->gameObject();
+    if (auto* img = dynamic_cast<Image*>(c)) {
+      if (img->picture || img->silhouette)
+        r.DrawImage(*img, ScreenRectOf(go), go.worldRotation());
+      else
+        r.DrawRect(ScreenRectOf(go), img->color);
+    } else if (auto* txt = dynamic_cast<Text*>(c)) {
+      r.DrawText(*txt, ScreenRectOf(go), textScale * std::fabs(go.lossyScale().y));
+    }
+  }
+  for (auto& g : gui_) {
+    switch (g.kind) {
+      case GuiCommand::Texture:
+        r.DrawPicture(*g.picture, g.rect, g.color);
+        break;
+      case GuiCommand::Fill:
+        r.DrawRect(g.rect, g.color);
+        break;
+      case GuiCommand::Label:
+        r.DrawLabel(g.rect, g.text, g.size, g.color);
+        break;
+    }
+  }
+  r.Present();
+  ++framesDrawn_;
 }
 
 // ---------------------------------------------------------------- dump
@@ -738,13 +801,13 @@ Rect Camera::WorldToScreenRect(const Rect& r) {
 }
 
 void GUI::DrawTexture(const Rect& s, const PictureRef& p, Color tint) {
-  if (p && g_engine->options().draw) g_engine->renderer().DrawPicture(*p, s, tint);
+  if (p) g_engine->AddGui({Engine::GuiCommand::Texture, s, p, tint, {}, 0});
 }
 void GUI::DrawRect(const Rect& s, Color c) {
-  if (g_engine->options().draw) g_engine->renderer().DrawRect(s, c);
+  g_engine->AddGui({Engine::GuiCommand::Fill, s, nullptr, c, {}, 0});
 }
 void GUI::Label(const Rect& s, std::string_view text, int size, Color c) {
-  if (g_engine->options().draw) g_engine->renderer().DrawLabel(s, text, size, c);
+  g_engine->AddGui({Engine::GuiCommand::Label, s, nullptr, c, std::string(text), size});
 }
 bool GUI::Button(const Rect& s) {
   return g_engine->guiTap(s);

@@ -108,6 +108,20 @@ class Engine {
   int pointersDown() const;
   bool guiTap(const Rect& r) const;
 
+  /// Draws the next frame even if nothing on screen seems to have changed (window exposed).
+  void Invalidate() { lastSignature_ = 0; }
+  /// Frames actually drawn and presented; a resting screen draws none.
+  long framesDrawn() const { return framesDrawn_; }
+  struct GuiCommand {
+    enum Kind { Texture, Fill, Label } kind;
+    Rect rect;
+    PictureRef picture;
+    Color color;
+    std::string text;
+    int size = 0;
+  };
+  void AddGui(GuiCommand c) { gui_.push_back(std::move(c)); }
+
  private:
   void LoadPendingScene();
   void RunFixedSteps();
@@ -157,6 +171,9 @@ class Engine {
   std::vector<std::pair<Vec2, Vec2>> tapsThisFrame_;  // press and release points
   Vec2 lastPointer_;
   std::vector<std::pair<Ref<Component>, Ref<Component>>> overlaps_;
+  std::vector<GuiCommand> gui_;
+  std::uint64_t lastSignature_ = 0;
+  long framesDrawn_ = 0;
 };
 
 }  // namespace engine
