@@ -12,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "platform/trace.h"
 #include "platform/ui.h"
 
 namespace engine {
@@ -183,6 +184,9 @@ void Engine::Frame(double dt) {
   RunDestroys();
   phase = Phase::Draw;
   Draw();
+  if (sceneJustLoaded_ >= 0 && Trace::enabled())
+    Trace::Mark("scene-frame " + std::to_string(sceneJustLoaded_));
+  sceneJustLoaded_ = -1;
   phase = Phase::EndOfFrame;
   ResumeRoutines(true, false);
   RunDestroys();
@@ -210,6 +214,7 @@ void Engine::LoadPendingScene() {
 
   scene_ = std::make_unique<Scene>();
   scene_->buildIndex = index;
+  sceneJustLoaded_ = index;
   scene_->name = it->second.first;
   active_ = scene_.get();
   buildScene_ = active_;
@@ -666,7 +671,7 @@ void Engine::Draw() {
     }
   }
   r.Present();
-  ++framesDrawn_;
+  if (++framesDrawn_ == 1) Trace::Mark("first-frame");
 }
 
 // ---------------------------------------------------------------- dump

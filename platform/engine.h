@@ -174,6 +174,7 @@ class Engine {
   std::vector<GuiCommand> gui_;
   std::uint64_t lastSignature_ = 0;
   long framesDrawn_ = 0;
+  int sceneJustLoaded_ = -1;
 };
 
 }  // namespace engine

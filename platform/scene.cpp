@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/trace.h"
 
 namespace engine {
 
@@ -315,6 +316,7 @@ void SceneManager::LoadScene(int buildIndex) {
   auto& eng = Engine::current();
   eng.pendingScene = buildIndex;
   eng.pendingSceneName.clear();
+  if (Trace::enabled()) Trace::Mark("load-request " + std::to_string(buildIndex));
 }
 
 void SceneManager::LoadScene(std::string_view name) {
