@@ -156,6 +156,7 @@ void Engine::DestroyNow(std::unique_ptr<GameObject> go) {
   for (auto& ref : list)
     if (Component* c = ref.get(); c && c->awoken_) c->OnDestroy();
   go.reset();
+  TreeChanged();
 }
 
 // ---------------------------------------------------------------- the frame
@@ -217,6 +218,7 @@ void Engine::LoadPendingScene() {
   sceneJustLoaded_ = index;
   scene_->name = it->second.first;
   active_ = scene_.get();
+  TreeChanged();
   buildScene_ = active_;
   BeginBuild();
   auto build = it->second.second;  // the builder may register scenes
@@ -255,12 +257,17 @@ GameObject* Engine::FindObject(std::string_view name) {
 }
 
 void Engine::CollectComponents() {
+  if (walkVersion_ == treeVersion_) return;  // nothing was added, moved or removed
+  walkVersion_ = treeVersion_;
   walk_.clear();
-  std::function<void(GameObject&)> add = [&](GameObject& go) {
-    if (!go.activeSelf()) return;
-    for (auto& c : go.components()) walk_.emplace_back(c.get());
-    for (size_t i = 0; i < go.childCount(); ++i) add(*go.child(i));
-  };
+  struct Add {
+    std::vector<Ref<Component>>& out;
+    void operator()(GameObject& go) const {
+      if (!go.activeSelf()) return;
+      for (auto& c : go.components()) out.emplace_back(c.get());
+      for (size_t i = 0; i < go.childCount(); ++i) (*this)(*go.child(i));
+    }
+  } add{walk_};
   for (Scene* s : {active_, &persistent_})
     for (size_t i = 0; i < s->roots.size(); ++i) add(*s->roots[i]);
 }

@@ -108,6 +108,8 @@ class Engine {
   int pointersDown() const;
   bool guiTap(const Rect& r) const;
 
+  /// Any change of the object tree: the cached walk order is rebuilt before the next phase.
+  void TreeChanged() { ++treeVersion_; }
   /// Draws the next frame even if nothing on screen seems to have changed (window exposed).
   void Invalidate() { lastSignature_ = 0; }
   /// Frames actually drawn and presented; a resting screen draws none.
@@ -175,6 +177,7 @@ class Engine {
   std::uint64_t lastSignature_ = 0;
   long framesDrawn_ = 0;
   int sceneJustLoaded_ = -1;
+  std::uint64_t treeVersion_ = 1, walkVersion_ = 0;
 };
 
 }  // namespace engine

@@ -91,10 +91,12 @@ GameObject& GameObject::Create(std::string name, GameObject* parent) {
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(go));
+    eng.TreeChanged();
   } else {
     Scene* s = eng.buildTarget();
     raw->scene_ = s;
     s->roots.push_back(std::move(go));
+    eng.TreeChanged();
   }
   return *raw;
 }
@@ -127,6 +129,7 @@ void GameObject::DontDestroyOnLoad(GameObject& go) {
       std::find_if(from->roots.begin(), from->roots.end(), [&](auto& p) { return p.get() == &go; });
   if (it == from->roots.end()) return;
   to->roots.push_back(std::move(*it));
+  eng.TreeChanged();
   from->roots.erase(it);
   go.scene_ = to;
 }
@@ -144,6 +147,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->go_ = this;
   components_.push_back(std::move(c));
   auto& eng = Engine::current();
+  eng.TreeChanged();
   if (eng.building()) {
     eng.Pending(raw);
     return;
@@ -201,6 +205,7 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
     scene_ = scene;
     scene->roots.push_back(std::move(self));
   }
+  Engine::current().TreeChanged();
   if (worldPositionStays) SetPosition(world);
   bool nowActive = activeInHierarchy();
   if (wasActive && !nowActive) Engine::current().Deactivate(*this);
@@ -212,6 +217,7 @@ void GameObject::SetAsLastSibling() {
   auto it = std::find_if(v.begin(), v.end(), [&](auto& q) { return q.get() == this; });
   if (it == v.end()) return;
   std::rotate(it, it + 1, v.end());
+  Engine::current().TreeChanged();
 }
 
 size_t GameObject::siblingIndex() const {
@@ -241,6 +247,7 @@ void GameObject::SetActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  Engine::current().TreeChanged();
   bool now = activeInHierarchy();
   if (was && !now) Engine::current().Deactivate(*this);
   if (!was && now) Engine::current().Activate(*this);
