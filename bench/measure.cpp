@@ -1,0 +1,170 @@
+// Whole-process measurements of shadow-match: start-up milestones, CPU used while the game
+// waits, resident memory, and levels per second. Prints one figure per line as
+// "name value unit" so bench/run.sh can take medians and build its table.
+//
+//   measure startup -- build/release/shadow-match --headless --quit-after 0.5
+//   measure idle 2 12 -- build/release/shadow-match --size 1280x800 --quit-after 13
+//   measure rss -- build/release/shadow-match --headless --autoplay --quit-after 20
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+long long NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+pid_t Spawn(const std::vector<std::string>& cmd, const std::string& trace) {
+  setenv("SHADOW_MATCH_TRACE", trace.c_str(), 1);
+  std::vector<char*> argv;
+  for (auto& a : cmd) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    std::perror("posix_spawn");
+    std::exit(2);
+  }
+  return pid;
+}
+
+// The first time each mark appears in the trace.
+std::map<std::string, long long> ReadTrace(const std::string& path) {
+  std::map<std::string, long long> marks;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    auto sp = line.find(' ');
+    if (sp == std::string::npos) continue;
+    std::string name = line.substr(sp + 1);
+    if (!marks.count(name)) marks[name] = std::stoll(line.substr(0, sp));
+  }
+  return marks;
+}
+
+// utime + stime of a process, in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(in)), {});
+  auto close = s.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(s.substr(close + 2));
+  std::string f;
+  unsigned long long ut = 0, st = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) ut = std::stoull(f);
+    if (i == 15) st = std::stoull(f);
+  }
+  return static_cast<double>(ut + st) / sysconf(_SC_CLK_TCK);
+}
+
+long RssKb(pid_t pid, const char* field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::string(field).size() + 1);
+  return 0;
+}
+
+bool Alive(pid_t pid) {
+  return waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+std::string TempTrace() {
+  char tmpl[] = "/tmp/sm-trace-XXXXXX";
+  int fd = mkstemp(tmpl);
+  if (fd >= 0) close(fd);
+  return tmpl;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: measure startup -- CMD...\n"
+               "       measure idle FROM TO -- CMD...   (CPU %% of a core between FROM and TO s)\n"
+               "       measure rss -- CMD...            (peak and steady RSS on the board)\n"
+               "       measure marks -- CMD...          (every trace mark, ms after exec)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  auto dash = std::find(args.begin(), args.end(), "--");
+  if (dash == args.end() || dash + 1 == args.end()) return Usage();
+  std::vector<std::string> cmd(dash + 1, args.end());
+  std::vector<std::string> opts(args.begin() + 1, dash);
+  const std::string mode = args[0];
+  std::string trace = TempTrace();
+
+  long long t0 = NowNs();
+  pid_t pid = Spawn(cmd, trace);
+
+  if (mode == "startup" || mode == "marks") {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    auto marks = ReadTrace(trace);
+    if (mode == "marks") {
+      for (auto& [name, ns] : marks) std::printf("%s %.2f ms\n", name.c_str(), (ns - t0) / 1e6);
+    } else {
+      if (marks.count("first-frame"))
+        std::printf("first-frame %.2f ms\n", (marks["first-frame"] - t0) / 1e6);
+      if (marks.count("scene-frame 1"))
+        std::printf("menu-interactive %.2f ms\n", (marks["scene-frame 1"] - t0) / 1e6);
+    }
+    std::remove(trace.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  }
+
+  if (mode == "idle" && opts.size() == 2) {
+    double from = std::atof(opts[0].c_str()), to = std::atof(opts[1].c_str());
+    auto at = [&](double s) {
+      std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+          std::chrono::nanoseconds(t0 + static_cast<long long>(s * 1e9))));
+    };
+    at(from);
+    double c0 = CpuSeconds(pid);
+    at(to);
+    double c1 = CpuSeconds(pid);
+    std::printf("cpu %.3f %%\n", 100.0 * (c1 - c0) / (to - from));
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    std::remove(trace.c_str());
+    return 0;
+  }
+
+  if (mode == "rss") {
+    long peak = 0, last = 0;
+    bool onBoard = false;
+    while (Alive(pid)) {
+      if (!onBoard) onBoard = ReadTrace(trace).count("scene-frame 2") > 0;
+      if (onBoard) {
+        long now = RssKb(pid, "VmRSS:");
+        if (now > 0) last = now;
+        peak = std::max(peak, RssKb(pid, "VmHWM:"));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::printf("rss-peak %.1f MB\nrss-steady %.1f MB\n", peak / 1024.0, last / 1024.0);
+    std::remove(trace.c_str());
+    return onBoard ? 0 : 1;
+  }
+  kill(pid, SIGTERM);
+  return Usage();
+}
