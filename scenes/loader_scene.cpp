@@ -1,7 +1,14 @@
+#include "platform/audio.h"
+#include "platform/jobs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "scenes/scenes.h"
+#include "shell/CheckValidShader.h"
+#include "shell/Culture.h"
+#include "shell/ExtensionTarlo.h"
+#include "shell/GlobalController.h"
 #include "shell/Loader.h"
+#include "shell/MusicSoundController.h"
 
 using namespace engine;
 
@@ -12,7 +19,30 @@ void BuildLoaderScene() {
   auto& background = GameObject::Create("Background", &canvas);
   background.SetSize({1920, 1080});
   background.AddComponent<Image>().color = {0.55f, 0.78f, 0.95f, 1};
+  background.AddComponent<CheckValidShader>();
+
+  // Lives for the whole run: the text table, the asset roots, the music and the effects.
+  auto& global = GameObject::Create("GlobalController");
+  auto& music = global.AddComponent<AudioSource>();
+  music.loop = true;
+  auto& effects = global.AddComponent<AudioSource>();
+  auto& controller = global.AddComponent<GlobalController>();
+  controller.russianLocalisationTextAssetPath = "Localisation/Russian";
+  controller.englishLocalisationTextAssetPath = "Localisation/English";
+  controller.spanishLocalisationTextAssetPath = "Localisation/Spanish";
+  controller.frenchLocalisationTextAssetPath = "Localisation/French";
+  controller.germanLocalisationTextAssetPath = "Localisation/German";
+  controller.portugueseLocalisationTextAssetPath = "Localisation/Portuguese";
+  auto& sound = global.AddComponent<MusicSoundController>();
+  sound.backgroundMusicPath = "Music/";
+  sound.soundPath = "Sounds/";
+  sound.currentMusicController = &music;
+  sound.currentSoundController = &effects;
 
   auto& loader = GameObject::Create("Loader");
   loader.AddComponent<Loader>();
+
+  // Run once, right after this first scene's objects exist.
+  RuntimeHooks::AfterSceneLoad(Culture::Ini);
+  RuntimeHooks::AfterSceneLoad(ExtensionTarlo::OnRuntimeMethodLoad);
 }

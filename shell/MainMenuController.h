@@ -20,8 +20,11 @@ class MainMenuController : public engine::Component {
   engine::Text* _moregameText = nullptr;
   engine::Text* _privacyText = nullptr;
   engine::ObjectTemplate _messageWindow;
+  /// The quit question; Escape and the menu's quit control open it.
+  engine::GameObject* exitWindow = nullptr;
 
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   void Play(const std::string& packName);
@@ -31,4 +34,5 @@ class MainMenuController : public engine::Component {
   void OpenKickStarterGameURL();
   void PlayPickSound();
   void Showbanner();
+  void OpenExitWindow();
 };

@@ -6,6 +6,7 @@
 
 #include "platform/audio.h"
 #include "platform/handle.h"
+#include "platform/routine.h"
 #include "platform/scene.h"
 
 class MusicSoundController : public engine::Component {
@@ -48,4 +49,7 @@ class MusicSoundController : public engine::Component {
   void PlayAnimation3Sound() { PlaySound("cartoon_2"); }
   void PlayAnimation4Sound() { PlaySound("cartoon_7"); }
   void PlayAnimation5Sound() { PlaySound("cartoon_8"); }
+
+ private:
+  engine::Routine CallAfterClip(double seconds, std::function<void()> callback);
 };

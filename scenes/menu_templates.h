@@ -1,0 +1,29 @@
+// Ready-made objects of the menu: the pack card and the message window, plus the small
+// builders the menu's layout is made of.
+#pragma once
+#include <string>
+
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace menu {
+
+inline const engine::Color kInk{0.13f, 0.22f, 0.50f, 1};  // dark blue: readable on the sky
+inline const engine::Color kDim{0.05f, 0.08f, 0.2f, 0.55f};
+
+engine::GameObject& Panel(const std::string& name, engine::GameObject* parent, engine::Vec2 size,
+                          engine::Vec3 at = {});
+engine::Image& PictureObject(const std::string& name, engine::GameObject* parent, engine::Vec2 size,
+                       engine::Vec3 at, const std::string& picture);
+engine::Text& Label(const std::string& name, engine::GameObject* parent, engine::Vec2 size,
+                    engine::Vec3 at, int fontSize, engine::Color color = kInk, bool bold = true);
+/// A picture that takes taps.
+engine::Button& PictureButton(const std::string& name, engine::GameObject* parent,
+                              engine::Vec2 size, engine::Vec3 at, const std::string& picture);
+/// A full-screen shade that also swallows taps meant for what lies below it.
+engine::GameObject& Shade(const std::string& name, engine::GameObject* parent);
+
+engine::ObjectTemplate PackButtonTemplate();
+engine::ObjectTemplate MessageWindowTemplate();
+
+}  // namespace menu

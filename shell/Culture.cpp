@@ -1,0 +1,10 @@
+#include "shell/Culture.h"
+
+#include <clocale>
+#include <locale>
+
+void Culture::Ini() {
+  // The C locale formats like en-US: "1.5", never "1,5".
+  std::setlocale(LC_NUMERIC, "C");
+  std::locale::global(std::locale::classic());
+}

@@ -1,0 +1,20 @@
+#include "shell/ExitWindow.h"
+
+#include "platform/time.h"
+#include "shell/GlobalController.h"
+
+using namespace engine;
+
+void ExitWindow::Awake() {
+  if (_buttonYes) _buttonYes->onClick.Add([this] { ClickExit(); });
+  if (_buttonNo) _buttonNo->onClick.Add([this] { ClickClose(); });
+  if (auto* gc = GlobalController::current.get()) gc->SetText(_main, "needExit", false);
+}
+
+void ExitWindow::ClickExit() {
+  Application::Quit();
+}
+
+void ExitWindow::ClickClose() {
+  gameObject().SetActive(false);
+}

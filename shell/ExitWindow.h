@@ -1,0 +1,15 @@
+// The quit question: yes ends the game, no puts the window away.
+#pragma once
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class ExitWindow : public engine::Component {
+ public:
+  engine::Button* _buttonYes = nullptr;
+  engine::Button* _buttonNo = nullptr;
+  engine::Text* _main = nullptr;
+
+  void Awake() override;
+  void ClickExit();
+  void ClickClose();
+};

@@ -1,0 +1,104 @@
+#include "shell/GlobalController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/analytics.h"
+#include "platform/assets.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "shell/Culture.h"
+#include "shell/JsonHelper.h"
+#include "shell/Localisation.h"
+
+using namespace engine;
+
+Ref<GlobalController> GlobalController::current;
+
+void GlobalController::Awake() {
+  Culture::Ini();
+  current = this;
+  GameObject* root = &gameObject();
+  while (root->parent()) root = root->parent();
+  GameObject::DontDestroyOnLoad(*root);
+  Application::SetTargetFrameRate(60);
+  LoadLanguage();
+  // The store page to rate the game on; the parameters asset may name it.
+  if (auto text = Assets::LoadText("Configs/ProjectParameters")) {
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_object() && j.contains("RateUsGameLink") && j["RateUsGameLink"].is_string())
+      SetRateUsGameLink(j["RateUsGameLink"].get<std::string>());
+  }
+}
+
+void GlobalController::Start() {
+  Analytics::LogEvent("EnterInGame");
+}
+
+// The ads arrive with their own controller; until then the requests only leave a log line.
+void GlobalController::ShowInterstitial() {
+  Debug::Log("ShowInterstitial: no ad controller yet");
+}
+void GlobalController::ShowBanner() {
+  Debug::Log("ShowBanner: no ad controller yet");
+}
+void GlobalController::HideBanner() {
+  Debug::Log("HideBanner: no ad controller yet");
+}
+
+void GlobalController::RateGame() {
+  Analytics::LogEvent("Click_Rate_after\u0421alculator");
+  Device::OpenURL(_rateUsGameLink);
+}
+
+void GlobalController::SetRateUsGameLink(const std::string& rateUsGameLink) {
+  _rateUsGameLink = rateUsGameLink;
+}
+
+void GlobalController::OpenKickStarterGameURL() {
+  // Nothing fills the banner's link yet; an empty one opens nothing.
+  if (!dynamicBannerURL.empty()) Device::OpenURL(dynamicBannerURL);
+  Analytics::LogEvent("KickBanner_Tap");
+}
+
+void GlobalController::ReloadScene() {
+  SceneManager::LoadScene(SceneManager::activeSceneName());
+}
+
+void GlobalController::LoadLanguage() {
+  const std::string lang = Device::systemLanguage();
+  const std::string* path = &englishLocalisationTextAssetPath;
+  if (lang == "French") path = &frenchLocalisationTextAssetPath;
+  if (lang == "German") path = &germanLocalisationTextAssetPath;
+  if (lang == "Portuguese") path = &portugueseLocalisationTextAssetPath;
+  if (lang == "Russian") path = &russianLocalisationTextAssetPath;
+  if (lang == "Spanish") path = &spanishLocalisationTextAssetPath;
+  auto text = Assets::LoadText(*path);
+  if (!text) {
+    Debug::LogError("Text table not found: " + *path);
+    return;
+  }
+  localisationTextJSONString = *text;
+  for (auto& entry : JsonHelper::getJsonList<Localisation>(localisationTextJSONString))
+    activeLocalisation[entry.Variable] = {entry.Value, entry.Font};
+}
+
+std::string GlobalController::GetText(const std::string& textKey) const {
+  auto it = activeLocalisation.find(textKey);
+  if (it == activeLocalisation.end()) {
+    Debug::LogError("Text key not found: " + textKey);
+    return {};
+  }
+  return it->second.text;
+}
+
+void GlobalController::SetText(Text* label, const std::string& textKey, bool setSize) {
+  if (!label) return;
+  auto it = activeLocalisation.find(textKey);
+  if (it == activeLocalisation.end()) {
+    Debug::LogError("Text key not found: " + textKey);
+    return;
+  }
+  label->text = it->second.text;
+  if (setSize) label->fontSize = it->second.font;
+}

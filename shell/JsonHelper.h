@@ -1,0 +1,36 @@
+// Reads the record lists of the game's JSON assets: {"list": [record, …]}.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/json.h"
+
+class JsonHelper {
+ public:
+  template <class T>
+  struct Wrapper {
+    std::vector<T> list;
+  };
+
+  /// The records of "list"; empty (and a logged error) when the text is not such an object.
+  template <class T>
+  static std::vector<T> getJsonList(std::string_view json) {
+    auto j = nlohmann::json::parse(json, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+      engine::Debug::LogError("JSON: not an object with a list");
+      return {};
+    }
+    std::vector<T> out;
+    auto it = j.find("list");
+    if (it == j.end() || !it->is_array()) return out;
+    for (auto& e : *it) {
+      try {
+        if (e.is_object()) out.push_back(e.get<T>());
+      } catch (const std::exception& ex) {
+        // A record with a member of the wrong type is skipped, not the whole table.
+        engine::Debug::LogError(std::string("JSON: ") + ex.what());
+      }
+    }
+    return out;
+  }
+};

@@ -1,0 +1,80 @@
+#include "shell/MainMenuController.h"
+
+#include "platform/input.h"
+#include "shell/GlobalController.h"
+#include "shell/MessageWindow.h"
+#include "shell/MusicSoundController.h"
+
+using namespace engine;
+
+Ref<MainMenuController> MainMenuController::current;
+
+void MainMenuController::Start() {
+  current = this;
+  if (auto* gc = GlobalController::current.get()) {
+    gc->SetText(_calculatePanelText, "CallsText", false);
+    gc->SetText(_privacyText, "Privacy", false);
+    gc->SetText(_moregameText, "MoreGamesText", true);
+    gc->SetText(CallsText, "CallsText", false);
+    gc->SetText(CongratulationText, "CongratulationText", false);
+    gc->SetText(LoadingText, "LoadingText", true);
+  }
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayGameBackgroundMusic("DarkRed");
+  // No ad controller yet, so no banner is ever loaded: nothing to subscribe, keep it hidden.
+  if (auto* gc = GlobalController::current.get()) {
+    gc->HideBanner();
+    gc->ShowInterstitial();
+  }
+}
+
+void MainMenuController::Update() {
+  if (Input::GetKeyDown(Key::Escape)) OpenExitWindow();
+}
+
+void MainMenuController::OnDestroy() {
+  // The banner reaction is subscribed once the ad controller exists; nothing to remove yet.
+}
+
+void MainMenuController::Play(const std::string& packName) {
+  globalPackName = packName;
+  if (LoadingPanel) LoadingPanel->SetActive(true);
+  auto openBoard = [] { SceneManager::LoadScene(2); };
+  if (auto* sound = MusicSoundController::current.get())
+    sound->PlayLoadSound(openBoard);
+  else
+    openBoard();
+}
+
+void MainMenuController::OnLoadBanner() {
+  // Without an ad controller no banner exists to show.
+}
+
+void MainMenuController::InternetNOtFoun() {
+  if (!_messageWindow) return;
+  auto& window = GameObject::Instantiate(_messageWindow, &gameObject());
+  if (auto* message = window.GetComponent<MessageWindow>())
+    if (auto* gc = GlobalController::current.get()) message->Text(gc->GetText("internetNotFound"));
+}
+
+void MainMenuController::ReloadScene() {
+  if (auto* gc = GlobalController::current.get()) gc->ReloadScene();
+}
+
+void MainMenuController::OpenKickStarterGameURL() {
+  if (auto* gc = GlobalController::current.get()) gc->OpenKickStarterGameURL();
+}
+
+void MainMenuController::PlayPickSound() {
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+void MainMenuController::Showbanner() {
+  if (auto* gc = GlobalController::current.get()) gc->ShowBanner();
+}
+
+void MainMenuController::OpenExitWindow() {
+  if (!exitWindow || exitWindow->activeSelf()) return;
+  exitWindow->SetActive(true);
+  exitWindow->SetAsLastSibling();
+  PlayPickSound();
+}

@@ -1,0 +1,19 @@
+// One pack card of the menu: its picture and caption; a tap starts the pack.
+#pragma once
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class MenuButtonController : public engine::Component {
+ public:
+  engine::Text* PackButtonText = nullptr;
+  int _packNumber = 0;
+  std::string _packName;
+
+  void Awake() override;
+  void SetMenuButtonControllerParams(int packNumber, const std::string& packName,
+                                     engine::PictureRef image);
+  void PlayWhithCheck();
+};

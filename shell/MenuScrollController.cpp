@@ -1,0 +1,70 @@
+#include "shell/MenuScrollController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "shell/JsonHelper.h"
+#include "shell/MenuButtonController.h"
+#include "shell/MusicSoundController.h"
+
+using namespace engine;
+
+void MenuScrollController::Start() {
+  BuildButtons();
+  menuScrollRect = GetComponent<ScrollRect>();
+  int n = contentTransform ? static_cast<int>(contentTransform->childCount()) : 0;
+  _stepsNumb = n - 1;
+  // One pack gives no steps at all (and no division by zero).
+  _normalizePosition = n > 1 ? 1.f / static_cast<float>(n - 1) : 0.f;
+  if (menuScrollRect) {
+    menuScrollRect->onValueChanged.Add([this](Vec2) { CheckScrollEnds(); });
+    CheckScrollEnds();
+  }
+}
+
+void MenuScrollController::BuildButtons() {
+  auto text = Assets::LoadText(gamesButtonsParamsPath);
+  if (!text) {
+    Debug::LogError("Pack list not found: " + gamesButtonsParamsPath);
+    return;
+  }
+  _gameButtonsParams = JsonHelper::getJsonList<MenuButtonParams>(*text);
+  std::stable_sort(_gameButtonsParams.begin(), _gameButtonsParams.end(),
+                   [](auto& a, auto& b) { return a.PackNumber < b.PackNumber; });
+  if (!contentTransform || !menuButtonPrefab) return;
+  int index = 0;
+  for (auto& pack : _gameButtonsParams) {
+    auto& button = GameObject::Instantiate(menuButtonPrefab, contentTransform);
+    button.SetAsLastSibling();
+    button.name = "PackButton" + std::to_string(index++);  // the autoplay bot taps these
+    auto image = Assets::LoadPicture(menuButtonsImagesPath + "/" + pack.PackName);
+    if (auto* controller = button.GetComponent<MenuButtonController>())
+      controller->SetMenuButtonControllerParams(pack.PackNumber, pack.PackName, image);
+  }
+}
+
+void MenuScrollController::Scroll(int offset) {
+  if (menuScrollRect && _stepsNumb > 0) {
+    float p = menuScrollRect->horizontalNormalizedPosition() / _normalizePosition;
+    int r = static_cast<int>(std::nearbyint(p));  // halves go to the even neighbour
+    int k = std::clamp(offset + r, 0, _stepsNumb);
+    menuScrollRect->SetHorizontalNormalizedPosition(_normalizePosition * static_cast<float>(k));
+  }
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+void MenuScrollController::ScrollByCell(int direction) {
+  if (!menuScrollRect) return;
+  menuScrollRect->SetHorizontalNormalizedPosition(menuScrollRect->horizontalNormalizedPosition() +
+                                                  static_cast<float>(direction) * 0.5f);
+}
+
+void MenuScrollController::CheckScrollEnds() {
+  if (!menuScrollRect || !LeftArrowButton || !RightArrowButton) return;
+  float position = menuScrollRect->horizontalNormalizedPosition();
+  // At an end only that end's arrow goes; the other one always comes back, so a jump from one
+  // end straight to the other never leaves the child without arrows.
+  LeftArrowButton->SetActive(_stepsNumb > 0 && position > 0.05f);
+  RightArrowButton->SetActive(_stepsNumb > 0 && position < 0.95f);
+}

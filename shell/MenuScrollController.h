@@ -1,0 +1,32 @@
+// The pack scroller: one button per pack, sorted by pack number, stepped one pack at a time by
+// the arrows, which hide at the ends.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "shell/MenuButtonParams.h"
+
+class MenuScrollController : public engine::Component {
+ public:
+  engine::GameObject* contentTransform = nullptr;
+  engine::GameObject* RightArrowButton = nullptr;
+  engine::GameObject* LeftArrowButton = nullptr;
+  engine::ObjectTemplate menuButtonPrefab;
+  engine::ScrollRect* menuScrollRect = nullptr;
+  std::string gamesButtonsParamsPath = "Configs/PacksList";
+  std::string menuButtonsImagesPath = "Textures/MenuButtons";
+  std::vector<MenuButtonParams> _gameButtonsParams;
+  float _normalizePosition = 0;
+  int _stepsNumb = 0;
+
+  void Start() override;
+  /// Steps whole packs (negative: towards the left end), landing exactly on a pack.
+  void Scroll(int offset);
+  void ScrollByCell(int direction);
+  void CheckScrollEnds();
+
+ private:
+  void BuildButtons();
+};

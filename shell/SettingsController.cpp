@@ -1,0 +1,80 @@
+#include "shell/SettingsController.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "platform/analytics.h"
+#include "platform/device.h"
+#include "shell/CalculatorController.h"
+#include "shell/GlobalController.h"
+#include "shell/MusicSoundController.h"
+
+using namespace engine;
+
+std::string SettingsController::PrivacyPageUrl() {
+  if (const char* env = std::getenv("SHADOW_MATCH_PRIVACY_URL"); env && *env) return env;
+  for (const char* config : {"Configs/ProjectParameters", "Configs/Links"}) {
+    auto text = Assets::LoadText(config);
+    if (!text) continue;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_object() && j.contains("PrivacyPolicyUrl") && j["PrivacyPolicyUrl"].is_string())
+      return j["PrivacyPolicyUrl"].get<std::string>();
+  }
+  return "https://example.org/index.php/Privacy_Policy";
+}
+
+void SettingsController::Start() {
+  initSoundMusicMode();
+}
+
+void SettingsController::OnEnable() {
+  // The panel may open long after its first frame; show the switches as they are now.
+  initSoundMusicMode();
+}
+
+void SettingsController::initSoundMusicMode() {
+  auto* sound = MusicSoundController::current.get();
+  if (!sound) return;
+  if (soundImage) soundImage->picture = sound->GetSoundMode() != 0 ? soundONImage : soundOFFImage;
+  if (musicImage) musicImage->picture = sound->GetMusicMode() != 0 ? musicONImage : musicOFFImage;
+}
+
+void SettingsController::SwitchSoundMode() {
+  auto* sound = MusicSoundController::current.get();
+  if (!sound) return;
+  if (sound->GetSoundMode() == 1) {
+    if (soundImage) soundImage->picture = soundOFFImage;
+    sound->SoundOff();
+  } else {
+    if (soundImage) soundImage->picture = soundONImage;
+    sound->SoundOn();
+    sound->PlayPickSound();  // audible now: the child hears the sound come back
+  }
+}
+
+void SettingsController::SwitchMusicMode() {
+  auto* sound = MusicSoundController::current.get();
+  if (!sound) return;
+  if (sound->GetMusicMode() == 1) {
+    if (musicImage) musicImage->picture = musicOFFImage;
+    sound->MusicOff();
+  } else {
+    if (musicImage) musicImage->picture = musicONImage;
+    sound->MusicOn();
+    sound->PlayPickSound();
+  }
+}
+
+void SettingsController::RateAsClick() {
+  Analytics::LogEvent("Click_Rate_before\u0421alculator");
+  if (auto* gc = GlobalController::current.get()) gc->RateGame();
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+void SettingsController::ClickPrivacy() {
+  if (auto* check = CalculatorController::current.get()) {
+    std::string url = privacyUrl;
+    check->SetupAndShowCalculator([url] { Device::OpenURL(url); });
+  }
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
