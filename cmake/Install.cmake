@@ -34,9 +34,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Shadow Match developers")
 set(CPACK_PACKAGE_CONTACT "Shadow Match developers <shadow-match@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calm picture game for children of 2 to 5")
-set(CPACK_PACKAGE_DESCRIPTION "Shadow Match shows a board with a row of pictures and their \
-shadows; the child drags each picture onto its own shadow. When every picture is home, balloons \
-rise and pop under a finger. Six picture packs, six languages, mouse or touch, no network.")
+# Debian wants the long description in lines of under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Shadow Match shows a board with a row of pictures and their shadows; the"
+       "child drags each picture onto its own shadow. When every picture is home,"
+       "balloons rise and pop under a finger. Six picture packs, six languages,"
+       "mouse or touch, no network.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://example.org/shadow-match")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
