@@ -1,12 +1,20 @@
 #include "app/game.h"
 
+#include "platform/jobs.h"
 #include "platform/scene.h"
+#include "play/Autoplay.h"
 #include "scenes/scenes.h"
 
 using namespace engine;
 
-void RegisterGame(const Flags&) {
+void RegisterGame(const Flags& flags) {
   SceneManager::Register(0, "Loader", BuildLoaderScene);
   SceneManager::Register(1, "Menu", BuildMenuScene);
   SceneManager::Register(2, "Game", BuildBoardScene);
+  if (flags.autoplay)
+    RuntimeHooks::AfterSceneLoad([] {
+      auto& bot = GameObject::Create("Autoplay");
+      GameObject::DontDestroyOnLoad(bot);
+      bot.AddComponent<Autoplay>();
+    });
 }

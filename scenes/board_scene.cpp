@@ -1,10 +1,175 @@
+#include "platform/animation.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "play/BalloonGenerator.h"
+#include "play/DestroyArea.h"
+#include "play/GameController.h"
+#include "play/HelpHandController.h"
+#include "play/ItemController.h"
+#include "play/StencilController.h"
+#include "scenes/board_templates.h"
 #include "scenes/scenes.h"
 
 using namespace engine;
 
+namespace {
+
+// Stencils are drawn at the pictures' own size inside areas scaled down by this, and a
+// carried item grows to the same size, so it covers its silhouette exactly.
+constexpr float kStencilScale = 0.42f;
+constexpr int kItems = 5;
+
+// Where the stencils may go: the upper two thirds of the board, in two staggered rows, so a
+// dragging hand coming up from the items does not hide its target. World centres and sizes.
+struct AreaPlace {
+  Vec2 centre, size;
+};
+constexpr AreaPlace kAreas[kItems] = {
+    {{-560, 280}, {500, 330}}, {{0, 280}, {500, 330}},   {{560, 280}, {500, 330}},
+    {{-300, -20}, {520, 290}}, {{300, -20}, {520, 290}},
+};
+
+// Item slots along the bottom edge.
+constexpr float kItemsY = -405;
+constexpr float kItemsSpacing = 375;
+
+GameObject& MakeItemSlot(GameObject& parent, int k) {
+  auto& slot = GameObject::Create("Item" + std::to_string(k), &parent);
+  slot.SetSize({313, 246.4f});
+  slot.localPosition = {(k - (kItems - 1) / 2.0f) * kItemsSpacing, kItemsY, 0};
+  auto& hit = slot.AddComponent<Image>();  // takes the finger over the whole box
+  hit.color = {1, 1, 1, 0};
+  auto& item = slot.AddComponent<ItemController>();
+  item.dragScale = kStencilScale;
+  item.offset = 0.6f;
+  item.insertDistance = 100;
+  item.animationsNumber = 5;
+  auto& anim = slot.AddComponent<Animator>();
+  anim.clips = board::FunMotions(item);
+
+  auto& picture = GameObject::Create("ItemImage", &slot);
+  picture.SetSize({313, 246.4f});
+  picture.AddComponent<Image>().raycastTarget = false;
+  item.itemImageObject = &picture;
+  return slot;
+}
+
+GameObject& MakeStencil(GameObject& area, int j) {
+  auto& stencil = GameObject::Create("Stencil" + std::to_string(j), &area);
+  stencil.SetSize({640, 640});
+  stencil.localPosition = {0, 0, 0};
+  auto& image = stencil.AddComponent<Image>();
+  image.silhouette = true;
+  image.color = {0.18f, 0.22f, 0.30f, 0.85f};  // soft dark slate
+  image.raycastTarget = false;
+  auto& anim = stencil.AddComponent<Animator>();
+  anim.clips.push_back(board::WrongStencilEnter());
+  stencil.AddComponent<StencilController>().starsPrefab = board::StarBurst(1 / kStencilScale);
+  return stencil;
+}
+
+}  // namespace
+
 void BuildBoardScene() {
   auto& canvas = GameObject::Create("Canvas");
   canvas.SetSize({1920, 1080});
+
+  // First, so that everything drawn after it takes the finger before it does.
+  auto& removal = GameObject::Create("DestroyArea", &canvas);
+  removal.localPosition = {0, -350, 0};
+  removal.SetSize({2600, 2400});
+  removal.AddComponent<Collider2D>().isTrigger = true;
+  removal.AddComponent<DestroyArea>();
+
+  auto& background = GameObject::Create("Background", &canvas);
+  background.SetSize({1920, 1080});
+  auto& backgroundImage = background.AddComponent<Image>();
+  backgroundImage.color = {1, 1, 1, 1};
+  backgroundImage.raycastTarget = false;
+
+  auto& areas = GameObject::Create("StencilAreas", &canvas);
+  std::vector<Ref<GameObject>> areaObjects, stencilObjects;
+  for (int k = 0; k < kItems; ++k) {
+    auto& area = GameObject::Create("StencilArea" + std::to_string(k), &areas);
+    area.localPosition = {kAreas[k].centre.x, kAreas[k].centre.y, 0};
+    area.localScale = {kStencilScale, kStencilScale, 1};
+    area.SetSize({kAreas[k].size.x / kStencilScale, kAreas[k].size.y / kStencilScale});
+    areaObjects.emplace_back(&area);
+    stencilObjects.emplace_back(&MakeStencil(area, k));
+  }
+
+  auto& items = GameObject::Create("Items", &canvas);
+  std::vector<Ref<GameObject>> itemObjects;
+  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k));
+
+  auto& generatorObject = GameObject::Create("BalloonGenerator", &canvas);
+  generatorObject.localPosition = {0, -600, 0};  // just below the bottom edge
+  generatorObject.SetSize({1800, 100});
+  auto& generator = generatorObject.AddComponent<BalloonGenerator>();
+  generator.balloonPrefab = board::Balloon();
+  generator.delayBetweenBalloonGeneration = 0.5f;
+  generator.balloonsGeneratorLifeTime = 4;
+  generator.startBalloonGenerationDelay = 0.5f;
+  generator.balloonsTipesNumber = 5;
+
+  auto& controllerObject = GameObject::Create("GameController", &canvas);
+  auto& game = controllerObject.AddComponent<GameController>();
+  Ref<GameController> gameRef(&game);
+
+  auto& next = GameObject::Create("NextButton", &canvas);
+  next.localPosition = {800, -40, 0};
+  next.SetSize({220, 220});
+  next.AddComponent<Image>().picture = Assets::LoadPicture("Textures/UI/Next");
+  next.AddComponent<Button>().onClick.Add([gameRef] {
+    if (auto* g = gameRef.get()) g->Restart();
+  });
+  auto& caption = GameObject::Create("NextButtonText", &next);
+  caption.localPosition = {0, -150, 0};
+  caption.SetSize({320, 70});
+  auto& captionText = caption.AddComponent<Text>();
+  captionText.text = "Next";
+  captionText.fontSize = 48;
+  captionText.color = {1, 1, 1, 1};
+  next.SetActive(false);
+
+  auto& home = GameObject::Create("HomeButton", &canvas);
+  home.localPosition = {-870, 470, 0};
+  home.SetSize({130, 130});
+  home.AddComponent<Image>().picture = Assets::LoadPicture("Textures/UI/Home");
+  home.AddComponent<Button>().onClick.Add([gameRef] {
+    if (auto* g = gameRef.get()) g->GoHome();
+  });
+
+  auto& handObject = GameObject::Create("HelpHand", &canvas);
+  handObject.SetSize({186, 200});
+  handObject.pivot = {0.35f, 0.96f};  // the fingertip
+  auto& handImage = handObject.AddComponent<Image>();
+  handImage.picture = Assets::LoadPicture("Textures/Effects/Hand");
+  handImage.raycastTarget = false;
+  handImage.SetEnabled(false);
+  auto& handAnimator = handObject.AddComponent<Animator>();
+  handAnimator.clips.push_back(board::HandPress());
+  handAnimator.boolClips["isPressAnimationOn"] = "HandPress";
+  auto& hand = handObject.AddComponent<HelpHandController>();
+  hand.dragAndDropHelpTimeOut = 5;
+  hand.hendMovingSpeed = 1;
+  hand.hendAccuracy = 0.01f;
+  hand._secTransparentAnim = 1;
+  hand._handImg = &handImage;
+
+  auto& banner = GameObject::Create("TopBannerPlace", &canvas);
+  banner.localPosition = {0, 490, 0};
+  banner.SetSize({1280, 100});
+
+  game.itemsObjects = itemObjects;
+  game.stencilObjects = stencilObjects;
+  game.stencilAreasObjects = areaObjects;
+  game.backgroundImage = &backgroundImage;
+  game.nextButton = &next;
+  game.nextButtonText = &captionText;
+  game.restartDelay = 6;
+  game.offset = 10;
+  game.itemsWidth = 313;
+  game.itemsHeight = 246.4f;
 }

@@ -1,0 +1,24 @@
+// A bot that plays the game as a small child would, only through fingers on the screen: it
+// picks a pack in the menu, drags items to their stencils (with the odd mistake), taps placed
+// items, pops balloons and sometimes hurries on with the next button.
+#pragma once
+#include "platform/math.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+
+class Autoplay : public engine::Component {
+ public:
+  /// The finger the bot uses.
+  int pointerId = 1;
+  /// Seconds a drag from an item to its target takes.
+  float dragSeconds = 0.5f;
+
+  void Start() override;
+
+ private:
+  engine::Routine Play();
+  engine::Routine PlayMenu();
+  engine::Routine PlayBoard();
+  engine::Routine Tap(engine::Vec2 screen);
+  engine::Routine Drag(engine::Vec2 from, engine::Vec2 to);
+};

@@ -1,0 +1,202 @@
+#include "play/GameController.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "platform/analytics.h"
+#include "platform/assets.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "play/BalloonGenerator.h"
+#include "play/HelpHandController.h"
+#include "play/ItemController.h"
+#include "play/StencilController.h"
+#include "shell/GlobalController.h"
+#include "shell/MainMenuController.h"
+#include "shell/MusicSoundController.h"
+
+using namespace engine;
+
+Ref<GameController> GameController::current;
+
+namespace {
+struct PackEntry {
+  int PackNumber = 0;
+  std::string PackName;
+};
+JSON_RECORD(PackEntry, PackNumber, PackName)
+struct PackListFile {
+  std::vector<PackEntry> list;
+};
+JSON_RECORD(PackListFile, list)
+
+std::string ItemsRoot() {
+  return GlobalController::current ? GlobalController::current->itemsImagesPath
+                                   : std::string("Textures/Items");
+}
+std::string BackgroundsRoot() {
+  return GlobalController::current ? GlobalController::current->backgroundsImagesPath
+                                   : std::string("Textures/Backgrounds");
+}
+}  // namespace
+
+std::string GameController::PackName() {
+  if (!MainMenuController::globalPackName.empty()) return MainMenuController::globalPackName;
+  // A board opened without the menu (a test, a direct start) shows the first pack.
+  std::string first;
+  int lowest = INT_MAX;
+  if (auto text = Assets::LoadText("Configs/PacksList"))
+    if (auto packs = Json::FromJson<PackListFile>(*text))
+      for (auto& p : packs->list)
+        if (p.PackNumber < lowest && !p.PackName.empty()) {
+          lowest = p.PackNumber;
+          first = p.PackName;
+        }
+  if (first.empty()) Debug::LogError("Board: no pack chosen and no pack list");
+  return first;
+}
+
+void GameController::Start() {
+  if (!current) current = this;
+
+  if (auto* global = GlobalController::current.get())
+    if (nextButtonText) global->SetText(nextButtonText, "NextButtonText", true);
+
+  std::string pack = PackName();
+  auto backgrounds = Assets::LoadAllPictures(BackgroundsRoot() + "/Background" + pack);
+  if (backgrounds.empty()) {
+    Debug::LogError("Board: pack " + pack + " has no background");
+  } else if (backgroundImage) {
+    backgroundImage->picture = backgrounds[Random::Range(0, static_cast<int>(backgrounds.size()))];
+  }
+
+  LayoutItems(pack);
+
+  if (auto* global = GlobalController::current.get()) global->ShowInterstitial();
+  Analytics::LogEvent("LoadScene:Game");
+}
+
+void GameController::LayoutItems(const std::string& pack) {
+  std::vector<int> freeStencils;
+  for (int i = 0; i < static_cast<int>(stencilObjects.size()); ++i) freeStencils.push_back(i);
+  auto pictures = Assets::LoadAllPictures(ItemsRoot() + "/Items" + pack + "/");
+  std::vector<int> freePictures;
+  for (int i = 0; i < static_cast<int>(pictures.size()); ++i) freePictures.push_back(i);
+
+  int n = static_cast<int>(itemsObjects.size());
+  int canLay =
+      std::min({n, static_cast<int>(pictures.size()), static_cast<int>(stencilObjects.size()),
+                static_cast<int>(stencilAreasObjects.size())});
+  if (canLay < n)
+    Debug::LogError("Board: only " + std::to_string(canLay) + " of " + std::to_string(n) +
+                    " items can be laid out for pack " + pack);
+
+  _itemsInLevel = 0;
+  for (int k = 0; k < n; ++k) {
+    GameObject* slot = itemsObjects[k].get();
+    auto* item = slot ? slot->GetComponent<ItemController>() : nullptr;
+    if (!item) continue;
+    if (k >= canLay) {
+      // Without a picture or a stencil the slot has nothing to match: it leaves the level.
+      slot->SetActive(false);
+      continue;
+    }
+    int pictureAt = Random::Range(0, static_cast<int>(freePictures.size()));
+    const PictureRef& picture = pictures[freePictures[pictureAt]];
+    item->SetItemImage(picture);
+
+    int stencilAt = Random::Range(0, static_cast<int>(freeStencils.size()));
+    GameObject* stencil = stencilObjects[freeStencils[stencilAt]].get();
+    GameObject* area = stencilAreasObjects[k].get();
+    if (!stencil || !area) {
+      Debug::LogError("Board: item " + std::to_string(k) + " has no stencil or area");
+      slot->SetActive(false);
+      continue;
+    }
+    if (auto* image = stencil->GetComponent<Image>()) {
+      image->picture = picture;
+      image->SetNativeSize();
+    }
+    PlaceStencil(*stencil, *area);
+    item->stencilTransform = stencil;
+
+    freePictures.erase(freePictures.begin() + pictureAt);
+    freeStencils.erase(freeStencils.begin() + stencilAt);
+    ++_itemsInLevel;
+  }
+}
+
+void GameController::PlaceStencil(GameObject& stencil, GameObject& area) {
+  // The stencil belongs to the area it is laid out in, so its position is the area's.
+  if (stencil.parent() != &area) stencil.SetParent(&area);
+  Vec2 a = area.size(), s = stencil.size();
+  float mx = offset + (a.x - s.x) * 0.5f;
+  float my = offset + (a.y - s.y) * 0.5f;
+  float x = Random::Range(-mx, mx);
+  float y = Random::Range(-my, my);
+  stencil.localPosition = {x, y, stencil.localPosition.z};
+}
+
+void GameController::CheckWrongStencilEnter(Vec3 checkingObjectPosition, float insertDistance) {
+  for (const Ref<GameObject>& ref : stencilObjects) {
+    // Placed stencils are gone (or going at the end of this frame).
+    GameObject* stencil = ref.get();
+    if (!stencil || stencil->destroyed()) continue;
+    if (PlaneDistance(stencil->position(), checkingObjectPosition) < insertDistance) {
+      if (auto* sc = stencil->GetComponent<StencilController>()) sc->OnWrongStencilEnterAnimation();
+      if (auto* sound = MusicSoundController::current.get()) sound->PlayWrongSound();
+      return;
+    }
+  }
+}
+
+void GameController::CheckGameEnd() {
+  ++_insertedItemsCount;
+  if (_insertedItemsCount == _itemsInLevel) {
+    _isGameEnded = true;
+    if (auto* hand = HelpHandController::current.get()) hand->DeactivateDragAndDropHelpHend();
+    if (auto* balloons = BalloonGenerator::current.get()) balloons->StartBalloonsGeneration();
+  }
+}
+
+void GameController::EndGame() {
+  if (nextButton) nextButton->SetActive(true);
+  waitNewLvl = StartCoroutine(WaitAndLoadNewLevel());
+}
+
+Routine GameController::WaitAndLoadNewLevel() {
+  co_await WaitForSeconds(restartDelay);
+  SceneManager::LoadScene(2);
+}
+
+void GameController::Restart() {
+  Navigate(2);
+}
+
+void GameController::GoHome() {
+  Navigate(1);
+}
+
+void GameController::Navigate(int scene) {
+  if (blockBtns) return;
+  if (waitNewLvl) StopCoroutine(waitNewLvl);
+  SceneManager::LoadScene(scene);
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+  blockBtns = true;
+}
+
+ItemController* GameController::FindNotUsedItem() const {
+  for (const Ref<GameObject>& ref : itemsObjects) {
+    GameObject* slot = ref.get();
+    if (!slot || !slot->activeInHierarchy()) continue;
+    if (auto* item = slot->GetComponent<ItemController>(); item && item->_isDraging) return item;
+  }
+  for (const Ref<GameObject>& ref : itemsObjects) {
+    GameObject* slot = ref.get();
+    if (!slot || !slot->activeInHierarchy()) continue;
+    if (auto* item = slot->GetComponent<ItemController>(); item && !item->_funMode) return item;
+  }
+  return nullptr;
+}

@@ -1,0 +1,54 @@
+// Runs one level of the board: lays out a random draw of the pack's pictures, counts the
+// placements, starts the celebration and moves on to the next level or back to the menu.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+class ItemController;
+
+class GameController : public engine::Component {
+ public:
+  static engine::Ref<GameController> current;
+
+  std::vector<engine::Ref<engine::GameObject>> itemsObjects;
+  std::vector<engine::Ref<engine::GameObject>> stencilObjects;
+  std::vector<engine::Ref<engine::GameObject>> stencilAreasObjects;
+  engine::Image* backgroundImage = nullptr;
+  engine::GameObject* nextButton = nullptr;
+  engine::Text* nextButtonText = nullptr;
+  float restartDelay = 6;
+  float offset = 10;
+  float itemsWidth = 313;
+  float itemsHeight = 246.4f;
+  int _insertedItemsCount = 0;
+  bool _isGameEnded = false;
+  bool blockBtns = false;
+  engine::RoutineHandle waitNewLvl;
+
+  void Start() override;
+
+  void CheckGameEnd();
+  void CheckWrongStencilEnter(engine::Vec3 checkingObjectPosition, float insertDistance);
+  void EndGame();
+  void Restart();
+  void GoHome();
+  ItemController* FindNotUsedItem() const;
+  bool IsGameEnded() const { return _isGameEnded; }
+
+  /// The pack the board shows: the menu's choice, else the first pack of the pack list.
+  static std::string PackName();
+
+ private:
+  void LayoutItems(const std::string& pack);
+  void PlaceStencil(engine::GameObject& stencil, engine::GameObject& area);
+  engine::Routine WaitAndLoadNewLevel();
+  void Navigate(int scene);
+
+  // Slots that got a picture this level; the level ends when all of them are placed.
+  int _itemsInLevel = 0;
+};

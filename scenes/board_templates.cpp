@@ -1,0 +1,146 @@
+#include "scenes/board_templates.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/ui.h"
+#include "play/BalloonController.h"
+#include "play/ItemController.h"
+#include "play/SelfDestruction.h"
+
+using namespace engine;
+
+namespace board {
+
+namespace {
+// A child that flies from the centre along `angle` (radians) and fades out.
+void AddFlyingPiece(GameObject& root, const std::string& name, const std::string& picture,
+                    float size, float angle, float distance, float fall, float length, float spin) {
+  auto& piece = GameObject::Create(name, &root);
+  piece.SetSize({size, size});
+  auto& image = piece.AddComponent<Image>();
+  image.picture = Assets::LoadPicture(picture);
+  image.raycastTarget = false;
+  auto& anim = piece.AddComponent<Animator>();
+  AnimationClip fly{"Fly", length};
+  float dx = std::cos(angle) * distance, dy = std::sin(angle) * distance;
+  fly.Add(Track::PosX, {{0, 0}, {length, dx}});
+  fly.Add(Track::PosY, {{0, 0}, {length * 0.5f, dy * 0.8f}, {length, dy - fall}});
+  fly.Add(Track::Rotation, {{0, 0}, {length, spin}});
+  fly.Add(Track::ScaleX, {{0, 0.5f}, {length * 0.3f, 1.1f}, {length, 0.8f}});
+  fly.Add(Track::ScaleY, {{0, 0.5f}, {length * 0.3f, 1.1f}, {length, 0.8f}});
+  fly.Add(Track::Alpha, {{0, 1}, {length * 0.6f, 1}, {length, 0}});
+  anim.clips.push_back(fly);
+  anim.SetTrigger("Fly");
+}
+}  // namespace
+
+ObjectTemplate StarBurst(float scale) {
+  return {"StarsBurst", [scale](GameObject& root) {
+            root.localScale = {scale, scale, 1};
+            root.AddComponent<SelfDestruction>().selfDestructionDelay = 1.5f;
+            const int stars = 8;
+            for (int i = 0; i < stars; ++i) {
+              float angle = 2 * std::numbers::pi_v<float> * i / stars + 0.2f;
+              AddFlyingPiece(root, "Star" + std::to_string(i),
+                             "Textures/Effects/Star" + std::to_string(i % 4 + 1), 96, angle,
+                             190 + 40 * (i % 2), 0, 1.2f, i % 2 ? 200.f : -200.f);
+            }
+          }};
+}
+
+ObjectTemplate BalloonPieces() {
+  return {"BalloonPieces", [](GameObject& root) {
+            root.AddComponent<SelfDestruction>().selfDestructionDelay = 1;
+            const int pieces = 5;
+            for (int i = 0; i < pieces; ++i) {
+              float angle = 2 * std::numbers::pi_v<float> * i / pieces + 0.5f;
+              AddFlyingPiece(root, "Piece" + std::to_string(i),
+                             "Textures/Effects/Piece" + std::to_string(i + 1), 64, angle, 140, 120,
+                             0.9f, 160);
+            }
+          }};
+}
+
+ObjectTemplate Balloon() {
+  return {"Balloon", [](GameObject& go) {
+            go.SetSize({200, 300});
+            auto& image = go.AddComponent<Image>();
+            image.picture = Assets::LoadPicture("Textures/Balloons/Tipe1/Type1/Red");
+            go.AddComponent<Collider2D>();
+            auto& balloon = go.AddComponent<BalloonController>();
+            // Each balloon rises at its own pace and starts its sway at its own phase.
+            balloon.speedY = Random::Range(220.f, 300.f);
+            balloon.speedX = 2;
+            balloon.amplitudeX = 1.5f;
+            balloon.adder = Random::Range(0.f, 2 * std::numbers::pi_v<float>);
+            balloon.balloonBlowPicesPrefab = BalloonPieces();
+          }};
+}
+
+std::vector<AnimationClip> FunMotions(ItemController& item) {
+  auto raise = [&item] { item.inMotion = true; };
+  auto lower = [&item] { item.inMotion = false; };
+  std::vector<AnimationClip> clips;
+
+  AnimationClip jump{"FunMotion1", 0.7f};
+  jump.Add(Track::PosY, {{0, 0}, {0.25f, 90}, {0.45f, 0}, {0.58f, 25}, {0.7f, 0}});
+  jump.Add(Track::ScaleY, {{0, 1}, {0.08f, 0.85f}, {0.25f, 1.08f}, {0.45f, 0.9f}, {0.7f, 1}});
+  clips.push_back(jump);
+
+  AnimationClip spin{"FunMotion2", 0.8f};
+  spin.Add(Track::Rotation, {{0, 0}, {0.8f, 360}});
+  spin.Add(Track::ScaleX, {{0, 1}, {0.4f, 1.15f}, {0.8f, 1}});
+  spin.Add(Track::ScaleY, {{0, 1}, {0.4f, 1.15f}, {0.8f, 1}});
+  clips.push_back(spin);
+
+  AnimationClip wobble{"FunMotion3", 0.9f};
+  wobble.Add(Track::Rotation,
+             {{0, 0}, {0.15f, 15}, {0.35f, -13}, {0.55f, 9}, {0.72f, -5}, {0.9f, 0}});
+  clips.push_back(wobble);
+
+  AnimationClip squash{"FunMotion4", 0.7f};
+  squash.Add(Track::ScaleX, {{0, 1}, {0.15f, 1.25f}, {0.35f, 0.85f}, {0.52f, 1.08f}, {0.7f, 1}});
+  squash.Add(Track::ScaleY, {{0, 1}, {0.15f, 0.75f}, {0.35f, 1.2f}, {0.52f, 0.94f}, {0.7f, 1}});
+  clips.push_back(squash);
+
+  AnimationClip shake{"FunMotion5", 0.6f};
+  shake.Add(Track::PosX, {{0, 0},
+                          {0.06f, -22},
+                          {0.14f, 22},
+                          {0.22f, -18},
+                          {0.3f, 18},
+                          {0.4f, -10},
+                          {0.5f, 8},
+                          {0.6f, 0}});
+  clips.push_back(shake);
+
+  for (auto& c : clips) {
+    c.onStart = raise;
+    c.onEnd = lower;
+  }
+  return clips;
+}
+
+AnimationClip WrongStencilEnter() {
+  AnimationClip shake{"WrongStencilEnter", 0.45f};
+  shake.Add(
+      Track::PosX,
+      {{0, 0}, {0.05f, -40}, {0.12f, 40}, {0.2f, -32}, {0.28f, 28}, {0.36f, -14}, {0.45f, 0}});
+  shake.Add(Track::ColorR, {{0, 0.18f}, {0.1f, 0.55f}, {0.45f, 0.18f}});
+  return shake;
+}
+
+AnimationClip HandPress() {
+  AnimationClip press{"HandPress", 1.0f};
+  press.loop = true;
+  press.Add(Track::PosY, {{0, 0}, {0.3f, -22}, {0.5f, -22}, {0.8f, 0}, {1.0f, 0}});
+  press.Add(Track::ScaleX, {{0, 1}, {0.3f, 0.9f}, {0.5f, 0.9f}, {0.8f, 1}, {1.0f, 1}});
+  press.Add(Track::ScaleY, {{0, 1}, {0.3f, 0.9f}, {0.5f, 0.9f}, {0.8f, 1}, {1.0f, 1}});
+  return press;
+}
+
+}  // namespace board
