@@ -1,0 +1,224 @@
+// The main menu: pack cards in pack order, arrow steps, the jingle before the board, the music.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/game.h"
+#include "platform/harness.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "shell/MainMenuController.h"
+#include "shell/MenuScrollController.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+// The game's assets with a pack list of our own.
+class PackFixture {
+ public:
+  explicit PackFixture(const std::string& packList) {
+    std::string t = (fs::temp_directory_path() / "sm-packs-XXXXXX").string();
+    root_ = mkdtemp(t.data());
+    fs::path src = SM_SOURCE_ASSETS;
+    for (auto& e : fs::directory_iterator(src))
+      if (e.path().filename() != "Configs")
+        fs::create_directory_symlink(e.path(), root_ / e.path().filename());
+    fs::create_directory(root_ / "Configs");
+    for (auto& e : fs::directory_iterator(src / "Configs"))
+      if (e.path().filename() != "PacksList.json")
+        fs::create_symlink(e.path(), root_ / "Configs" / e.path().filename());
+    std::ofstream(root_ / "Configs" / "PacksList.json") << packList;
+  }
+  ~PackFixture() { fs::remove_all(root_); }
+  std::string root() const { return root_.string(); }
+
+ private:
+  fs::path root_;
+};
+
+const char* kFourPacks = R"({"list":[{"PackNumber":1,"PackName":"Animals"},
+  {"PackNumber":2,"PackName":"Farm"},{"PackNumber":3,"PackName":"Sea"},
+  {"PackNumber":4,"PackName":"Vehicles"}]})";
+
+bool RunToMenu(Harness& game) {
+  game.start([] { RegisterGame(); });
+  bool ok = game.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
+  game.runFrames(2);
+  return ok;
+}
+
+long Count(const std::vector<std::string>& v, const std::string& s) {
+  return std::count(v.begin(), v.end(), s);
+}
+
+bool Visible(Harness& game, const std::string& name) {
+  auto* go = game.find(name);
+  return go && go->activeInHierarchy();
+}
+
+ScrollRect& Scroller(Harness& game) {
+  return *game.find("PackScroller")->GetComponent<ScrollRect>();
+}
+}  // namespace
+
+TEST(MenuPacks, CardsStandInPackOrderWithTheirCaptions) {
+  PackFixture packs(R"({"list":[{"PackNumber":3,"PackName":"Sea"},
+    {"PackNumber":1,"PackName":"Animals"},{"PackNumber":2,"PackName":"Farm"}]})");
+  Harness game({.assetsRoot = packs.root()});
+  ASSERT_TRUE(RunToMenu(game));
+  const char* expected[] = {"Animals", "Farm", "Sea"};
+  float lastX = -1e9f;
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    auto* card = game.find("PackButton" + std::to_string(k));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Find("Caption")->GetComponent<Text>()->text, expected[k]);
+    EXPECT_EQ(card->GetComponent<Image>()->picture->path,
+              std::string("Textures/MenuButtons/") + expected[k]);
+    float x = game.screenOf(*card).x;
+    EXPECT_GT(x, lastX);
+    lastX = x;
+  }
+  EXPECT_EQ(game.find("PackButton3"), nullptr);
+}
+
+TEST(MenuPacks, ArrowStepsLandOnACardFromAnywhere) {
+  PackFixture packs(kFourPacks);
+  struct Case {
+    float from;
+    int offset;
+    float to;
+  } cases[] = {{0.5f, 1, 1.f},    {0.5f, -1, 1 / 3.f}, {1.f, 1, 1.f},       {0.f, -1, 0.f},
+               {0.f, 1, 1 / 3.f}, {0.2f, 1, 2 / 3.f},  {0.9f, -1, 2 / 3.f}, {1.f, -5, 0.f}};
+  Harness game({.assetsRoot = packs.root()});
+  ASSERT_TRUE(RunToMenu(game));
+  auto* scroller = game.find<MenuScrollController>();
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " by " << c.offset);
+    Scroller(game).SetHorizontalNormalizedPosition(c.from);  // where a finger left it
+    long clicks = Count(game.sounds(), "Sounds/pickItem003");
+    scroller->Scroll(c.offset);
+    EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), c.to, 1e-5);
+    EXPECT_EQ(Count(game.sounds(), "Sounds/pickItem003"), clicks + 1);
+  }
+}
+
+TEST(MenuPacks, ArrowsStepOnTapAndHideAtTheirEnds) {
+  PackFixture packs(kFourPacks);
+  Harness game({.assetsRoot = packs.root()});
+  ASSERT_TRUE(RunToMenu(game));
+  ASSERT_TRUE(Visible(game, "RightArrow"));
+  EXPECT_FALSE(Visible(game, "LeftArrow")) << "no left arrow at the left end";
+  for (int step = 1; step <= 3; ++step) {
+    game.tap(game.find("RightArrow"));
+    EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), step / 3.f, 1e-5);
+    EXPECT_TRUE(Visible(game, "LeftArrow"));
+  }
+  EXPECT_FALSE(Visible(game, "RightArrow")) << "no right arrow at the right end";
+  // Straight back to the left end: the right arrow returns, so the child is never stuck.
+  game.find<MenuScrollController>()->Scroll(-3);
+  EXPECT_FALSE(Visible(game, "LeftArrow"));
+  EXPECT_TRUE(Visible(game, "RightArrow"));
+}
+
+TEST(MenuPacks, AFingerDragScrollsTheCards) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  auto from = game.screenOf(*game.find("PackButton1"));
+  game.dragScreen(from, {from.x - 500, from.y}, 10);
+  game.runFrames(5);
+  EXPECT_GT(Scroller(game).horizontalNormalizedPosition(), 0.05f);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1) << "a drag is not a tap";
+}
+
+TEST(MenuPlay, TheJingleComesBeforeTheBoardUnlessTheSoundIsOff) {
+  struct Case {
+    int soundMode;
+    bool jingle;
+  } cases[] = {{1, true}, {0, false}, {2, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.soundMode);
+    Harness game;
+    PlayerPrefs::SetInt("soundMode", c.soundMode);
+    ASSERT_TRUE(RunToMenu(game));
+    game.tap(game.find("PackButton2"));
+    EXPECT_EQ(MainMenuController::globalPackName, "Sea");
+    if (c.jingle) {
+      double length = Assets::LoadClip("Sounds/bell03")->length;
+      EXPECT_TRUE(Visible(game, "LoadingPanel"));
+      EXPECT_EQ(Count(game.sounds(), "Sounds/bell03"), 1);
+      game.runFor(length - 0.1);
+      EXPECT_EQ(SceneManager::activeSceneIndex(), 1) << "the board waits for the jingle";
+      game.runFor(0.2);
+      EXPECT_EQ(SceneManager::activeSceneIndex(), 2);
+    } else {
+      game.frame();
+      EXPECT_EQ(SceneManager::activeSceneIndex(), 2);
+      EXPECT_EQ(Count(game.sounds(), "Sounds/bell03"), 0);
+    }
+  }
+}
+
+TEST(MenuMusic, ThemeStartsOnceAndIsNotRestartedOnComingBack) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  EXPECT_EQ(Count(game.sounds(), "Music/DarkRed"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("soundMode", -1), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("musicMode", -1), 1);
+  for (int i = 0; i < 3; ++i) {
+    SceneManager::LoadScene(2);
+    game.runFrames(3);
+    SceneManager::LoadScene(1);
+    game.runFrames(3);
+  }
+  EXPECT_EQ(Count(game.sounds(), "Music/DarkRed"), 1);
+}
+
+TEST(MenuMusic, WithTheMusicOffTheThemeWaitsForTheSwitch) {
+  for (int stored : {0, 3}) {
+    SCOPED_TRACE(stored);
+    Harness game;
+    PlayerPrefs::SetInt("musicMode", stored);
+    ASSERT_TRUE(RunToMenu(game));
+    EXPECT_EQ(Count(game.sounds(), "Music/DarkRed"), 0);
+    game.tap(game.find("SettingsButton"));
+    game.tap(game.find("MusicSwitch"));
+    EXPECT_EQ(Count(game.sounds(), "Music/DarkRed"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("musicMode"), 1);
+  }
+}
+
+TEST(MenuWindows, TheNoInternetMessageShowsAndCloses) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  MainMenuController::current->InternetNOtFoun();
+  game.frame();
+  auto* window = game.find("MessageWindow");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Find("Card/Text")->GetComponent<Text>()->text,
+            "No internet connection. Please check your network and try again.");
+  game.tap(window->Find("Card/Close"));
+  game.frame();
+  EXPECT_EQ(game.find("MessageWindow"), nullptr);
+}
+
+TEST(MenuWindows, TheQuitWindowAsksBeforeQuitting) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  game.engine().KeyDown(Key::Escape);
+  game.frame();
+  ASSERT_TRUE(Visible(game, "ExitWindow"));
+  EXPECT_EQ(game.find("Question")->GetComponent<Text>()->text, "Do you want to leave the game?");
+  game.tap(game.find("No"));
+  EXPECT_FALSE(Visible(game, "ExitWindow"));
+  EXPECT_FALSE(Application::quitRequested());
+  game.tap(game.find("QuitButton"));
+  ASSERT_TRUE(Visible(game, "ExitWindow"));
+  game.tap(game.find("Yes"));
+  EXPECT_TRUE(Application::quitRequested());
+}

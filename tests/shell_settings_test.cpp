@@ -1,0 +1,195 @@
+// The settings panel: sound and music switches kept across runs, the rating link, and the
+// privacy page behind the sum for grown-ups.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/game.h"
+#include "platform/harness.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+bool RunToMenu(Harness& game) {
+  game.start([] { RegisterGame(); });
+  bool ok = game.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
+  game.runFrames(2);
+  return ok;
+}
+
+long Count(const std::vector<std::string>& v, const std::string& s) {
+  return std::count(v.begin(), v.end(), s);
+}
+
+std::string Icon(Harness& game, const char* name) {
+  auto* image = game.find(name)->GetComponent<Image>();
+  return image->picture ? image->picture->path : "";
+}
+
+bool Visible(Harness& game, const char* name) {
+  auto* go = game.find(name);
+  return go && go->activeInHierarchy();
+}
+
+std::string Shown(Harness& game, const char* name) {
+  auto* go = game.find(name);
+  return go && go->activeInHierarchy() ? go->GetComponent<Text>()->text : "<hidden>";
+}
+
+// Reads "a + b =" off the panel.
+int Sum(Harness& game) {
+  int a = 0, b = 0;
+  if (std::sscanf(Shown(game, "TaskText").c_str(), "%d + %d =", &a, &b) != 2) return -1;
+  return a + b;
+}
+
+void Enter(Harness& game, const std::string& digits) {
+  for (char d : digits) game.tap(game.find(std::string("Key") + d));
+}
+
+void OpenPrivacyCheck(Harness& game) {
+  game.tap(game.find("SettingsButton"));
+  game.tap(game.find("PrivacyButton"));
+}
+}  // namespace
+
+TEST(SettingsSwitches, OffIsSilentOnClicksAndKeepsItsIcon) {
+  struct Case {
+    const char* button;
+    const char* key;
+    const char* on;
+    const char* off;
+  } cases[] = {{"SoundSwitch", "soundMode", "Textures/UI/SoundOn", "Textures/UI/SoundOff"},
+               {"MusicSwitch", "musicMode", "Textures/UI/MusicOn", "Textures/UI/MusicOff"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Harness game;
+    ASSERT_TRUE(RunToMenu(game));
+    game.tap(game.find("SettingsButton"));
+    EXPECT_EQ(Icon(game, c.button), c.on);
+    long clicks = Count(game.sounds(), "Sounds/pickItem003");
+    game.tap(game.find(c.button));
+    EXPECT_EQ(Icon(game, c.button), c.off);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), 0);
+    EXPECT_EQ(Count(game.sounds(), "Sounds/pickItem003"), clicks) << "switching off is silent";
+    game.tap(game.find(c.button));
+    EXPECT_EQ(Icon(game, c.button), c.on);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), 1);
+    EXPECT_EQ(Count(game.sounds(), "Sounds/pickItem003"), clicks + 1) << "switching on clicks";
+  }
+}
+
+TEST(SettingsSwitches, SurviveARestartOfTheGame) {
+  std::string t = (fs::temp_directory_path() / "sm-settings-XXXXXX").string();
+  std::string dir = mkdtemp(t.data());
+  {
+    Harness game({.dataDir = dir});
+    ASSERT_TRUE(RunToMenu(game));
+    game.tap(game.find("SettingsButton"));
+    game.tap(game.find("SoundSwitch"));
+    game.tap(game.find("MusicSwitch"));
+  }
+  {
+    Harness game({.dataDir = dir});
+    ASSERT_TRUE(RunToMenu(game));
+    EXPECT_EQ(Count(game.sounds(), "Music/DarkRed"), 0);
+    game.tap(game.find("SettingsButton"));
+    EXPECT_EQ(Icon(game, "SoundSwitch"), "Textures/UI/SoundOff");
+    EXPECT_EQ(Icon(game, "MusicSwitch"), "Textures/UI/MusicOff");
+    game.tap(game.find("Close"));
+    game.tap(game.find("PackButton0"));
+    game.frame();
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 2) << "no jingle to wait for";
+  }
+  fs::remove_all(dir);
+}
+
+TEST(SettingsLinks, RatingOpensWithoutTheSum) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  game.tap(game.find("SettingsButton"));
+  game.tap(game.find("RateButton"));
+  auto events = game.analyticsEvents();
+  auto before = std::find(events.begin(), events.end(), "Click_Rate_before\u0421alculator");
+  auto after = std::find(events.begin(), events.end(), "Click_Rate_after\u0421alculator");
+  ASSERT_NE(before, events.end());
+  ASSERT_NE(after, events.end());
+  EXPECT_LT(before, after);
+  EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/apps/shadow-match/rate"});
+  EXPECT_FALSE(Visible(game, "CalculatorPanel"));
+}
+
+TEST(AdultCheck, TheRightSumOpensThePrivacyPageAndClosesThePanel) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  OpenPrivacyCheck(game);
+  ASSERT_TRUE(Visible(game, "CalculatorPanel"));
+  EXPECT_EQ(game.find("CalculatorPanel")->Find("Card/Caption")->GetComponent<Text>()->text,
+            "For parents: solve the sum");
+  EXPECT_TRUE(game.urls().empty());
+  Enter(game, std::to_string(Sum(game)));
+  game.tap(game.find("KeyOk"));
+  EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/index.php/Privacy_Policy"});
+  EXPECT_FALSE(Visible(game, "CalculatorPanel"));
+}
+
+TEST(AdultCheck, AWrongAnswerDrawsANewSumWithAnEmptyAnswer) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  OpenPrivacyCheck(game);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    int wrong = Sum(game) == 2 ? 3 : 1;
+    Enter(game, std::to_string(wrong));
+    game.tap(game.find("KeyOk"));
+    EXPECT_TRUE(Visible(game, "CalculatorPanel"));
+    EXPECT_EQ(Shown(game, "ResultPanelText"), "");
+    EXPECT_GT(Sum(game), 0);
+  }
+  EXPECT_TRUE(game.urls().empty());
+  Enter(game, std::to_string(Sum(game)));  // no lock-out after wrong answers
+  game.tap(game.find("KeyOk"));
+  EXPECT_EQ(game.urls().size(), 1u);
+}
+
+TEST(AdultCheck, AtMostTwoDigitsAndEveryKeyClicks) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  OpenPrivacyCheck(game);
+  long clicks = Count(game.sounds(), "Sounds/pickItem003");
+  Enter(game, "123");
+  EXPECT_EQ(Shown(game, "ResultPanelText"), "12");
+  EXPECT_EQ(Count(game.sounds(), "Sounds/pickItem003"), clicks + 3);
+}
+
+TEST(AdultCheck, SumsRunFromTwoToEighteenAndZeroThenFiveAnswersFive) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  OpenPrivacyCheck(game);
+  int lowest = 99, highest = 0;
+  bool five = false;
+  for (int i = 0; i < 400 && !five; ++i) {
+    int sum = Sum(game);
+    lowest = std::min(lowest, sum);
+    highest = std::max(highest, sum);
+    ASSERT_GE(sum, 2);
+    ASSERT_LE(sum, 18);
+    if (sum == 5 && i > 100) {
+      five = true;
+      break;
+    }
+    Enter(game, "00");
+    game.tap(game.find("KeyOk"));
+  }
+  ASSERT_TRUE(five);
+  EXPECT_LE(lowest, 3);
+  EXPECT_GE(highest, 17);
+  Enter(game, "05");
+  EXPECT_EQ(Shown(game, "ResultPanelText"), "05");
+  game.tap(game.find("KeyOk"));
+  EXPECT_EQ(game.urls().size(), 1u);
+}
