@@ -1,0 +1,621 @@
+// The board as a child plays it: the layout of a level, dragging items onto their silhouettes,
+// the balloon celebration, the next and home buttons and the help hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/game.h"
+#include "platform/animation.h"
+#include "platform/harness.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "play/BalloonController.h"
+#include "play/BalloonGenerator.h"
+#include "play/GameController.h"
+#include "play/HelpHandController.h"
+#include "play/ItemController.h"
+#include "shell/MainMenuController.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game's assets plus packs of our own: "Tiny" holds exactly five animals, "Short" three,
+// "Narrow" and "Wide" five plain pictures 40 px narrower / wider than the upper areas.
+class PackFixture {
+ public:
+  PackFixture() {
+    std::string t = (fs::temp_directory_path() / "sm-board-XXXXXX").string();
+    root_ = mkdtemp(t.data());
+    fs::path src = SM_SOURCE_ASSETS;
+    LinkAllBut(src, root_, "Textures");
+    LinkAllBut(src / "Textures", root_ / "Textures", "Items", "Backgrounds");
+    LinkAllBut(src / "Textures/Items", root_ / "Textures/Items");
+    LinkAllBut(src / "Textures/Backgrounds", root_ / "Textures/Backgrounds");
+    std::vector<fs::path> animals;
+    for (auto& e : fs::directory_iterator(src / "Textures/Items/ItemsAnimals"))
+      animals.push_back(e.path());
+    std::sort(animals.begin(), animals.end());
+    AddPack("Tiny", {animals.begin(), animals.begin() + 5});
+    AddPack("Short", {animals.begin(), animals.begin() + 3});
+  }
+  ~PackFixture() { fs::remove_all(root_); }
+  std::string root() const { return root_.string(); }
+
+  void AddPack(const std::string& name, const std::vector<fs::path>& pictures) {
+    fs::path dir = root_ / "Textures/Items" / ("Items" + name);
+    fs::create_directories(dir);
+    for (auto& p : pictures) fs::copy_file(p, dir / p.filename());
+    fs::create_directory_symlink(
+        fs::path(SM_SOURCE_ASSETS) / "Textures/Backgrounds/BackgroundAnimals",
+        root_ / "Textures/Backgrounds" / ("Background" + name));
+  }
+  void AddPlainPack(const std::string& name, int width, int height) {
+    fs::path dir = root_ / "Textures/Items" / ("Items" + name);
+    fs::create_directories(dir);
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.rgba.assign(static_cast<size_t>(width) * height * 4, 200);
+    auto png = Assets::EncodePng(p);
+    for (int i = 0; i < 5; ++i) {
+      std::ofstream out(dir / ("P" + std::to_string(i) + ".png"), std::ios::binary);
+      out.write(reinterpret_cast<const char*>(png.data()),
+                static_cast<std::streamsize>(png.size()));
+    }
+    fs::create_directory_symlink(
+        fs::path(SM_SOURCE_ASSETS) / "Textures/Backgrounds/BackgroundAnimals",
+        root_ / "Textures/Backgrounds" / ("Background" + name));
+  }
+
+ private:
+  static void LinkAllBut(const fs::path& from, const fs::path& to, const std::string& skip1 = "",
+                         const std::string& skip2 = "") {
+    fs::create_directories(to);
+    for (auto& e : fs::directory_iterator(from)) {
+      auto name = e.path().filename().string();
+      if (name == skip1 || name == skip2) continue;
+      if (e.is_directory())
+        fs::create_directory_symlink(e.path(), to / name);
+      else
+        fs::create_symlink(e.path(), to / name);
+    }
+  }
+  fs::path root_;
+};
+
+PackFixture& Fixture() {
+  static PackFixture fixture;
+  return fixture;
+}
+
+long Count(const std::vector<std::string>& v, const std::string& s) {
+  return std::count(v.begin(), v.end(), s);
+}
+
+// A game started as shipped, taken from the menu to a board of `pack`.
+class Board {
+ public:
+  explicit Board(const std::string& pack = "Animals", std::uint64_t seed = 1,
+                 std::string assets = Fixture().root())
+      : game(Options(seed, std::move(assets))) {
+    game.start([] { RegisterGame(); });
+    ok = game.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
+    game.runFrames(2);
+    MainMenuController::globalPackName = pack;
+    SceneManager::LoadScene(2);
+    ok = ok && game.runUntil(
+                   [] { return SceneManager::activeSceneIndex() == 2 && GameController::current; });
+  }
+
+  GameController& gc() { return *GameController::current; }
+  ItemController& item(int k) { return *gc().itemsObjects[k]->GetComponent<ItemController>(); }
+  std::vector<ItemController*> visibleItems() {
+    std::vector<ItemController*> out;
+    for (auto& slot : gc().itemsObjects)
+      if (slot->activeInHierarchy()) out.push_back(slot->GetComponent<ItemController>());
+    return out;
+  }
+  PictureRef pictureOf(ItemController& it) {
+    return it.itemImageObject->GetComponent<Image>()->picture;
+  }
+  // Drags an item onto its own silhouette with a finger.
+  void place(ItemController& it, int id = 0) {
+    game.drag(&it.gameObject(), it.stencilTransform->position(), 10, id);
+  }
+  void placeAll() {
+    for (auto* it : visibleItems())
+      if (!it->InFunMode()) place(*it);
+  }
+  long loads() { return Count(game.analyticsEvents(), "LoadScene:Game"); }
+  long sounds(const std::string& clip) { return Count(game.sounds(), "Sounds/" + clip); }
+  bool nextShown() {
+    auto* next = game.find("NextButton");
+    return next && next->activeInHierarchy();
+  }
+  bool handShown() {
+    auto* hand = HelpHandController::current.get();
+    return hand && hand->GetComponent<Image>()->enabled();
+  }
+
+  Harness game;
+  bool ok = false;
+
+ private:
+  static HarnessOptions Options(std::uint64_t seed, std::string assets) {
+    HarnessOptions o;
+    o.seed = seed;
+    o.assetsRoot = std::move(assets);
+    return o;
+  }
+};
+
+// ------------------------------------------------------------------ layout
+
+TEST(BoardLayout, DrawsDistinctPicturesAndMatchingSilhouettes) {
+  struct Case {
+    const char* pack;
+    size_t packSize;
+  };
+  for (Case c : {Case{"Animals", 10}, Case{"Tiny", 5}}) {
+    SCOPED_TRACE(c.pack);
+    for (std::uint64_t seed : {1, 2, 3}) {
+      Board b(c.pack, seed);
+      ASSERT_TRUE(b.ok);
+      std::set<std::string> pictures;
+      std::set<GameObject*> stencils;
+      for (auto* it : b.visibleItems()) {
+        auto picture = b.pictureOf(*it);
+        ASSERT_TRUE(picture);
+        pictures.insert(picture->path);
+        ASSERT_TRUE(it->stencilTransform);
+        stencils.insert(it->stencilTransform.get());
+        auto* silhouette = it->stencilTransform->GetComponent<Image>();
+        EXPECT_EQ(silhouette->picture, picture);
+        EXPECT_TRUE(silhouette->silhouette);
+        EXPECT_EQ(it->stencilTransform->size().x, picture->width);
+        // The picture fits the item box with its proportions kept.
+        float s = it->itemImageObject->localScale.x;
+        EXPECT_FLOAT_EQ(s, std::min(313.f / picture->width, 246.4f / picture->height));
+        EXPECT_FLOAT_EQ(it->itemImageObject->localScale.y, s);
+      }
+      EXPECT_EQ(pictures.size(), 5u);
+      EXPECT_EQ(stencils.size(), 5u);
+      if (c.packSize == 5) {
+        std::set<std::string> all;
+        for (auto& p : Assets::List("Textures/Items/ItemsTiny")) all.insert(p);
+        std::set<std::string> shown;
+        for (auto& p : pictures) shown.insert(fs::path(p).replace_extension().string());
+        EXPECT_EQ(shown.size(), all.size());
+      }
+      auto* background = b.game.find("Background")->GetComponent<Image>();
+      ASSERT_TRUE(background->picture);
+      EXPECT_NE(background->picture->path.find(
+                    "Backgrounds/Background" +
+                    std::string(c.pack == std::string("Tiny") ? "Tiny" : c.pack)),
+                std::string::npos);
+    }
+  }
+}
+
+TEST(BoardLayout, LogsTheLevelAndCaptionsTheNextButton) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  EXPECT_EQ(b.loads(), 1);
+  auto* next = b.game.find("NextButton");
+  EXPECT_FALSE(next->activeSelf());
+  EXPECT_FALSE(b.gc().nextButtonText->text.empty());
+}
+
+TEST(BoardLayout, SilhouettesStayWithinTheirAreaPlusOffset) {
+  // The upper areas are 500 / 0.42 local units wide: pictures 40 narrower and 40 wider.
+  const float upperWidth = 500 / 0.42f;
+  int narrow = static_cast<int>(std::round(upperWidth - 40));
+  int wide = static_cast<int>(std::round(upperWidth + 40));
+  Fixture();
+  static bool made = false;
+  if (!made) {
+    Fixture().AddPlainPack("Narrow", narrow, 600);
+    Fixture().AddPlainPack("Wide", wide, 600);
+    made = true;
+  }
+  struct Case {
+    const char* pack;
+    int width;
+  };
+  for (Case c : {Case{"Narrow", narrow}, Case{"Wide", wide}, Case{"Animals", 0}}) {
+    SCOPED_TRACE(c.pack);
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+      Board b(c.pack, seed);
+      ASSERT_TRUE(b.ok);
+      for (int k = 0; k < 5; ++k) {
+        GameObject* area = b.gc().stencilAreasObjects[k].get();
+        GameObject* stencil = b.item(k).stencilTransform.get();
+        ASSERT_EQ(stencil->parent(), area);
+        float mx = 10 + (area->size().x - stencil->size().x) * 0.5f;
+        float my = 10 + (area->size().y - stencil->size().y) * 0.5f;
+        EXPECT_LE(std::fabs(stencil->localPosition.x), std::fabs(mx) + 1e-3f);
+        EXPECT_LE(std::fabs(stencil->localPosition.y), std::fabs(my) + 1e-3f);
+        if (c.width && std::fabs(area->size().x - upperWidth) < 1) {
+          // 40 narrower: up to 30 either way; 40 wider: still between the bounds, 10.
+          float bound = c.width < upperWidth ? 10 + (upperWidth - c.width) / 2
+                                             : 10 - (c.width - upperWidth) / 2;
+          EXPECT_LE(std::fabs(stencil->localPosition.x), std::fabs(bound) + 1e-3f);
+        }
+      }
+    }
+  }
+}
+
+TEST(BoardLayout, APackWithTooFewPicturesStillEnds) {
+  Board b("Short");
+  ASSERT_TRUE(b.ok);
+  auto items = b.visibleItems();
+  ASSERT_EQ(items.size(), 3u);
+  b.placeAll();
+  for (auto* it : items) EXPECT_TRUE(it->InFunMode());
+  EXPECT_TRUE(b.gc().IsGameEnded());
+  ASSERT_TRUE(b.game.runUntil([&] { return b.nextShown(); }, 6));
+}
+
+// ------------------------------------------------------------------ dragging
+
+TEST(BoardItems, SnapsInOnlyCloserThanTheInsertDistance) {
+  for (float distance : {100.f, 99.5f}) {
+    SCOPED_TRACE(distance);
+    Board b;
+    ASSERT_TRUE(b.ok);
+    auto& it = b.item(0);
+    Vec3 home = it.gameObject().position();
+    Vec3 stencil = it.stencilTransform->position();
+    // Straight below the stencil, where the finger comes from.
+    Vec3 want{stencil.x, stencil.y - distance, 0};
+    Vec2 finger = b.game.screenOf(Vec3{want.x + it.offset, want.y - it.offset, 0});
+    b.game.press(b.game.screenOf(it.gameObject()));
+    b.game.frame();
+    for (int i = 1; i <= 10; ++i) {
+      Vec2 from = b.game.screenOf(home);
+      b.game.move(from + (finger - from) * (i / 10.f));
+      b.game.frame();
+    }
+    // Settle the finger on the exact distance (sub-pixel steps, as a finger can).
+    for (int tries = 0; tries < 20; ++tries) {
+      float d = PlaneDistance(it.gameObject().position(), stencil);
+      if (d == distance) break;
+      finger.y += (d - distance) * 0.999f;
+      if (std::fabs(d - distance) < 1e-4f) finger.y += d > distance ? -1e-4f : 1e-4f;
+      b.game.move(finger);
+      b.game.frame();
+    }
+    ASSERT_EQ(PlaneDistance(it.gameObject().position(), stencil), distance);
+    b.game.release(finger);
+    b.game.frame();
+    bool placed = distance < it.insertDistance;
+    EXPECT_EQ(it.InFunMode(), placed);
+    if (placed) {
+      EXPECT_EQ(it.gameObject().position(), stencil);
+      EXPECT_EQ(b.sounds("detailPut01"), 1);
+    } else {
+      EXPECT_EQ(it.gameObject().position(), home);
+    }
+  }
+}
+
+TEST(BoardItems, AWrongSilhouetteShakesOnlyTheFirstNearOne) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  auto& it = b.item(0);
+  Vec3 home = it.gameObject().position();
+  Vec2 homeScale{it.itemImageObject->localScale.x, it.itemImageObject->localScale.y};
+  // Two other silhouettes side by side; the first in the board's list order goes on the right.
+  std::vector<GameObject*> others;
+  for (auto& s : b.gc().stencilObjects)
+    if (s.get() != it.stencilTransform.get()) others.push_back(s.get());
+  GameObject* first = others[0];
+  GameObject* second = others[1];
+  Vec3 spot{-100, 150, 0};
+  first->SetPosition({spot.x + 30, spot.y, first->position().z});
+  second->SetPosition({spot.x - 30, spot.y, second->position().z});
+  b.game.drag(&it.gameObject(), spot);
+  EXPECT_FALSE(it.InFunMode());
+  EXPECT_EQ(it.gameObject().position(), home);
+  EXPECT_EQ(it.itemImageObject->localScale.x, homeScale.x);
+  EXPECT_EQ(first->GetComponent<Animator>()->playing(), "WrongStencilEnter");
+  EXPECT_EQ(second->GetComponent<Animator>()->playing(), "");
+  EXPECT_EQ(b.sounds("carWheel01"), 1);
+
+  // Open space: back home without a sound.
+  b.game.drag(&it.gameObject(), {850, 100, 0});
+  EXPECT_EQ(it.gameObject().position(), home);
+  EXPECT_EQ(b.sounds("carWheel01"), 1);
+}
+
+TEST(BoardItems, APlacedSilhouetteNoLongerShakes) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  auto& a = b.item(0);
+  auto& c = b.item(1);
+  Vec3 spot = a.stencilTransform->position();
+  b.place(a);
+  b.game.runFrames(2);
+  // Lift the placed item off the spot's neighbourhood is not possible: drop c right there.
+  b.game.drag(&c.gameObject(), spot);
+  EXPECT_FALSE(c.InFunMode());
+  EXPECT_EQ(b.sounds("carWheel01"), 0);
+}
+
+TEST(BoardItems, OneFingerCarriesAnItem) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  auto& it = b.item(2);
+  Vec3 home = it.gameObject().position();
+  Vec2 start = b.game.screenOf(it.gameObject());
+  b.game.press(start, 1);
+  b.game.frame();
+  b.game.move(start + Vec2{0, -200}, 1);
+  b.game.frame();
+  Vec3 carried = it.gameObject().position();
+  // A second finger lands on the carried item, wanders off and lifts.
+  Vec2 on = b.game.screenOf(it.gameObject());
+  b.game.press(on, 2);
+  b.game.frame();
+  b.game.move(on + Vec2{300, 0}, 2);
+  b.game.frame();
+  EXPECT_EQ(it.gameObject().position(), carried);
+  b.game.release(on + Vec2{300, 0}, 2);
+  b.game.frame();
+  EXPECT_TRUE(it.IsDraging());
+  // The first finger still brings it home.
+  b.game.release(start + Vec2{0, -200}, 1);
+  b.game.frame();
+  EXPECT_FALSE(it.IsDraging());
+  EXPECT_EQ(it.gameObject().position(), home);
+}
+
+TEST(BoardItems, PlacedItemsPlayAFunMotionWhenPressed) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  auto& a = b.item(0);
+  b.place(a);  // the first of the run: the hand shows the press instead
+  auto* anim = a.GetComponent<Animator>();
+  EXPECT_EQ(anim->playing(), "");
+  b.game.tap(&a.gameObject());
+  std::string clip = anim->playing();
+  EXPECT_EQ(clip.rfind("FunMotion", 0), 0u) << clip;
+  EXPECT_TRUE(a.inMotion);
+  size_t before = b.game.sounds().size();
+  b.game.tap(&a.gameObject());  // during the motion: nothing new
+  EXPECT_EQ(b.game.sounds().size(), before);
+  ASSERT_TRUE(b.game.runUntil([&] { return !a.inMotion; }, 2));
+  EXPECT_EQ(anim->playing(), "");
+}
+
+// ------------------------------------------------------------------ celebration and navigation
+
+TEST(BoardNavigation, NextPressedTwiceLoadsOnceAndClicksOnce) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  b.placeAll();
+  ASSERT_TRUE(b.game.runUntil([&] { return b.nextShown(); }, 6));
+  long clicks = b.sounds("pickItem003");
+  Vec2 next = b.game.screenOf(*b.game.find("NextButton"));
+  b.game.press(next, 1);
+  b.game.press(next, 2);
+  b.game.frame();
+  b.game.release(next, 1);
+  b.game.release(next, 2);
+  b.game.frame();
+  b.game.runFor(0.5);
+  EXPECT_EQ(b.sounds("pickItem003") - clicks, 1);
+  EXPECT_EQ(b.loads(), 2);
+}
+
+TEST(BoardNavigation, NextDuringTheWaitCancelsIt) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  b.placeAll();
+  ASSERT_TRUE(b.game.runUntil([&] { return b.nextShown(); }, 6));
+  b.game.runFor(1);
+  b.game.tap(b.game.find("NextButton"));
+  b.game.runFrames(2);
+  EXPECT_EQ(b.loads(), 2);
+  b.game.runFor(8);  // past the old wait: the new level is still on
+  EXPECT_EQ(b.loads(), 2);
+  EXPECT_FALSE(b.gc().IsGameEnded());
+}
+
+TEST(BoardNavigation, WithoutATouchTheNextLevelFollowsAfterTheDelay) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  b.placeAll();
+  double end = Time::time();
+  ASSERT_TRUE(b.game.runUntil([&] { return b.nextShown(); }, 6));
+  ASSERT_TRUE(b.game.runUntil([&] { return b.loads() == 2; }, 8));
+  EXPECT_NEAR(Time::time() - end, 4.5 + 6, 0.05);
+}
+
+TEST(BoardNavigation, HomeDuringTheBalloonsGoesToTheMenuForGood) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  b.placeAll();
+  b.game.runFor(2);
+  long clicks = b.sounds("pickItem003");
+  b.game.tap(b.game.find("HomeButton"));
+  b.game.runFrames(2);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+  b.game.runFor(12);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+  EXPECT_EQ(b.loads(), 1);
+  EXPECT_EQ(b.sounds("pickItem003") - clicks, 1);
+}
+
+// Balloons of the celebration, counted as they appear, with or without a finger popping them.
+TEST(Balloons, EightBalloonsAndTheEndAtTheSameTimeWhetherPoppedOrNot) {
+  for (bool pop : {false, true}) {
+    SCOPED_TRACE(pop);
+    Board b;
+    ASSERT_TRUE(b.ok);
+    auto items = b.visibleItems();
+    for (size_t i = 0; i + 1 < items.size(); ++i) b.place(*items[i]);
+    long wins = b.sounds("win001_Mixdown");
+    b.place(*items.back());
+    double start = Time::time();
+    EXPECT_EQ(b.sounds("win001_Mixdown") - wins, 1);  // with the celebration, not later
+    std::vector<Ref<GameObject>> seen;
+    std::set<std::string> types;
+    double endAt = -1;
+    int pops = 0, finger = 1;
+    while (Time::time() - start < 7) {
+      b.game.frame();
+      for (auto* balloon : b.game.findAll<BalloonController>()) {
+        GameObject* go = &balloon->gameObject();
+        bool known = std::any_of(seen.begin(), seen.end(), [&](auto& r) { return r.get() == go; });
+        if (!known) {
+          seen.emplace_back(go);
+          auto path = go->GetComponent<Image>()->picture->path;
+          types.insert(fs::path(path).parent_path().filename().string());
+        }
+        Vec2 at = b.game.screenOf(*go);
+        if (pop && at.y > 50 && at.y < 1030 && at.x > 0 && at.x < 1920) {
+          b.game.press(at, ++finger);
+          b.game.release(at, finger);
+          ++pops;
+        }
+      }
+      if (endAt < 0 && b.nextShown()) endAt = Time::time() - start;
+    }
+    EXPECT_EQ(seen.size(), 8u);
+    EXPECT_EQ(types.size(), 1u);  // one balloon type per board
+    EXPECT_NEAR(endAt, 4.5, 1.5 / 60);
+    if (pop) EXPECT_GT(pops, 0);
+  }
+}
+
+TEST(Balloons, APoppedBalloonLeavesItsPiecesWhereItWas) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  b.placeAll();
+  BalloonController* balloon = nullptr;
+  ASSERT_TRUE(b.game.runUntil(
+      [&] {
+        for (auto* c : b.game.findAll<BalloonController>())
+          if (b.game.screenOf(c->gameObject()).y < 900) balloon = c;
+        return balloon != nullptr;
+      },
+      6));
+  Ref<GameObject> go(&balloon->gameObject());
+  Vec3 at = go->localPosition;
+  long pops = b.sounds("pop");
+  b.game.press(b.game.screenOf(*go), 1);  // the finger enters and presses at once
+  b.game.frame();
+  EXPECT_FALSE(go);
+  EXPECT_EQ(b.sounds("pop") - pops, 1);
+  auto* pieces = b.game.find("BalloonPieces");
+  ASSERT_NE(pieces, nullptr);
+  EXPECT_EQ(pieces->parent(), &BalloonGenerator::current->gameObject());
+  EXPECT_EQ(pieces->localPosition, (Vec3{at.x, at.y, at.z - 1}));
+  b.game.release(b.game.screenOf(*pieces), 1);
+  b.game.runFor(1.1);
+  EXPECT_EQ(b.game.find("BalloonPieces"), nullptr);
+}
+
+TEST(Balloons, TheSwayIsAStepPerFrameAndTheRiseFollowsTheClock) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  b.placeAll();
+  ASSERT_TRUE(b.game.runUntil([&] { return b.game.find<BalloonController>() != nullptr; }, 2));
+  auto* balloon = b.game.find<BalloonController>();
+  for (double dt : {1.0 / 60, 1.0 / 30}) {
+    SCOPED_TRACE(dt);
+    Vec3 before = balloon->gameObject().position();
+    float adder = balloon->adder;
+    b.game.frame(dt);
+    Vec3 after = balloon->gameObject().position();
+    float nextAdder = adder + static_cast<float>(dt) * balloon->speedX;
+    EXPECT_NEAR(after.x - before.x, std::sin(nextAdder) * balloon->amplitudeX, 1e-3);
+    EXPECT_NEAR(after.y - before.y, dt * balloon->speedY, 1e-2);
+  }
+}
+
+// ------------------------------------------------------------------ help hand
+
+TEST(HelpHand, ShowsTheFirstItemAfterFiveQuietSeconds) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  double start = Time::time();
+  ASSERT_FALSE(b.handShown());
+  ASSERT_TRUE(b.game.runUntil([&] { return b.handShown(); }, 7));
+  EXPECT_NEAR(Time::time() - start, 5, 1.5 / 60);
+  auto& hand = HelpHandController::current->gameObject();
+  auto& first = b.item(0);
+  Vec3 stencil = first.stencilTransform->position();
+  float trip = PlaneDistance(first.gameObject().position(), stencil);
+  EXPECT_LT(PlaneDistance(hand.position(), first.gameObject().position()), trip / 30);
+  // One trip takes about a second whatever the distance, then the hand fades out there.
+  b.game.runFor(1.05);
+  EXPECT_LT(PlaneDistance(hand.position(), stencil), 0.5f);
+  b.game.runFor(0.5);
+  EXPECT_LT(HelpHandController::current->_handImg->color.a, 0.6f);
+}
+
+TEST(HelpHand, HoldingAnItemDoesNotRestartTheCountdown) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  auto& held = b.item(3);
+  b.game.runFor(1);
+  Vec2 at = b.game.screenOf(held.gameObject());
+  b.game.press(at, 1);
+  b.game.frame();
+  double pressed = Time::time();
+  bool shown = false;
+  for (int i = 0; i < 60 * 6 && !shown; ++i) {
+    b.game.move(at + Vec2{static_cast<float>(i % 40), -150}, 1);
+    b.game.frame();
+    shown = b.handShown();
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_NEAR(Time::time() - pressed, 5, 2.0 / 60);
+  // The hint is about the item in the hand.
+  EXPECT_LT(PlaneDistance(HelpHandController::current->gameObject().position(),
+                          held.gameObject().position()),
+            60.f);
+  // A touch hides it.
+  b.game.release(at + Vec2{0, -150}, 1);
+  b.game.frame();
+  EXPECT_FALSE(b.handShown());
+}
+
+TEST(HelpHand, ShowsThePressOncePerRun) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  auto items = b.visibleItems();
+  b.place(*items[0]);
+  auto* hand = HelpHandController::current.get();
+  auto* handAnim = hand->GetComponent<Animator>();
+  EXPECT_TRUE(b.handShown());
+  EXPECT_EQ(handAnim->playing(), "HandPress");
+  // The press clip bobs the hand a little about the item.
+  EXPECT_LT(PlaneDistance(hand->gameObject().position(), items[0]->gameObject().position()), 30);
+  EXPECT_EQ(items[0]->GetComponent<Animator>()->playing(), "");
+  b.place(*items[1]);
+  EXPECT_EQ(items[1]->GetComponent<Animator>()->playing().rfind("FunMotion", 0), 0u);
+  EXPECT_FALSE(b.handShown());
+
+  // The next level: the first placement plays at once.
+  for (size_t i = 2; i < items.size(); ++i) b.place(*items[i]);
+  ASSERT_TRUE(b.game.runUntil([&] { return b.loads() == 2; }, 12));
+  b.game.runFrames(2);
+  auto& first = b.item(0);
+  b.place(first);
+  EXPECT_EQ(first.GetComponent<Animator>()->playing().rfind("FunMotion", 0), 0u);
+  EXPECT_NE(HelpHandController::current->GetComponent<Animator>()->playing(), "HandPress");
+}
+
+}  // namespace
