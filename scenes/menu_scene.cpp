@@ -19,13 +19,13 @@ void PickSound() {
 }
 
 // Big cards, three in view, the chosen one in the middle; every arrow step moves one card.
-constexpr float kViewWidth = 1500, kCardWidth = 520, kCardSpacing = 50;
+constexpr float kViewWidth = 1560, kCardWidth = 600, kCardSpacing = 60;
 
 GameObject& BuildScroller(GameObject& canvas) {
-  auto& view = Panel("PackScroller", &canvas, {kViewWidth, 600}, {0, -10, 0});
+  auto& view = Panel("PackScroller", &canvas, {kViewWidth, 520}, {0, 0, 0});
   auto& hit = view.AddComponent<Image>();  // drags between the cards still scroll
   hit.color = {1, 1, 1, 0};
-  auto& content = Panel("Content", &view, {0, 600});
+  auto& content = Panel("Content", &view, {0, 520});
   auto& layout = content.AddComponent<HorizontalLayoutGroup>();
   layout.spacing = kCardSpacing;
   layout.paddingLeft = layout.paddingRight = (kViewWidth - kCardWidth) / 2;
@@ -38,10 +38,10 @@ GameObject& BuildScroller(GameObject& canvas) {
   scroller.menuButtonsImagesPath = "Textures/MenuButtons";
 
   auto& left =
-      PictureButton("LeftArrow", &canvas, {190, 190}, {-845, 20, 0}, "Textures/UI/ArrowLeft");
+      PictureButton("LeftArrow", &canvas, {190, 190}, {-845, 0, 0}, "Textures/UI/ArrowLeft");
   left.onClick.Add([&scroller] { scroller.Scroll(-1); });
   auto& right =
-      PictureButton("RightArrow", &canvas, {190, 190}, {845, 20, 0}, "Textures/UI/ArrowRight");
+      PictureButton("RightArrow", &canvas, {190, 190}, {845, 0, 0}, "Textures/UI/ArrowRight");
   right.onClick.Add([&scroller] { scroller.Scroll(1); });
   scroller.LeftArrowButton = &left.gameObject();
   scroller.RightArrowButton = &right.gameObject();
@@ -170,7 +170,8 @@ void BuildMenuScene() {
   menu.exitWindow = &BuildExitWindow(canvas);
   menu._messageWindow = MessageWindowTemplate();
 
-  auto& loading = PictureObject("LoadingPanel", &canvas, {1920, 1080}, {}, "Textures/UI/LoadingPanel");
+  auto& loading =
+      PictureObject("LoadingPanel", &canvas, {1920, 1080}, {}, "Textures/UI/LoadingPanel");
   loading.preserveAspect = false;
   menu.LoadingPanel = &loading.gameObject();
   menu.LoadingText = &Label("LoadingText", &loading.gameObject(), {1200, 140}, {0, -60, 0}, 56);

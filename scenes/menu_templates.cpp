@@ -15,7 +15,7 @@ GameObject& Panel(const std::string& name, GameObject* parent, Vec2 size, Vec3 a
 }
 
 Image& PictureObject(const std::string& name, GameObject* parent, Vec2 size, Vec3 at,
-               const std::string& picture) {
+                     const std::string& picture) {
   auto& image = Panel(name, parent, size, at).AddComponent<Image>();
   if (!picture.empty()) image.picture = Assets::LoadPicture(picture);
   image.preserveAspect = true;
@@ -45,13 +45,14 @@ GameObject& Shade(const std::string& name, GameObject* parent) {
 
 ObjectTemplate PackButtonTemplate() {
   return {"PackButton", [](GameObject& go) {
-            go.SetSize({520, 406});
+            go.SetSize({600, 469});  // the card pictures are 512 × 400
             go.localScale = {1, 1, 1};
             auto& image = go.AddComponent<Image>();  // takes the tap; the picture comes later
             image.preserveAspect = true;
             go.AddComponent<Button>();
             auto& controller = go.AddComponent<MenuButtonController>();
-            controller.PackButtonText = &Label("Caption", &go, {560, 100}, {0, -262, 0}, 56);
+            // The caption sits in the pale band the card pictures leave for it.
+            controller.PackButtonText = &Label("Caption", &go, {520, 76}, {0, -156, 0}, 56);
           }};
 }
 

@@ -37,7 +37,10 @@ void MainMenuController::OnDestroy() {
 
 void MainMenuController::Play(const std::string& packName) {
   globalPackName = packName;
-  if (LoadingPanel) LoadingPanel->SetActive(true);
+  if (LoadingPanel) {
+    LoadingPanel->SetActive(true);
+    LoadingPanel->SetAsLastSibling();  // over any window still open
+  }
   auto openBoard = [] { SceneManager::LoadScene(2); };
   if (auto* sound = MusicSoundController::current.get())
     sound->PlayLoadSound(openBoard);
