@@ -130,7 +130,7 @@ void BuildBoardScene() {
   auto& captionText = caption.AddComponent<Text>();
   captionText.text = "Next";
   captionText.fontSize = 48;
-  captionText.color = {1, 1, 1, 1};
+  captionText.color = {0.2f, 0.25f, 0.35f, 1};  // reads on light and dark backgrounds
   next.SetActive(false);
 
   auto& home = GameObject::Create("HomeButton", &canvas);
