@@ -426,7 +426,8 @@ GameObject* Engine::Raycast(Vec2 screen) {
       if (auto* g = dynamic_cast<Graphic*>(c.get())) {
         if (g->raycastTarget && go.hasRect && ScreenRectOf(go).Contains(screen)) hit = &go;
       } else if (auto* col = dynamic_cast<Collider2D*>(c.get())) {
-        if (col->WorldBounds().Contains(world.xy())) hit = &go;
+        // Trigger regions (a removal area around the board) never swallow touches.
+        if (!col->isTrigger && col->WorldBounds().Contains(world.xy())) hit = &go;
       }
     }
     for (size_t i = 0; i < go.childCount(); ++i) visit(*go.child(i));

@@ -104,7 +104,9 @@ void BuildBoardScene() {
   for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k));
 
   auto& generatorObject = GameObject::Create("BalloonGenerator", &canvas);
-  generatorObject.localPosition = {0, -600, 0};  // just below the bottom edge
+  // Balloons start at the generator's world y taken as their local y, i.e. twice as low as
+  // the generator: at -360 they rise into view from just under the bottom edge at once.
+  generatorObject.localPosition = {0, -360, 0};
   generatorObject.SetSize({1800, 100});
   auto& generator = generatorObject.AddComponent<BalloonGenerator>();
   generator.balloonPrefab = board::Balloon();
