@@ -65,11 +65,13 @@ void GameController::Start() {
     if (nextButtonText) global->SetText(nextButtonText, "NextButtonText", true);
 
   std::string pack = PackName();
-  auto backgrounds = Assets::LoadAllPictures(BackgroundsRoot() + "/Background" + pack);
+  // Only the drawn background is decoded: the draw is over the whole folder all the same.
+  auto backgrounds = Assets::List(BackgroundsRoot() + "/Background" + pack);
   if (backgrounds.empty()) {
     Debug::LogError("Board: pack " + pack + " has no background");
-  } else if (backgroundImage) {
-    backgroundImage->picture = backgrounds[Random::Range(0, static_cast<int>(backgrounds.size()))];
+  } else {
+    auto& chosen = backgrounds[Random::Range(0, static_cast<int>(backgrounds.size()))];
+    if (backgroundImage) backgroundImage->picture = Assets::LoadPicture(chosen);
   }
 
   LayoutItems(pack);
@@ -81,7 +83,8 @@ void GameController::Start() {
 void GameController::LayoutItems(const std::string& pack) {
   std::vector<int> freeStencils;
   for (int i = 0; i < static_cast<int>(stencilObjects.size()); ++i) freeStencils.push_back(i);
-  auto pictures = Assets::LoadAllPictures(ItemsRoot() + "/Items" + pack + "/");
+  // Pictures are decoded as they are drawn, not the whole pack up front.
+  auto pictures = Assets::List(ItemsRoot() + "/Items" + pack + "/");
   std::vector<int> freePictures;
   for (int i = 0; i < static_cast<int>(pictures.size()); ++i) freePictures.push_back(i);
 
@@ -104,7 +107,13 @@ void GameController::LayoutItems(const std::string& pack) {
       continue;
     }
     int pictureAt = Random::Range(0, static_cast<int>(freePictures.size()));
-    const PictureRef& picture = pictures[freePictures[pictureAt]];
+    PictureRef picture = Assets::LoadPicture(pictures[freePictures[pictureAt]]);
+    if (!picture) {
+      Debug::LogError("Board: cannot show " + pictures[freePictures[pictureAt]]);
+      slot->SetActive(false);
+      freePictures.erase(freePictures.begin() + pictureAt);
+      continue;
+    }
     item->SetItemImage(picture);
 
     int stencilAt = Random::Range(0, static_cast<int>(freeStencils.size()));
