@@ -7,7 +7,7 @@ const char* FlagsUsage() {
          "  --headless            no window; the same frames are drawn offscreen\n"
          "  --fast                fixed 1/60 s steps as fast as the CPU allows\n"
          "  --fullscreen          start fullscreen (F11 toggles)\n"
-         "  --size WxH            window size (default 1280x720)\n"
+         "  --size WxH            window size (default 1280x720; headless 1920x1080)\n"
          "  --data-dir DIR        preferences, caches, analytics and log\n"
          "  --assets DIR          game assets (default: found next to the program)\n"
          "  --lang CODE           language, e.g. en, ru, es, fr, de, pt\n"
@@ -17,6 +17,7 @@ const char* FlagsUsage() {
          "  --screenshot FILE     write the last frame as PNG at quit\n"
          "  --autoplay            a bot plays as a child would\n"
          "  --monkey [N]          N random pointer events (default 1000000), then quit\n"
+         "  --demo                a showcase of the front end instead of the game\n"
          "  --help                this text\n";
 }
 
@@ -62,6 +63,8 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       f.fast = true;
     else if (a == "--fullscreen")
       f.fullscreen = true;
+    else if (a == "--demo")
+      f.demo = true;
     else if (a == "--autoplay")
       f.autoplay = true;
     else if (a == "--monkey") {
@@ -97,6 +100,7 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
         error = "--size needs WIDTHxHEIGHT, e.g. 1280x720, not '" + v + "'";
         return std::nullopt;
       }
+      f.sizeGiven = true;
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;

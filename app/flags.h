@@ -19,6 +19,8 @@ struct Flags {
   std::string dumpScene;   // write a JSON scene dump at quit
   std::string screenshot;  // write the last frame as PNG at quit
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size was given (headless runs default to 1920x1080)
+  bool demo = false;       // open the front end's showcase scene instead of the game
   long monkeyEvents = 1000000;
 };
 

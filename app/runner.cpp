@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/sdl_frontend.h"
 #include "platform/time.h"
+#include "scenes/demo_scene.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -62,8 +63,11 @@ int RunGame(const Flags& flags) {
   eo.seed = flags.seed;
   eo.headless = headless;
   eo.draw = !(flags.fast && flags.screenshot.empty() && headless);
-  eo.width = flags.width;
-  eo.height = flags.height;
+  // A headless frame is a screenshot of the reference canvas unless a size was asked for.
+  int width = flags.width, height = flags.height;
+  if (headless && !flags.sizeGiven) width = 1920, height = 1080;
+  eo.width = width;
+  eo.height = height;
   if (!fs::is_directory(eo.assetsRoot)) {
     std::fprintf(stderr, "The game's assets were not found (looked for %s). Use --assets DIR.\n",
                  eo.assetsRoot.c_str());
@@ -74,17 +78,23 @@ int RunGame(const Flags& flags) {
   FrontendOptions fo;
   fo.headless = headless;
   fo.fullscreen = flags.fullscreen;
-  fo.width = flags.width;
-  fo.height = flags.height;
+  fo.width = width;
+  fo.height = height;
   auto frontend = MakeSdlFrontend(fo);
   if (!frontend && !headless) {
     std::fprintf(stderr, "Could not open a window; running headless.\n");
     fo.headless = true;
+    if (!flags.sizeGiven) fo.width = 1920, fo.height = 1080;
     frontend = MakeSdlFrontend(fo);
   }
   eng.SetFrontend(frontend.get());
   RegisterGame(flags);
-  eng.Start(0);
+  if (flags.demo) {
+    SceneManager::Register(9, "Demo", BuildDemoScene);
+    eng.Start(9);
+  } else {
+    eng.Start(0);
+  }
 
   using clock = std::chrono::steady_clock;
   auto last = clock::now();

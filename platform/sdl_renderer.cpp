@@ -1,0 +1,373 @@
+#include "platform/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+namespace {
+Uint8 Byte(float v) {
+  return static_cast<Uint8>(std::clamp(std::lround(v * 255.f), 0L, 255L));
+}
+
+// A few pixels spread over the picture: with the size and the buffer's address they tell a
+// picture drawn by reference from another one later made at the same address.
+std::uint64_t Sample(const Picture& p) {
+  std::uint64_t h = 1469598103934665603ull;
+  if (p.rgba.empty()) return h;
+  const size_t n = p.rgba.size() / 4;
+  for (size_t k = 0; k < 16; ++k) {
+    size_t i = (n - 1) * k / 15 * 4;
+    for (size_t c = 0; c < 4; ++c) h = (h ^ p.rgba[i + c]) * 1099511628211ull;
+  }
+  return h;
+}
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window)
+    : r_(renderer), window_(window), text_(renderer) {
+  RefreshSize();
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [key, t] : pictures_) Release(t);
+  pictures_.clear();
+  if (target_) SDL_DestroyTexture(target_);
+  target_ = nullptr;
+}
+
+float SdlRenderer::dpi() const {
+  if (!window_) return 96;
+  float d = 0;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &d, nullptr, nullptr) != 0 || d <= 0) return 96;
+  return d;
+}
+
+void SdlRenderer::RefreshSize() {
+  int w = 0, h = 0;
+  if (drawing_ && target_) return;  // a frame keeps the size it began with
+  if (SDL_GetRendererOutputSize(r_, &w, &h) == 0 && w > 0 && h > 0) {
+    w_ = w;
+    h_ = h;
+  }
+}
+
+void SdlRenderer::DropTextures() {
+  for (auto& [key, t] : pictures_) Release(t);
+  pictures_.clear();
+  text_.DropTextures();
+  if (target_) SDL_DestroyTexture(target_);
+  target_ = nullptr;
+  targetW_ = targetH_ = 0;
+  presented_ = false;
+}
+
+// ---------------------------------------------------------------- frame
+
+void SdlRenderer::Begin(Color clear) {
+  ++frame_;
+  RefreshSize();
+  // A hidden or minimised window shows nothing: the frame loop goes on, the drawing waits.
+  skip_ = window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+  if (skip_) {
+    ++skipped_;
+    return;
+  }
+  text_.NextFrame();
+  if (frame_ % 60 == 0) EvictPictures();
+
+  if (window_ && SDL_RenderTargetSupported(r_)) {
+    if (!target_ || targetW_ != w_ || targetH_ != h_) {
+      if (target_) SDL_DestroyTexture(target_);
+      target_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w_, h_);
+      targetW_ = w_;
+      targetH_ = h_;
+      presented_ = false;
+    }
+    if (target_) SDL_SetRenderTarget(r_, target_);
+  }
+  drawing_ = true;
+  clipped_ = false;
+  SDL_RenderSetClipRect(r_, nullptr);
+
+  // Black bars first, then the reference canvas, as large as fits, centred.
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  float s = std::min(w_ / Camera::kReferenceWidth, h_ / Camera::kReferenceHeight);
+  float cw = Camera::kReferenceWidth * s, ch = Camera::kReferenceHeight * s;
+  canvasX_ = static_cast<int>(std::lround((w_ - cw) / 2));
+  canvasY_ = static_cast<int>(std::lround((h_ - ch) / 2));
+  canvasW_ = static_cast<int>(std::lround((w_ + cw) / 2)) - canvasX_;
+  canvasH_ = static_cast<int>(std::lround((h_ + ch) / 2)) - canvasY_;
+  SDL_Rect canvas{canvasX_, canvasY_, canvasW_, canvasH_};
+  bool bars = canvasX_ > 0 || canvasY_ > 0 || canvasW_ < w_ || canvasH_ < h_;
+  if (bars) {
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
+  }
+  SDL_SetRenderDrawColor(r_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
+  if (bars)
+    SDL_RenderFillRect(r_, &canvas);
+  else
+    SDL_RenderClear(r_);
+}
+
+void SdlRenderer::Present() {
+  if (skip_ || !drawing_) return;
+  drawing_ = false;
+  SDL_RenderSetClipRect(r_, nullptr);
+  clipped_ = false;
+  if (window_ && target_) {
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r_, target_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(r_);
+  presented_ = true;
+  ++drawn_;
+}
+
+std::optional<Picture> SdlRenderer::ReadPixels() {
+  if (!presented_) return std::nullopt;
+  if (drawing_) {
+    Debug::LogWarning("ReadPixels: asked in the middle of drawing a frame");
+    return std::nullopt;
+  }
+  Picture p;
+  if (window_ && target_) {
+    p.width = targetW_;
+    p.height = targetH_;
+  } else {
+    if (SDL_GetRendererOutputSize(r_, &p.width, &p.height) != 0) return std::nullopt;
+  }
+  p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
+  if (window_ && target_) SDL_SetRenderTarget(r_, target_);
+  int rc = SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), p.width * 4);
+  if (window_ && target_) SDL_SetRenderTarget(r_, nullptr);
+  if (rc != 0) {
+    Debug::LogError(std::string("ReadPixels: ") + SDL_GetError());
+    return std::nullopt;
+  }
+  return p;
+}
+
+void SdlRenderer::ClipToCanvas(bool on) {
+  if (on == clipped_) return;
+  clipped_ = on;
+  if (on) {
+    SDL_Rect canvas{canvasX_, canvasY_, canvasW_, canvasH_};
+    SDL_RenderSetClipRect(r_, &canvas);
+  } else {
+    SDL_RenderSetClipRect(r_, nullptr);
+  }
+}
+
+// ---------------------------------------------------------------- pictures
+
+void SdlRenderer::Release(PictureTextures& t) {
+  if (t.plain) SDL_DestroyTexture(t.plain);
+  if (t.shape) SDL_DestroyTexture(t.shape);
+  t.plain = t.shape = nullptr;
+}
+
+void SdlRenderer::EvictPictures() {
+  // Gone pictures free their textures; live ones not drawn for ten seconds too (a pack's
+  // pictures after its board is left), and come back on their next draw.
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    PictureTextures& t = it->second;
+    if ((t.owned && t.owner.expired()) || t.lastUsed + 600 < frame_) {
+      Release(t);
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SdlRenderer::PictureTextures* SdlRenderer::Textures(const PictureRef& picture) {
+  auto it = pictures_.find(picture.get());
+  if (it != pictures_.end() && it->second.owner.lock() != picture) {
+    // Another picture now lives at that address (or the entry was made by reference).
+    Release(it->second);
+    pictures_.erase(it);
+    it = pictures_.end();
+  }
+  if (it == pictures_.end()) {
+    PictureTextures t;
+    t.owner = picture;
+    t.owned = true;
+    t.w = picture->width;
+    t.h = picture->height;
+    t.data = picture->rgba.data();
+    it = pictures_.emplace(picture.get(), t).first;
+  }
+  it->second.lastUsed = frame_;
+  return &it->second;
+}
+
+SdlRenderer::PictureTextures* SdlRenderer::Textures(const Picture& picture) {
+  auto it = pictures_.find(&picture);
+  if (it != pictures_.end()) {
+    PictureTextures& t = it->second;
+    // A live owner keeps its address; a picture known only by reference must look the same.
+    bool same = t.owned ? !t.owner.expired()
+                        : t.w == picture.width && t.h == picture.height &&
+                              t.data == picture.rgba.data() && t.sample == Sample(picture);
+    if (!same) {
+      Release(t);
+      pictures_.erase(it);
+      it = pictures_.end();
+    }
+  }
+  if (it == pictures_.end()) {
+    PictureTextures t;
+    t.w = picture.width;
+    t.h = picture.height;
+    t.data = picture.rgba.data();
+    t.sample = Sample(picture);
+    it = pictures_.emplace(&picture, t).first;
+  }
+  it->second.lastUsed = frame_;
+  return &it->second;
+}
+
+SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque) {
+  if (p.width <= 0 || p.height <= 0 || p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
+    return nullptr;
+  const int w = p.width, h = p.height;
+  std::vector<Uint32> px(static_cast<size_t>(w) * h);
+  const std::uint8_t* src = p.rgba.data();
+  bool solid = true;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* s = src + (static_cast<size_t>(y) * w + x) * 4;
+      Uint32 a = s[3];
+      Uint32 r = s[0], g = s[1], b = s[2];
+      solid = solid && a == 255;
+      if (shape) {
+        r = g = b = 255;  // the silhouette: white, coloured by the image's colour when drawn
+      } else if (a == 0) {
+        // Invisible pixels borrow a visible neighbour's colour, so smooth scaling blends the
+        // outline with the picture's own colour instead of a dark fringe.
+        const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, -1, 1};
+        for (int k = 0; k < 4; ++k) {
+          int nx = x + dx[k], ny = y + dy[k];
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          const std::uint8_t* n = src + (static_cast<size_t>(ny) * w + nx) * 4;
+          if (n[3]) {
+            r = n[0];
+            g = n[1];
+            b = n[2];
+            break;
+          }
+        }
+      }
+      px[static_cast<size_t>(y) * w + x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  SDL_Texture* tex =
+      SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) {
+    Debug::LogError("Renderer: cannot make a texture for '" + p.path + "': " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+  if (opaque) *opaque = solid;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  ++uploads_;
+  return tex;
+}
+
+void SdlRenderer::DrawImage(const Image& image, const Rect& screen, float rotation) {
+  if (skip_ || !drawing_) return;
+  Color c = image.color;
+  if (c.a <= 0 || screen.w <= 0 || screen.h <= 0) return;
+  if (!image.picture) {
+    ClipToCanvas(true);
+    Fill(screen, c);
+    return;
+  }
+  bool silhouette = image.silhouette || (image.material && image.material->shader == "Silhouette");
+  PictureTextures* t = Textures(image.picture);
+  SDL_Texture*& tex = silhouette ? t->shape : t->plain;
+  if (!tex) tex = Upload(*image.picture, silhouette, &t->opaque);
+  if (!tex) return;
+
+  const GameObject& go = image.gameObject();
+  SDL_FRect dst{screen.x, screen.y, screen.w, screen.h};
+  if (image.preserveAspect && image.picture->width > 0 && image.picture->height > 0) {
+    // Fitted inside the rectangle, the spare room shared as the pivot says.
+    float k = std::min(screen.w / image.picture->width, screen.h / image.picture->height);
+    float w = image.picture->width * k, h = image.picture->height * k;
+    dst = {screen.x + (screen.w - w) * go.pivot.x, screen.y + (screen.h - h) * (1 - go.pivot.y), w,
+           h};
+  }
+  ClipToCanvas(true);
+  SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(tex, Byte(c.a));
+  // A full-screen background has nothing to blend with: a plain copy is much cheaper.
+  SDL_SetTextureBlendMode(
+      tex, t->opaque && c.a >= 1 && rotation == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  Vec3 scale = go.lossyScale();
+  int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
+  if (rotation == 0 && flip == 0) {
+    SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    return;
+  }
+  // About the object's pivot; SDL turns clockwise, the scene counter-clockwise.
+  SDL_FPoint pivot{screen.x + screen.w * go.pivot.x - dst.x,
+                   screen.y + screen.h * (1 - go.pivot.y) - dst.y};
+  SDL_RenderCopyExF(r_, tex, nullptr, &dst, -rotation, &pivot, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::DrawPicture(const Picture& picture, const Rect& screen, Color tint) {
+  if (skip_ || !drawing_ || tint.a <= 0) return;
+  PictureTextures* t = Textures(picture);
+  if (!t->plain) t->plain = Upload(picture, false, &t->opaque);
+  if (!t->plain) return;
+  ClipToCanvas(false);
+  SDL_SetTextureBlendMode(t->plain,
+                          t->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(t->plain, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+  SDL_SetTextureAlphaMod(t->plain, Byte(tint.a));
+  SDL_FRect dst{screen.x, screen.y, screen.w, screen.h};
+  SDL_RenderCopyF(r_, t->plain, nullptr, &dst);
+}
+
+void SdlRenderer::Fill(const Rect& screen, Color c) {
+  if (c.a <= 0) return;
+  SDL_SetRenderDrawBlendMode(r_, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+  SDL_FRect rect{screen.x, screen.y, screen.w, screen.h};
+  SDL_RenderFillRectF(r_, &rect);
+}
+
+void SdlRenderer::DrawRect(const Rect& screen, Color color) {
+  if (skip_ || !drawing_) return;
+  // Also the immediate GUI's rectangles, which may sit in the bars: not clipped.
+  ClipToCanvas(false);
+  Fill(screen, color);
+}
+
+void SdlRenderer::DrawText(const Text& label, const Rect& screen, float scale) {
+  if (skip_ || !drawing_) return;
+  ClipToCanvas(true);
+  text_.Draw(label, screen, scale);
+}
+
+void SdlRenderer::DrawLabel(const Rect& screen, std::string_view text, int size, Color color) {
+  if (skip_ || !drawing_) return;
+  ClipToCanvas(false);
+  text_.DrawPlain(screen, text, size, color);
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// The SDL2 renderer: pictures (tinted, faded, rotated about their pivot, or as one flat-colour
+// silhouette), filled rectangles and text, on the 1920 × 1080 reference canvas letterboxed into
+// the window (or an offscreen surface). Textures are made once per picture and kept while the
+// picture lives.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/backend.h"
+#include "platform/sdl_text.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+ public:
+  /// Draws with `renderer` (not owned; destroy this first). With a window the frame is drawn
+  /// into a texture of the window's size, so the last frame can still be read after it was
+  /// shown; without one (headless) straight into the renderer's surface.
+  SdlRenderer(SDL_Renderer* renderer, SDL_Window* window);
+  ~SdlRenderer() override;
+
+  int width() const override { return w_; }
+  int height() const override { return h_; }
+  float dpi() const override;
+  void Begin(Color clear) override;
+  void DrawImage(const Image& image, const Rect& screen, float rotation) override;
+  void DrawText(const Text& label, const Rect& screen, float scale) override;
+  void DrawPicture(const Picture& picture, const Rect& screen, Color tint) override;
+  void DrawRect(const Rect& screen, Color color) override;
+  void DrawLabel(const Rect& screen, std::string_view text, int size, Color color) override;
+  void Present() override;
+  /// The last presented frame as RGBA bytes, read when asked.
+  std::optional<Picture> ReadPixels() override;
+  bool SupportsShader(std::string_view shader) const override {
+    return shader.empty() || shader == "Silhouette";
+  }
+  std::vector<CharBox> Layout(const Text& label) override { return text_.Layout(label); }
+
+  /// Reads the output size again (after a resize); a minimised window keeps the last one.
+  void RefreshSize();
+  /// The device lost its textures: forget them, they are uploaded again when next drawn.
+  void DropTextures();
+  /// Frames drawn, and frames skipped because the window could not be seen.
+  long framesDrawn() const { return drawn_; }
+  long framesSkipped() const { return skipped_; }
+  /// Pictures uploaded so far (a resting frame uploads none).
+  long uploads() const { return uploads_; }
+  const SdlText& text() const { return text_; }
+
+ private:
+  struct PictureTextures {
+    std::weak_ptr<const Picture> owner;
+    bool owned = false;  // false: drawn by reference only (the immediate GUI)
+    int w = 0, h = 0;
+    const std::uint8_t* data = nullptr;
+    std::uint64_t sample = 0;
+    SDL_Texture* plain = nullptr;
+    SDL_Texture* shape = nullptr;  // white, with the picture's alpha: the silhouette
+    bool opaque = false;           // no see-through pixel: copied without blending when opaque
+    std::uint64_t lastUsed = 0;
+  };
+  PictureTextures* Textures(const PictureRef& picture);
+  PictureTextures* Textures(const Picture& picture);
+  SDL_Texture* Upload(const Picture& picture, bool shape, bool* opaque);
+  void Release(PictureTextures& t);
+  void EvictPictures();
+  void ClipToCanvas(bool on);
+  void Fill(const Rect& screen, Color color);
+
+  SDL_Renderer* r_;
+  SDL_Window* window_;
+  SDL_Texture* target_ = nullptr;  // windowed: the frame, kept readable after Present
+  int targetW_ = 0, targetH_ = 0;
+  int w_ = 0, h_ = 0;
+  bool drawing_ = false, skip_ = false, presented_ = false, clipped_ = false;
+  int canvasX_ = 0, canvasY_ = 0, canvasW_ = 0, canvasH_ = 0;
+  std::uint64_t frame_ = 0;
+  long drawn_ = 0, skipped_ = 0, uploads_ = 0;
+  std::unordered_map<const Picture*, PictureTextures> pictures_;
+  SdlText text_;
+};
+
+}  // namespace engine

@@ -1,0 +1,737 @@
+// The desktop front end: what the software renderer puts on screen, how mouse, fingers and keys
+// reach the scene, scrolling, text boxes against the drawn letters, and sound timing.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "app/flags.h"
+#include "app/runner.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/gui.h"
+#include "platform/harness.h"
+#include "platform/sdl_frontend.h"
+#include "platform/sdl_renderer.h"
+#include "platform/text_layout.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "scenes/demo_scene.h"
+
+using namespace engine;
+
+namespace {
+
+using RGBA = std::array<int, 4>;
+
+PictureRef MakePicture(int w, int h, const std::function<RGBA(int, int)>& at) {
+  auto p = std::make_shared<Picture>();
+  p->width = w;
+  p->height = h;
+  p->rgba.resize(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      RGBA c = at(x, y);
+      for (int k = 0; k < 4; ++k) p->rgba[(static_cast<size_t>(y) * w + x) * 4 + k] = c[k];
+    }
+  return p;
+}
+
+RGBA PixelAt(const Picture& p, Vec2 at) {
+  int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+  if (x < 0 || y < 0 || x >= p.width || y >= p.height) return {-1, -1, -1, -1};
+  const std::uint8_t* s = p.rgba.data() + (static_cast<size_t>(y) * p.width + x) * 4;
+  return {s[0], s[1], s[2], s[3]};
+}
+
+GameObject& Box(std::string name, GameObject* parent, Vec2 at, Vec2 size) {
+  auto& go = GameObject::Create(std::move(name), parent);
+  go.localPosition = {at.x, at.y, 0};
+  go.SetSize(size);
+  return go;
+}
+
+/// A headless engine whose frames are drawn by the SDL front end's software renderer.
+struct Drawn {
+  explicit Drawn(int w = 480, int h = 270, std::string dumpPath = "")
+      : game([&] {
+          HarnessOptions o;
+          o.width = w;
+          o.height = h;
+          o.draw = true;
+          return o;
+        }()) {
+    FrontendOptions fo;
+    fo.headless = true;
+    fo.width = w;
+    fo.height = h;
+    fo.dumpScenePath = std::move(dumpPath);
+    fe = MakeSdlFrontend(fo);
+    EXPECT_NE(fe, nullptr);
+    game.engine().SetFrontend(fe.get());
+  }
+  void start(std::function<void()> build) {
+    game.start([build] { SceneManager::Register(0, "Test", build); });
+  }
+  Picture frame() {
+    auto p = fe->renderer().ReadPixels();
+    EXPECT_TRUE(p.has_value());
+    return p ? *p : Picture{};
+  }
+  /// A point of an object's screen rectangle, (0, 0) its top-left corner, (1, 1) the other.
+  Vec2 at(const char* name, float fx, float fy) {
+    Rect r = game.engine().ScreenRectOf(*game.find(name));
+    return {r.x + r.w * fx, r.y + r.h * fy};
+  }
+  SdlRenderer& renderer() { return static_cast<SdlRenderer&>(fe->renderer()); }
+  void poll() { ASSERT_TRUE(fe->PollEvents(game.engine())); }
+
+  Harness game;
+  std::unique_ptr<Frontend> fe;  // destroyed first: it hands the engine back its null renderer
+};
+
+// Counts what reaches an object, and (if `follow`) drags it with the pointer.
+struct Probe : Component,
+               IPointerDownHandler,
+               IPointerUpHandler,
+               IBeginDragHandler,
+               IDragHandler,
+               IPointerEnterHandler {
+  bool follow = true;
+  int downs = 0, ups = 0, drags = 0, enters = 0;
+  std::vector<int> ids;
+  void OnPointerDown(PointerEvent& e) override {
+    ++downs;
+    ids.push_back(e.pointerId);
+  }
+  void OnPointerUp(PointerEvent&) override { ++ups; }
+  void OnBeginDrag(PointerEvent&) override {}
+  void OnDrag(PointerEvent& e) override {
+    ++drags;
+    if (follow) gameObject().SetPosition(e.worldPosition);
+  }
+  void OnPointerEnter(PointerEvent&) override { ++enters; }
+};
+
+GameObject& Target(const char* name, Vec2 at, Vec2 size = {200, 200}) {
+  auto& go = Box(name, nullptr, at, size);
+  go.AddComponent<Image>().color = {1, 1, 1, 1};
+  go.AddComponent<Probe>();
+  return go;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- pixels
+
+TEST(FrontendPixels, SilhouetteIsOneFlatColourAndClearPixelsShowWhatLiesUnder) {
+  Drawn d;  // 480 × 270: a quarter of the reference canvas
+  // Left half a red picture, right half nothing at all.
+  PictureRef pic = MakePicture(16, 16, [](int x, int) {
+    return x < 8 ? RGBA{200, 30, 30, 255} : RGBA{255, 255, 255, 0};
+  });
+  d.start([&] {
+    Box("Ground", nullptr, {}, {1920, 1080}).AddComponent<Image>().color = {0, 1, 0, 1};
+    Box("Plain", nullptr, {-500, 0}, {400, 400}).AddComponent<Image>().picture = pic;
+    auto& shadow = Box("Shadow", nullptr, {0, 0}, {400, 400}).AddComponent<Image>();
+    shadow.picture = pic;
+    shadow.silhouette = true;
+    shadow.color = {0.2f, 0.4f, 0.6f, 1};
+    auto& material = Box("Material", nullptr, {500, 0}, {400, 400}).AddComponent<Image>();
+    material.picture = pic;
+    material.material = std::make_shared<Material>(Material{"Silhouette"});
+    material.color = {0.2f, 0.4f, 0.6f, 1};
+    auto& faded = Box("Faded", nullptr, {-500, 350}, {400, 300}).AddComponent<Image>();
+    faded.picture = pic;
+    faded.color = {1, 1, 1, 0.5f};
+  });
+  Picture f = d.frame();
+  ASSERT_EQ(f.width, 480);
+  ASSERT_EQ(f.height, 270);
+  const RGBA ground{0, 255, 0, 255}, flat{51, 102, 153, 255};
+  struct Case {
+    const char* object;
+    float fx, fy;
+    RGBA expected;
+  } cases[] = {
+      {"Plain", 0.25f, 0.5f, {200, 30, 30, 255}},  // the picture as it is
+      {"Plain", 0.75f, 0.5f, ground},              // through its clear half
+      {"Shadow", 0.25f, 0.5f, flat},               // the flat colour, not a darkened picture
+      {"Shadow", 0.1f, 0.1f, flat},
+      {"Shadow", 0.75f, 0.5f, ground},
+      {"Material", 0.25f, 0.5f, flat},  // the "Silhouette" shader does the same
+      {"Material", 0.75f, 0.5f, ground},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(PixelAt(f, d.at(c.object, c.fx, c.fy)), c.expected) << c.object << " " << c.fx;
+  // Half alpha: half the picture, half the ground.
+  RGBA half = PixelAt(f, d.at("Faded", 0.25f, 0.5f));
+  EXPECT_NEAR(half[0], 100, 3);
+  EXPECT_NEAR(half[1], 142, 3);
+  EXPECT_NEAR(half[2], 15, 3);
+  EXPECT_EQ(PixelAt(f, d.at("Faded", 0.75f, 0.5f)), ground);
+}
+
+TEST(FrontendPixels, ImagesTurnCounterClockwiseAboutTheirPivot) {
+  Drawn d;
+  PictureRef pic = MakePicture(20, 20, [](int, int y) {
+    return y < 10 ? RGBA{255, 0, 0, 255} : RGBA{0, 0, 255, 255};  // red on top
+  });
+  d.start([&] {
+    auto& go = Box("Turned", nullptr, {}, {400, 400});
+    go.AddComponent<Image>().picture = pic;
+    go.localRotation = 90;  // a quarter turn to the left: the top goes to the left
+  });
+  Picture f = d.frame();
+  EXPECT_EQ(PixelAt(f, d.at("Turned", 0.25f, 0.5f)), (RGBA{255, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(f, d.at("Turned", 0.75f, 0.5f)), (RGBA{0, 0, 255, 255}));
+}
+
+TEST(FrontendPixels, OtherAspectsGetBlackBarsAndNothingSpillsIntoThem) {
+  struct Case {
+    int w, h;
+    Vec2 bar, otherBar, canvas, canvasEdge;
+  } cases[] = {
+      {1000, 1000, {500, 100}, {500, 900}, {500, 500}, {3, 500}},  // bars above and below
+      {1000, 300, {100, 150}, {900, 150}, {500, 150}, {500, 3}},   // bars left and right
+  };
+  PictureRef red = MakePicture(4, 4, [](int, int) { return RGBA{255, 0, 0, 255}; });
+  for (auto& c : cases) {
+    Drawn d(c.w, c.h);
+    // A picture far larger than the canvas: it fills the canvas and stops at its edge.
+    d.start([&] { Box("Huge", nullptr, {}, {6000, 6000}).AddComponent<Image>().picture = red; });
+    Picture f = d.frame();
+    ASSERT_EQ(f.width, c.w);
+    EXPECT_EQ(PixelAt(f, c.bar), (RGBA{0, 0, 0, 255})) << c.w << "x" << c.h;
+    EXPECT_EQ(PixelAt(f, c.otherBar), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(f, c.canvas), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(f, c.canvasEdge), (RGBA{255, 0, 0, 255}));
+  }
+  // An empty scene: the canvas shows the clear colour, the bars stay black.
+  Drawn d(1000, 1000);
+  d.start([] { Box("Nothing", nullptr, {}, {10, 10}); });
+  Picture f = d.frame();
+  EXPECT_EQ(PixelAt(f, {500, 500}), (RGBA{140, 199, 242, 255}));
+  EXPECT_EQ(PixelAt(f, {500, 50}), (RGBA{0, 0, 0, 255}));
+}
+
+namespace {
+struct Overlay : Component {
+  void OnGUI() override { GUI::Label({10, 10, 400, 100}, "FPS 60", 48, {1, 1, 1, 1}); }
+};
+}  // namespace
+
+TEST(FrontendPixels, TheImmediateGuiDrawsInWindowPixelsEvenOverTheBars) {
+  Drawn d(1000, 1000);
+  d.start([] { GameObject::Create("Overlay").AddComponent<Overlay>(); });
+  d.game.frame();
+  Picture f = d.frame();
+  int lit = 0;
+  for (int y = 10; y < 80; ++y)
+    for (int x = 10; x < 300; ++x) lit += PixelAt(f, {float(x), float(y)})[0] > 128;
+  EXPECT_GT(lit, 100);  // white letters in the black bar
+}
+
+TEST(FrontendPixels, AnUnchangedPictureOrLabelIsNotMadeAgain) {
+  Drawn d;
+  PictureRef pic = MakePicture(8, 8, [](int, int) { return RGBA{10, 20, 30, 255}; });
+  d.start([&] {
+    Box("Picture", nullptr, {-300, 0}, {300, 300}).AddComponent<Image>().picture = pic;
+    Box("Label", nullptr, {300, 0}, {600, 200}).AddComponent<Text>().text = "Тени <b>Shadow</b>";
+    Box("Mover", nullptr, {0, -300}, {100, 100}).AddComponent<Image>().color = {1, 0, 0, 1};
+  });
+  d.game.frame();
+  long uploads = d.renderer().uploads();
+  auto renders = d.renderer().text().renders();
+  long drawn = d.renderer().framesDrawn();
+  EXPECT_GT(uploads, 0);
+  EXPECT_GT(renders, 0u);
+  for (int i = 0; i < 10; ++i) {
+    d.game.find("Mover")->localPosition.x += 10;  // something moves: the frame is drawn again
+    d.game.frame();
+  }
+  EXPECT_EQ(d.renderer().framesDrawn(), drawn + 10);
+  EXPECT_EQ(d.renderer().uploads(), uploads);
+  EXPECT_EQ(d.renderer().text().renders(), renders);
+}
+
+TEST(FrontendPixels, ReadPixelsHasNothingBeforeTheFirstFrame) {
+  FrontendOptions fo;
+  fo.width = 320;
+  fo.height = 200;
+  Harness game;
+  auto fe = MakeSdlFrontend(fo);
+  ASSERT_NE(fe, nullptr);
+  EXPECT_FALSE(fe->renderer().ReadPixels().has_value());
+  EXPECT_EQ(fe->renderer().width(), 320);
+  EXPECT_EQ(fe->renderer().height(), 200);
+  EXPECT_EQ(fe->renderer().dpi(), 96);
+  EXPECT_TRUE(fe->renderer().SupportsShader(""));
+  EXPECT_TRUE(fe->renderer().SupportsShader("Silhouette"));
+  EXPECT_FALSE(fe->renderer().SupportsShader("Outline"));
+}
+
+// ---------------------------------------------------------------- input
+
+TEST(FrontendInput, TheTopmostObjectTakesThePress) {
+  struct Case {
+    bool topTakesPointers;
+    int bottomDowns, topDowns;
+  } cases[] = {{true, 0, 1}, {false, 1, 0}};
+  for (auto& c : cases) {
+    Harness game;
+    game.start([&] {
+      SceneManager::Register(0, "T", [&] {
+        Target("Bottom", {0, 0});
+        Target("Top", {50, 0}).GetComponent<Image>()->raycastTarget = c.topTakesPointers;
+      });
+    });
+    game.tapAt(game.screenOf(Vec3{25, 0, 0}));  // where the two overlap
+    EXPECT_EQ(game.find("Bottom")->GetComponent<Probe>()->downs, c.bottomDowns);
+    EXPECT_EQ(game.find("Top")->GetComponent<Probe>()->downs, c.topDowns);
+  }
+}
+
+TEST(FrontendInput, ADragStaysWithThePressedObjectAfterThePointerLeavesIt) {
+  Harness game;
+  game.start([] {
+    SceneManager::Register(0, "T", [] {
+      Target("Held", {-400, 0}).GetComponent<Probe>()->follow = false;  // it does not follow
+      Target("Other", {400, 0});
+    });
+  });
+  Probe* held = game.find("Held")->GetComponent<Probe>();
+  Probe* other = game.find("Other")->GetComponent<Probe>();
+  // From the held object right across the other one and beyond.
+  game.dragScreen(game.screenOf(*game.find("Held")), game.screenOf(Vec3{800, 0, 0}), 20);
+  EXPECT_EQ(held->downs, 1);
+  EXPECT_GE(held->drags, 18);
+  EXPECT_EQ(held->ups, 1);
+  EXPECT_EQ(other->downs + other->drags + other->ups, 0);
+}
+
+TEST(FrontendInput, TwoFingersDragTwoObjectsAtOnce) {
+  Harness game;
+  game.start([] {
+    SceneManager::Register(0, "T", [] {
+      Target("Left", {-500, 0});
+      Target("Right", {500, 0});
+    });
+  });
+  Vec2 a = game.screenOf(*game.find("Left")), b = game.screenOf(*game.find("Right"));
+  Vec2 a2 = game.screenOf(Vec3{-500, 300, 0}), b2 = game.screenOf(Vec3{500, -300, 0});
+  game.press(a, 1);
+  game.press(b, 2);
+  game.frame();
+  for (int i = 1; i <= 10; ++i) {
+    float k = i / 10.f;
+    game.move(a + (a2 - a) * k, 1);
+    game.move(b + (b2 - b) * k, 2);
+    game.frame();
+  }
+  game.release(a2, 1);
+  game.release(b2, 2);
+  game.frame();
+  EXPECT_NEAR(game.find("Left")->position().y, 300, 1);
+  EXPECT_NEAR(game.find("Right")->position().y, -300, 1);
+  EXPECT_EQ(game.find("Left")->GetComponent<Probe>()->ids, std::vector<int>{1});
+  EXPECT_EQ(game.find("Right")->GetComponent<Probe>()->ids, std::vector<int>{2});
+}
+
+namespace {
+void PushFinger(Uint32 type, SDL_FingerID finger, Vec2 normalised) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 7;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = normalised.x;
+  e.tfinger.y = normalised.y;
+  SDL_PushEvent(&e);
+}
+void PushMouse(Uint32 type, Vec2 at, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.which = which;
+    e.motion.x = static_cast<int>(at.x);
+    e.motion.y = static_cast<int>(at.y);
+  } else {
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = static_cast<int>(at.y);
+  }
+  SDL_PushEvent(&e);
+}
+void PushKey(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+}  // namespace
+
+TEST(FrontendInput, SdlFingersMouseAndKeysReachTheScene) {
+  Drawn d(480, 270);
+  d.start([] {
+    Target("Left", {-500, 0});
+    Target("Right", {500, 0});
+  });
+  Probe* left = d.game.find("Left")->GetComponent<Probe>();
+  Probe* right = d.game.find("Right")->GetComponent<Probe>();
+  auto normalised = [&](Vec2 p) { return Vec2{p.x / 480, p.y / 270}; };
+  Vec2 a = d.game.screenOf(*d.game.find("Left")), b = d.game.screenOf(*d.game.find("Right"));
+
+  // Two fingers, SDL's large finger ids: pointers 1 and 2, dragging each its own object.
+  PushFinger(SDL_FINGERDOWN, 90001, normalised(a));
+  PushFinger(SDL_FINGERDOWN, 90002, normalised(b));
+  d.poll();
+  d.game.frame();
+  for (int i = 1; i <= 5; ++i) {
+    PushFinger(SDL_FINGERMOTION, 90001, normalised(a + Vec2{0, -10.f * i}));
+    PushFinger(SDL_FINGERMOTION, 90002, normalised(b + Vec2{0, 10.f * i}));
+    d.poll();
+    d.game.frame();
+  }
+  PushFinger(SDL_FINGERUP, 90001, normalised(a + Vec2{0, -50}));
+  PushFinger(SDL_FINGERUP, 90002, normalised(b + Vec2{0, 50}));
+  d.poll();
+  d.game.frame();
+  EXPECT_EQ(left->ids, std::vector<int>{1});
+  EXPECT_EQ(right->ids, std::vector<int>{2});
+  EXPECT_NEAR(d.game.find("Left")->position().y, 200, 8);  // 50 window pixels up, ×4
+  EXPECT_NEAR(d.game.find("Right")->position().y, -200, 8);
+
+  // SDL's pretend mouse for a touch is ignored: the touch already arrived as a finger.
+  Vec2 l = d.game.screenOf(*d.game.find("Left"));
+  PushMouse(SDL_MOUSEBUTTONDOWN, l, SDL_TOUCH_MOUSEID);
+  PushMouse(SDL_MOUSEBUTTONUP, l, SDL_TOUCH_MOUSEID);
+  d.poll();
+  d.game.frame();
+  EXPECT_EQ(left->downs, 1);
+
+  // The real mouse is pointer 0; hovering without a button already enters.
+  int enters = left->enters;
+  PushMouse(SDL_MOUSEMOTION, l);
+  d.poll();
+  d.game.frame();
+  EXPECT_EQ(left->enters, enters + 1);
+  PushMouse(SDL_MOUSEBUTTONDOWN, l);
+  PushMouse(SDL_MOUSEBUTTONUP, l);
+  d.poll();
+  d.game.frame();
+  EXPECT_EQ(left->ids, (std::vector<int>{1, 0}));
+
+  PushKey(SDLK_AC_BACK);
+  d.poll();
+  d.game.frame();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+  d.game.frame();
+  EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+  PushKey(SDLK_ESCAPE);
+  d.poll();
+  d.game.frame();
+  EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+}
+
+TEST(FrontendInput, F12WritesTheSceneDumpAndClosingEndsTheLoop) {
+  std::string path = (std::filesystem::temp_directory_path() / "sm-frontend-dump.json").string();
+  std::filesystem::remove(path);
+  Drawn d(480, 270, path);
+  d.start([] { Target("Somebody", {0, 0}); });
+  PushKey(SDLK_F12);
+  d.poll();
+  std::ifstream in(path);
+  ASSERT_TRUE(in.good());
+  auto dump = nlohmann::json::parse(in);
+  bool found = false;
+  for (auto& o : dump["objects"]) found = found || o["name"] == "Somebody";
+  EXPECT_TRUE(found);
+  std::filesystem::remove(path);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(d.fe->PollEvents(d.game.engine()));
+}
+
+// ---------------------------------------------------------------- scrolling
+
+namespace {
+ScrollRect* BuildScroller(bool inertia) {
+  auto& view = Box("View", nullptr, {0, 0}, {1000, 300});
+  view.AddComponent<Image>().color = {1, 1, 1, 1};
+  auto& content = Box("Content", &view, {}, {0, 260});
+  auto& row = content.AddComponent<HorizontalLayoutGroup>();
+  row.spacing = 100;
+  for (int i = 0; i < 10; ++i) Box("Tile" + std::to_string(i), &content, {}, {200, 200});
+  row.Layout();  // 10 × 200 + 9 × 100 = 2900 wide: 1900 to scroll
+  auto& s = view.AddComponent<ScrollRect>();
+  s.content = &content;
+  s.inertia = inertia;
+  return &s;
+}
+}  // namespace
+
+TEST(FrontendScroll, EndsDragsAndClamping) {
+  Harness game;  // 1920 × 1080: one screen pixel per reference pixel
+  ScrollRect* s = nullptr;
+  game.start([&] { SceneManager::Register(0, "T", [&] { s = BuildScroller(false); }); });
+  game.frame();
+  GameObject* view = game.find("View");
+  GameObject* content = game.find("Content");
+  auto left = [](GameObject* g) { return g->worldRect().x; };
+  auto right = [](GameObject* g) { return g->worldRect().x + g->worldRect().w; };
+
+  EXPECT_EQ(s->horizontalNormalizedPosition(), 0);
+  EXPECT_NEAR(left(content), left(view), 0.01);  // 0: the left ends meet
+  s->SetHorizontalNormalizedPosition(1);
+  game.frame();
+  EXPECT_NEAR(right(content), right(view), 0.01);  // 1: the right ends meet
+  for (float asked : {-0.5f, 2.f}) {
+    s->SetHorizontalNormalizedPosition(asked);
+    EXPECT_EQ(s->horizontalNormalizedPosition(), asked < 0 ? 0.f : 1.f);
+  }
+
+  // Dragging 380 pixels to the left moves 380 / 1900 of the way.
+  s->SetHorizontalNormalizedPosition(0);
+  game.frame();
+  Vec2 from = game.screenOf(*view);
+  game.dragScreen(from, from + Vec2{-380, 0}, 19);
+  EXPECT_NEAR(s->horizontalNormalizedPosition(), 0.2f, 0.002f);
+  EXPECT_NEAR(left(content), left(view) - 380, 0.5);
+  // Drags past either end stop at that end.
+  for (int i = 0; i < 3; ++i) game.dragScreen(from + Vec2{450, 0}, from + Vec2{-450, 0}, 30);
+  EXPECT_EQ(s->horizontalNormalizedPosition(), 1);
+  EXPECT_NEAR(right(content), right(view), 0.01);
+  for (int i = 0; i < 3; ++i) game.dragScreen(from + Vec2{-450, 0}, from + Vec2{450, 0}, 30);
+  EXPECT_EQ(s->horizontalNormalizedPosition(), 0);
+  EXPECT_NEAR(left(content), left(view), 0.01);
+}
+
+TEST(FrontendScroll, AFlickGlidesOnAndStaysInsideTheEnds) {
+  Harness game;
+  ScrollRect* s = nullptr;
+  game.start([&] { SceneManager::Register(0, "T", [&] { s = BuildScroller(true); }); });
+  Vec2 from = game.screenOf(*game.find("View"));
+  game.dragScreen(from, from + Vec2{-300, 0}, 5);  // fast
+  float released = s->horizontalNormalizedPosition();
+  game.runFor(5);
+  float settled = s->horizontalNormalizedPosition();
+  EXPECT_GT(settled, released);
+  EXPECT_LE(settled, 1);
+  game.runFor(1);
+  EXPECT_EQ(s->horizontalNormalizedPosition(), settled);  // and then it rests
+}
+
+// ---------------------------------------------------------------- text
+
+namespace {
+int VisibleCharacters(const std::string& rich) {
+  int n = 0;
+  for (auto& run : ParseRichText(rich, {}))
+    for (char32_t c : DecodeUtf8(run.text)) n += !IsBlank(c);
+  return n;
+}
+bool Inside(const CharBox& b, Vec2 p) {
+  return p.x >= b.corners[0].x && p.x <= b.corners[1].x && p.y <= b.corners[0].y &&
+         p.y >= b.corners[2].y;
+}
+}  // namespace
+
+TEST(FrontendText, OneBoxPerVisibleCharacterAndNoneForASpace) {
+  Drawn d;
+  Text* label = nullptr;
+  d.start([&] {
+    label = &Box("Label", nullptr, {}, {1400, 200}).AddComponent<Text>();
+    label->text = "Hi <b>there</b>, <color=#FF0000>Тени</color>!";
+  });
+  auto boxes = LayoutText(*label);
+  ASSERT_EQ(static_cast<int>(boxes.size()), VisibleCharacters(label->text));
+  ASSERT_EQ(boxes.size(), 13u);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_GT(boxes[i].corners[1].x, boxes[i].corners[0].x);
+    EXPECT_NEAR(boxes[i].corners[0].y - boxes[i].corners[3].y, 48, 0.01);  // 1.2 em lines
+    if (i) {
+      EXPECT_GE(boxes[i].corners[0].x, boxes[i - 1].corners[1].x - 0.5f);
+    }
+  }
+  // The space between "Hi" and "there": a tap there lands on no letter.
+  Vec2 gap{(boxes[1].corners[1].x + boxes[2].corners[0].x) / 2,
+           (boxes[1].corners[0].y + boxes[1].corners[2].y) / 2};
+  EXPECT_GT(boxes[2].corners[0].x - boxes[1].corners[1].x, 5);
+  for (auto& b : boxes) EXPECT_FALSE(Inside(b, gap));
+  // Centred on the rectangle's pivot.
+  EXPECT_NEAR(boxes.front().corners[0].x + boxes.back().corners[1].x, 0, 4);
+}
+
+TEST(FrontendText, WrappingBreaksAtSpacesWithinTheWidth) {
+  Drawn d;
+  Text* label = nullptr;
+  d.start([&] {
+    label = &Box("Label", nullptr, {}, {300, 400}).AddComponent<Text>();
+    label->text = "one two three four five шесть";
+    label->alignment = TextAnchor::UpperLeft;
+  });
+  auto boxes = LayoutText(*label);
+  ASSERT_EQ(static_cast<int>(boxes.size()), VisibleCharacters(label->text));
+  std::set<float> tops;
+  for (auto& b : boxes) {
+    tops.insert(b.corners[0].y);
+    EXPECT_GE(b.corners[0].x, -150.5f);
+    EXPECT_LE(b.corners[1].x, 150.5f);
+  }
+  EXPECT_GE(tops.size(), 2u);
+  EXPECT_NEAR(*tops.rbegin(), 200, 0.01);  // the first line at the top edge
+  label->wrap = false;
+  std::set<float> one;
+  for (auto& b : LayoutText(*label)) one.insert(b.corners[0].y);
+  EXPECT_EQ(one.size(), 1u);
+}
+
+TEST(FrontendText, TheBoxesLieOverTheDrawnLetters) {
+  for (int width : {960, 480}) {  // half and a quarter of the reference size
+    Drawn d(width, width * 9 / 16);
+    d.start([&] {
+      Box("Paper", nullptr, {}, {1920, 1080}).AddComponent<Image>().color = {1, 1, 1, 1};
+      auto& t = Box("Label", nullptr, {100, 50}, {1200, 300}).AddComponent<Text>();
+      t.text = "Hi <b>there</b> Тени";
+      t.fontSize = 90;
+      t.color = {0, 0, 0, 1};
+    });
+    Picture f = d.frame();
+    GameObject* go = d.game.find("Label");
+    auto boxes = LayoutText(*go->GetComponent<Text>());
+    ASSERT_EQ(boxes.size(), 11u);
+    Vec2 pivot = Camera::WorldToScreenPoint(go->position());
+    const float s = width / 1920.f;
+    auto dark = [&](float x0, float x1, float y0, float y1) {
+      int n = 0;
+      for (int y = static_cast<int>(y0); y <= static_cast<int>(y1); ++y)
+        for (int x = static_cast<int>(x0); x <= static_cast<int>(x1); ++x)
+          n += PixelAt(f, {float(x), float(y)})[0] < 128;
+      return n;
+    };
+    float top = pivot.y - boxes[0].corners[0].y * s, bottom = pivot.y - boxes[0].corners[2].y * s;
+    for (auto& b : boxes)
+      EXPECT_GT(dark(pivot.x + b.corners[0].x * s, pivot.x + b.corners[1].x * s, top, bottom), 0);
+    // No ink in the spaces, nor left of the first letter or right of the last.
+    for (int i : {1, 6}) {  // "Hi|there", "there|Тени"
+      float x0 = pivot.x + boxes[i].corners[1].x * s + 2,
+            x1 = pivot.x + boxes[i + 1].corners[0].x * s - 2;
+      EXPECT_EQ(dark(x0, x1, top, bottom), 0) << i << " at " << width;
+    }
+    EXPECT_EQ(dark(pivot.x + boxes[0].corners[0].x * s - 40,
+                   pivot.x + boxes[0].corners[0].x * s - 3, top, bottom),
+              0);
+    EXPECT_EQ(dark(pivot.x + boxes.back().corners[1].x * s + 3,
+                   pivot.x + boxes.back().corners[1].x * s + 40, top, bottom),
+              0);
+  }
+}
+
+// ---------------------------------------------------------------- sound timing
+
+namespace {
+struct ClipTimer : Component {
+  ClipRef clip;
+  long started = -1, fired = -1;
+  void Start() override { StartCoroutine(Play()); }
+  Routine Play() {
+    started = Time::frameCount();
+    GetComponent<AudioSource>()->PlayOneShot(clip);
+    co_await WaitForSeconds(clip->length);
+    fired = Time::frameCount();
+  }
+};
+// A front end with no pixels and the sound device under test.
+struct SoundOnly : Frontend {
+  explicit SoundOnly(bool silent) : sound(MakeMixerAudio(silent)) {}
+  ~SoundOnly() override { Engine::current().SetFrontend(nullptr); }
+  Renderer& renderer() override { return *pixels; }
+  AudioDevice& audio() override { return *sound; }
+  bool PollEvents(Engine&) override { return true; }
+  std::unique_ptr<Renderer> pixels = MakeNullRenderer(1920, 1080);
+  std::unique_ptr<AudioDevice> sound;
+};
+}  // namespace
+
+TEST(FrontendSound, AClipLengthWaitEndsOnTheSameFrameWithOrWithoutADevice) {
+  for (bool silent : {true, false}) {
+    Harness game;
+    SoundOnly fe(silent);  // without a device, false falls back to the silent one
+    game.engine().SetFrontend(&fe);
+    ClipTimer* timer = nullptr;
+    game.start([&] {
+      SceneManager::Register(0, "T", [&] {
+        auto& go = GameObject::Create("Timer");
+        go.AddComponent<AudioSource>();
+        timer = &go.AddComponent<ClipTimer>();
+        timer->clip = Assets::LoadClip("Sounds/pickItem003");
+      });
+    });
+    ASSERT_TRUE(timer->clip);
+    ASSERT_GT(timer->clip->length, 0.05f);
+    ASSERT_TRUE(game.runUntil([&] { return timer->fired >= 0; }, 5));
+    const long expected =
+        timer->started + static_cast<long>(std::ceil(timer->clip->length / Harness::kFrame - 1e-4));
+    EXPECT_EQ(timer->fired, expected) << (silent ? "silent" : "device");
+    EXPECT_EQ(game.sounds(), std::vector<std::string>{"Sounds/pickItem003"});
+  }
+}
+
+// ---------------------------------------------------------------- the demo
+
+TEST(FrontendDemo, ShowsAPictureItsShadowTextASoundButtonAndAScroller) {
+  Drawn d(960, 540);
+  d.game.start([] { SceneManager::Register(9, "Demo", BuildDemoScene); }, 9);
+  ASSERT_NE(d.game.find("Title"), nullptr);
+  EXPECT_EQ(d.game.find("Title")->GetComponent<Text>()->text, "Shadow Match — Тени");
+  EXPECT_EQ(LayoutText(*d.game.find("Title")->GetComponent<Text>()).size(), 16u);
+
+  // The shadow's middle is exactly its flat colour.
+  Picture f = d.frame();
+  EXPECT_EQ(PixelAt(f, d.at("Shadow", 0.5f, 0.5f)), (RGBA{51, 56, 77, 255}));
+  RGBA lion = PixelAt(f, d.at("Picture", 0.5f, 0.5f));
+  EXPECT_NE(lion, (RGBA{51, 56, 77, 255}));
+
+  d.game.tap(d.game.find("SoundButton"));
+  EXPECT_EQ(d.game.sounds(), std::vector<std::string>{"Sounds/pickItem003"});
+
+  auto* anim = d.game.find("Picture")->GetComponent<Animator>();
+  EXPECT_EQ(anim->playing(), "Wobble");
+  d.game.runFor(0.4);
+  EXPECT_GT(std::fabs(d.game.find("Picture")->localRotation), 1);
+  d.game.runFor(3);
+  EXPECT_EQ(anim->playing(), "Wobble");  // it loops
+
+  auto* scroll = d.game.find("ScrollView")->GetComponent<ScrollRect>();
+  Vec2 from = d.game.screenOf(*d.game.find("ScrollView"));
+  d.game.dragScreen(from, from + Vec2{-200, 0}, 10);
+  EXPECT_GT(scroll->horizontalNormalizedPosition(), 0.05f);
+}
+
+TEST(FrontendDemo, HeadlessScreenshotIsTheReferenceSize) {
+  std::string dir = (std::filesystem::temp_directory_path() / "sm-frontend-shot").string();
+  std::filesystem::create_directories(dir);
+  std::string error;
+  bool help = false;
+  auto flags = ParseFlags({"--headless", "--fast", "--demo", "--quit-after", "0.2", "--screenshot",
+                           dir + "/s.png", "--data-dir", dir},
+                          error, help);
+  ASSERT_TRUE(flags) << error;
+  ASSERT_EQ(RunGame(*flags), 0);
+  std::ifstream in(dir + "/s.png", std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto shot = Assets::DecodePicture(bytes);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width, 1920);
+  EXPECT_EQ(shot->height, 1080);
+  std::filesystem::remove_all(dir);
+}
