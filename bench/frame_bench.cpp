@@ -1,0 +1,137 @@
+// In-process figures that are one function's cost: loading a board after a pack press (cold:
+// the first board of the process; warm: a later one) and the CPU time of one frame drawn at
+// 1920 × 1080 by the software renderer, busiest (a drag, 8 balloons, a star burst) and at rest.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <memory>
+
+#include "app/game.h"
+#include "platform/harness.h"
+#include "platform/prefs.h"
+#include "platform/sdl_frontend.h"
+#include "platform/time.h"
+#include "play/BalloonController.h"
+#include "play/BalloonGenerator.h"
+#include "play/GameController.h"
+#include "play/ItemController.h"
+
+using namespace engine;
+
+namespace {
+
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+double WallNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// A headless game drawing with the software renderer, sound off, waiting in the menu.
+struct Game {
+  Harness h{[] {
+    HarnessOptions o;
+    o.draw = true;
+    return o;
+  }()};
+  std::unique_ptr<Frontend> frontend;
+  Game() {
+    frontend = MakeSdlFrontend({.headless = true, .width = 1920, .height = 1080});
+    h.engine().SetFrontend(frontend.get());
+    PlayerPrefs::SetInt("soundMode", 0);
+    h.start([] { RegisterGame(); });
+    h.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
+    h.runFor(0.5);
+  }
+  ~Game() { h.engine().SetFrontend(nullptr); }
+  // Seconds from the press of the first pack to the end of the board's first frame.
+  double OpenBoard() {
+    GameObject* pack = h.find("PackButton0");
+    Vec2 p = h.screenOf(*pack);
+    h.press(p);
+    h.frame();
+    h.release(p);
+    double t0 = WallNow();
+    while (SceneManager::activeSceneIndex() != 2) h.frame();
+    double t = WallNow() - t0;
+    return t;
+  }
+  void GoHome() {
+    h.tap(h.find("HomeButton"));
+    h.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
+    h.runFor(0.3);
+  }
+};
+
+void BM_BoardLoadCold(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto game = std::make_unique<Game>();
+    state.ResumeTiming();
+    state.SetIterationTime(game->OpenBoard());
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BoardLoadCold)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_BoardLoadWarm(benchmark::State& state) {
+  Game game;
+  game.OpenBoard();
+  game.GoHome();
+  for (auto _ : state) {
+    state.SetIterationTime(game.OpenBoard());
+    state.PauseTiming();
+    game.GoHome();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BoardLoadWarm)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// CPU seconds of one frame while the screen changes every frame.
+void BM_BusiestFrame(benchmark::State& state) {
+  Game game;
+  game.OpenBoard();
+  game.h.runFor(0.5);
+  auto items = game.h.findAll<ItemController>();
+  // Place the second item for a star burst, start the balloons, and keep a finger dragging.
+  auto* placed = items[1];
+  game.h.drag(&placed->gameObject(), placed->stencilTransform->position(), 6);
+  if (auto* g = BalloonGenerator::current.get()) g->StartBalloonsGeneration();
+  Vec2 from = game.h.screenOf(items[0]->gameObject());
+  game.h.press(from);
+  game.h.frame();
+  game.h.runFor(4.1);  // eight balloons in the air
+  int step = 0;
+  for (auto _ : state) {
+    game.h.move(from + Vec2{static_cast<float>(step % 200), -static_cast<float>(step % 150)});
+    ++step;
+    double c0 = CpuNow();
+    game.h.frame();
+    state.SetIterationTime(CpuNow() - c0);
+  }
+  state.counters["balloons"] = static_cast<double>(game.h.findAll<BalloonController>().size());
+}
+BENCHMARK(BM_BusiestFrame)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// CPU seconds of a frame of a fresh board where nothing moves.
+void BM_RestingFrame(benchmark::State& state) {
+  Game game;
+  game.OpenBoard();
+  game.h.runFor(0.5);
+  for (auto _ : state) {
+    double c0 = CpuNow();
+    game.h.frame();
+    state.SetIterationTime(CpuNow() - c0);
+  }
+}
+BENCHMARK(BM_RestingFrame)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
