@@ -31,7 +31,8 @@ size_t g_recentBytes = 0;
 constexpr size_t kRecentBudget = 24u << 20;
 std::map<std::string, ClipRef> g_clips;
 
-const char* kExtensions[] = {"", ".png", ".jpg", ".jpeg", ".ogg", ".wav", ".json", ".txt", ".csv"};
+const char* kExtensions[] = {"",      ".png", ".jpg", ".jpeg", ".ogg", ".wav",
+                             ".json", ".txt", ".csv", ".ttf",  ".otf"};
 
 bool Safe(std::string_view path) {
   if (path.empty()) return true;

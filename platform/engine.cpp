@@ -628,6 +628,8 @@ void Engine::Draw() {
       sig.Add(img->color);
       sig.Add(img->picture.get());
       sig.Add(img->silhouette);
+      sig.Add(img->preserveAspect);
+      sig.Add(img->material ? img->material->shader : std::string());
     } else if (auto* txt = dynamic_cast<Text*>(c)) {
       sig.Add(c);
       sig.Add(ScreenRectOf(go));
