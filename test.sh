@@ -7,3 +7,7 @@ jobs=$(nproc)
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs"
+
+# The soak, at a size that fits a CI run (tools/soak.sh with no argument is the full size).
+cmake --preset asan >/dev/null && cmake --build --preset asan --target shadow-match -j"$jobs"
+tools/soak.sh 150000

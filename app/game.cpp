@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/Monkey.h"
 #include "platform/jobs.h"
 #include "platform/scene.h"
 #include "play/Autoplay.h"
@@ -16,5 +17,11 @@ void RegisterGame(const Flags& flags) {
       auto& bot = GameObject::Create("Autoplay");
       GameObject::DontDestroyOnLoad(bot);
       bot.AddComponent<Autoplay>();
+    });
+  if (flags.monkey)
+    RuntimeHooks::AfterSceneLoad([events = flags.monkeyEvents] {
+      auto& monkey = GameObject::Create("Monkey");
+      GameObject::DontDestroyOnLoad(monkey);
+      monkey.AddComponent<Monkey>().events = events;
     });
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/Monkey.h"
 #include "app/game.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -120,7 +121,7 @@ int RunGame(const Flags& flags) {
     }
   }
 
-  int rc = 0;
+  int rc = Monkey::exitCode;
   if (!flags.screenshot.empty() && !WritePng(eng.renderer(), flags.screenshot)) {
     std::fprintf(stderr, "Could not write the screenshot %s\n", flags.screenshot.c_str());
     rc = 1;
