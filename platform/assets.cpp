@@ -5,6 +5,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +30,8 @@ std::mutex g_cacheMutex;
 std::map<std::string, std::weak_ptr<const Picture>> g_pictures;
 std::list<PictureRef> g_recent;
 size_t g_recentBytes = 0;
-constexpr size_t kRecentBudget = 24u << 20;
+// Enough for a pack's pictures and both its backgrounds, so the next board decodes nothing.
+constexpr size_t kRecentBudget = 40u << 20;
 std::map<std::string, ClipRef> g_clips;
 
 const char* kExtensions[] = {"",      ".png", ".jpg", ".jpeg", ".ogg", ".wav",
@@ -44,6 +47,11 @@ bool Safe(std::string_view path) {
 }
 
 void Remember(const PictureRef& p) {
+  auto it = std::find(g_recent.begin(), g_recent.end(), p);
+  if (it != g_recent.end()) {  // used again: it moves to the front
+    g_recent.splice(g_recent.begin(), g_recent, it);
+    return;
+  }
   g_recent.push_front(p);
   g_recentBytes += p->rgba.size();
   while (g_recentBytes > kRecentBudget && !g_recent.empty()) {
@@ -54,26 +62,68 @@ void Remember(const PictureRef& p) {
 
 PictureRef FromSurface(SDL_Surface* s, std::string path) {
   if (!s) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  auto pic = std::make_shared<Picture>();
+  pic->width = s->w;
+  pic->height = s->h;
+  pic->path = std::move(path);
+  pic->rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
+  const size_t row = static_cast<size_t>(s->w) * 4;
+  if (s->format->format == SDL_PIXELFORMAT_RGBA32 || s->format->format == SDL_PIXELFORMAT_RGB24) {
+    // The two layouts decoders give most often, copied by hand: SDL's general converter is
+    // several times slower on a full-screen background.
+    SDL_LockSurface(s);
+    const bool rgb = s->format->format == SDL_PIXELFORMAT_RGB24;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* src = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+      uint8_t* dst = pic->rgba.data() + y * row;
+      if (!rgb) {
+        std::memcpy(dst, src, row);
+        continue;
+      }
+      for (int x = 0; x < s->w; ++x, src += 3, dst += 4) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+        dst[3] = 255;
+      }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return pic;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);
   if (!rgba) return nullptr;
-  auto pic = std::make_shared<Picture>();
-  pic->width = rgba->w;
-  pic->height = rgba->h;
-  pic->path = std::move(path);
-  pic->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(pic->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                static_cast<size_t>(rgba->w) * 4);
+    std::memcpy(pic->rgba.data() + y * row,
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, row);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return pic;
 }
 }  // namespace
 
+namespace {
+std::thread g_background;
+}
+
+void Assets::PrefetchInBackground(std::vector<std::string> folders) {
+  WaitForPrefetch();
+  g_background = std::thread([folders = std::move(folders)] {
+    std::vector<std::string> paths;
+    for (auto& f : folders)
+      for (auto& p : List(f)) paths.push_back(p);
+    Prefetch(paths);
+  });
+}
+
+void Assets::WaitForPrefetch() {
+  if (g_background.joinable()) g_background.join();
+}
+
 void Assets::SetRoot(std::string root) {
+  WaitForPrefetch();
   g_root = std::move(root);
   std::lock_guard lock(g_cacheMutex);
   g_pictures.clear();
@@ -122,7 +172,10 @@ PictureRef Assets::LoadPicture(std::string_view path) {
   {
     std::lock_guard lock(g_cacheMutex);
     if (auto it = g_pictures.find(key); it != g_pictures.end())
-      if (auto p = it->second.lock()) return p;
+      if (auto p = it->second.lock()) {
+        Remember(p);
+        return p;
+      }
   }
   std::string f = Resolve(key);
   if (f.empty()) {
@@ -138,6 +191,27 @@ PictureRef Assets::LoadPicture(std::string_view path) {
   g_pictures[key] = pic;
   Remember(pic);
   return pic;
+}
+
+void Assets::Prefetch(const std::vector<std::string>& paths) {
+  std::vector<std::string> todo;
+  {
+    std::lock_guard lock(g_cacheMutex);
+    for (auto& p : paths) {
+      auto it = g_pictures.find(p);
+      if (it == g_pictures.end() || it->second.expired()) todo.push_back(p);
+    }
+  }
+  if (todo.empty()) return;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < todo.size();) LoadPicture(todo[i]);
+  };
+  size_t threads = std::min<size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> workers;
+  for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+  work();
+  for (auto& w : workers) w.join();
 }
 
 std::vector<std::string> Assets::List(std::string_view folder) {

@@ -24,11 +24,14 @@ struct Picture {
 };
 using PictureRef = std::shared_ptr<const Picture>;
 
-/// A decoded sound (from OGG or WAV) with its length.
+/// A sound (from OGG or WAV) with its length. Short clips are decoded up front; long ones
+/// (music) stream from their file while they play.
 struct AudioClip {
   std::string path;
+  std::string file;              // where it was read from
   float length = 0;              // seconds
-  std::shared_ptr<void> native;  // the audio device's decoded samples
+  bool streamed = false;
+  std::shared_ptr<void> native;  // the audio device's samples, or its stream
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 
@@ -41,6 +44,13 @@ class Assets {
   static bool Exists(std::string_view path);
   static std::optional<std::string> LoadText(std::string_view path);
   static PictureRef LoadPicture(std::string_view path);
+  /// Decodes pictures into the cache on several threads at once (safe from the game thread).
+  static void Prefetch(const std::vector<std::string>& paths);
+  /// Decodes the pictures of these folders on background threads (while a loader waits, say);
+  /// a later LoadPicture finds them ready, or decodes them itself if they are not yet.
+  static void PrefetchInBackground(std::vector<std::string> folders);
+  /// Waits for a background prefetch to finish.
+  static void WaitForPrefetch();
   /// Every picture of a folder, sorted by file name.
   static std::vector<PictureRef> LoadAllPictures(std::string_view folder);
   /// Asset paths (without extension) of a folder's files, sorted.

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/backend.h"
@@ -14,7 +15,8 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
-constexpr int kMainChannels = 8;  // one per channel id (mod 8): music and looping clips
+constexpr int kMainChannels = 8;
+constexpr std::uintmax_t kStreamFrom = 256 * 1024;  // bytes of file  // one per channel id (mod 8): music and looping clips
 
 std::mutex g_mixerMutex;
 bool g_open = false;
@@ -62,16 +64,31 @@ class MixerAudio : public AudioDevice {
   void Play(int channel, const ClipRef& clip, bool loop, float volume, bool mute) override {
     played.push_back(clip ? clip->path : "");
     if (!g_open || !clip || !clip->native) return;
+    if (clip->streamed) {  // one stream at a time: the music
+      musicChannel_ = channel;
+      Mix_VolumeMusic(mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
+      Mix_PlayMusic(static_cast<Mix_Music*>(clip->native.get()), loop ? -1 : 0);
+      return;
+    }
     int ch = channel % kMainChannels;
     Mix_Volume(ch, mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
     Mix_PlayChannel(ch, static_cast<Mix_Chunk*>(clip->native.get()), loop ? -1 : 0);
   }
   void Stop(int channel) override {
-    if (g_open) Mix_HaltChannel(channel % kMainChannels);
+    if (!g_open) return;
+    if (channel == musicChannel_) {
+      Mix_HaltMusic();
+      musicChannel_ = -1;
+    }
+    Mix_HaltChannel(channel % kMainChannels);
   }
   void PlayOneShot(int channel, const ClipRef& clip, float volume, bool mute) override {
     played.push_back(clip ? clip->path : "");
     if (!g_open || !clip || !clip->native) return;
+    if (clip->streamed) {
+      Debug::LogWarning("Audio: " + clip->path + " is too long to play as an effect");
+      return;
+    }
     int ch = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip->native.get()), 0);
     if (ch < 0) return;
     owner_[ch] = channel;
@@ -84,11 +101,13 @@ class MixerAudio : public AudioDevice {
   void Apply(int channel, bool mute, float volume) {
     if (!g_open) return;
     int v = volume < 0 ? (mute ? 0 : MIX_MAX_VOLUME) : static_cast<int>(volume * MIX_MAX_VOLUME);
+    if (channel == musicChannel_) Mix_VolumeMusic(v);
     Mix_Volume(channel % kMainChannels, v);
     for (int ch = kMainChannels; ch < kChannels; ++ch)
       if (owner_[ch] == channel && Mix_Playing(ch)) Mix_Volume(ch, v);
   }
   std::array<int, kChannels> owner_;
+  int musicChannel_ = -1;
 };
 }  // namespace
 
@@ -99,6 +118,25 @@ std::unique_ptr<AudioDevice> MakeMixerAudio(bool silent) {
 namespace detail {
 ClipRef DecodeClip(const std::string& file, const std::string& path) {
   if (!OpenMixer(true)) return nullptr;
+  std::error_code ec;
+  if (std::filesystem::file_size(file, ec) > kStreamFrom && !ec) {
+    // Music streams: decoding 40 s of it up front would cost start-up time and 7 MB.
+    if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
+      double seconds = Mix_MusicDuration(music);
+      if (seconds > 0) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->path = path;
+        clip->file = file;
+        clip->length = static_cast<float>(seconds);
+        clip->streamed = true;
+        clip->native = std::shared_ptr<void>(music, [](void* m) {
+          if (g_open) Mix_FreeMusic(static_cast<Mix_Music*>(m));
+        });
+        return clip;
+      }
+      Mix_FreeMusic(music);
+    }
+  }
   Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
   if (!chunk) {
     Debug::LogError("Assets: cannot decode clip '" + path + "': " + Mix_GetError());
@@ -110,6 +148,7 @@ ClipRef DecodeClip(const std::string& file, const std::string& path) {
   int bytes = SDL_AUDIO_BITSIZE(format) / 8;
   auto clip = std::make_shared<AudioClip>();
   clip->path = path;
+  clip->file = file;
   clip->length = freq > 0 ? static_cast<float>(chunk->alen) / (freq * channels * bytes) : 0;
   clip->native = std::shared_ptr<void>(chunk, [](void* c) {
     if (g_open) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));

@@ -49,7 +49,7 @@ std::vector<Ch> Flatten(const std::vector<TextRun>& runs) {
       char32_t cp = cps.empty() ? 0xFFFD : cps[0];
       if (cp == '\t') {
         cp = ' ';
-        piece = " ";
+        piece.assign(1, ' ');
       }
       if ((cp < 0x20 && cp != '\n') || cp == 0x7F) continue;  // nothing to show or measure
       out.push_back({cp, static_cast<int>(r), std::move(piece)});

@@ -49,6 +49,7 @@ void OpenServices(const EngineOptions& o) {
 }
 
 void CloseServices() {
+  Assets::WaitForPrefetch();
   CloseAnalytics();
   ClosePrefs();
   CloseLog();

@@ -70,7 +70,11 @@ void GameController::Start() {
   if (backgrounds.empty()) {
     Debug::LogError("Board: pack " + pack + " has no background");
   } else {
-    auto& chosen = backgrounds[Random::Range(0, static_cast<int>(backgrounds.size()))];
+    auto chosen = backgrounds[Random::Range(0, static_cast<int>(backgrounds.size()))];
+    // The background and the pack's pictures decode side by side; later boards find them done.
+    auto wanted = Assets::List(ItemsRoot() + "/Items" + pack + "/");
+    wanted.push_back(chosen);
+    Assets::Prefetch(wanted);
     if (backgroundImage) backgroundImage->picture = Assets::LoadPicture(chosen);
   }
 

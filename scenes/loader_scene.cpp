@@ -7,6 +7,7 @@
 #include "shell/Culture.h"
 #include "shell/ExtensionTarlo.h"
 #include "shell/GlobalController.h"
+#include "platform/assets.h"
 #include "shell/Loader.h"
 #include "shell/MusicSoundController.h"
 
@@ -41,6 +42,8 @@ void BuildLoaderScene() {
 
   auto& loader = GameObject::Create("Loader");
   loader.AddComponent<Loader>();
+  // While the loader waits, the menu's pictures decode on other cores.
+  Assets::PrefetchInBackground({"Textures/UI", "Textures/MenuButtons"});
 
   // Run once, right after this first scene's objects exist.
   RuntimeHooks::AfterSceneLoad(Culture::Ini);

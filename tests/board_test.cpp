@@ -494,7 +494,9 @@ TEST(Balloons, EightBalloonsAndTheEndAtTheSameTimeWhetherPoppedOrNot) {
     EXPECT_EQ(seen.size(), 8u);
     EXPECT_EQ(types.size(), 1u);  // one balloon type per board
     EXPECT_NEAR(endAt, 4.5, 1.5 / 60);
-    if (pop) EXPECT_GT(pops, 0);
+    if (pop) {
+      EXPECT_GT(pops, 0);
+    }
   }
 }
 

@@ -80,7 +80,9 @@ raster() { # one row of raster.tsv
   local dest="$ASSETS/$out" tmp="$BUILD/$svg.png"
   mkdir -p "$(dirname "$dest")"
   rsvg-convert -w "$w" -h "$h" "$BUILD/$svg" -o "$tmp"
-  if [ "$mode" = trim ]; then
+  if [ "${out##*.}" = jpg ]; then
+    convert "$tmp" -background white -flatten -strip -quality 90 -sampling-factor 4:2:0 "$dest"
+  elif [ "$mode" = trim ]; then
     local inner=$((longest - 2 * margin))
     png_out "$tmp" "$dest" -trim +repage -resize "${inner}x${inner}" -bordercolor none -border "$margin"
   else
@@ -162,7 +164,7 @@ for pack in $packs; do
     pairs+=("$pair")
   done
   bgs=()
-  for bg in "$assets/Textures/Backgrounds/Background$pack"/*.png; do
+  for bg in "$assets/Textures/Backgrounds/Background$pack"/*.jpg; do
     bgs+=("$bg")
   done
   convert -background '#FAFAFA' "${pairs[@]}" +append "$sheet/$pack-items.png"

@@ -23,16 +23,17 @@ const rows = [];
 // picture to its visible part and scales it so its longest side is `longest` pixels,
 // including a transparent margin of `margin` pixels.
 function add(rel, svg, width, height, mode = 'exact', longest = 0, margin = 0) {
-  const file = path.join(build, 'svg', rel.replace(/\.png$/, '.svg'));
+  const file = path.join(build, 'svg', rel.replace(/\.(png|jpg)$/, '.svg'));
   fs.mkdirSync(path.dirname(file), { recursive: true });
   fs.writeFileSync(file, svg);
   rows.push([path.relative(build, file), rel, width, height, mode, longest, margin].join('\t'));
 }
 
-// Pack pictures: backgrounds, items, pack buttons.
+// Pack pictures: backgrounds (opaque, so JPEG: it decodes several times faster), items, pack
+// buttons.
 for (const pack of packs) {
   pack.backgrounds.forEach((theme, i) =>
-    add(`Textures/Backgrounds/Background${pack.name}/Background${i + 1}.png`, backgroundSvg(theme), 1920, 1080));
+    add(`Textures/Backgrounds/Background${pack.name}/Background${i + 1}.jpg`, backgroundSvg(theme), 1920, 1080));
   const seen = new Set();
   for (const item of pack.items) {
     if (seen.has(item.file)) throw new Error(`${pack.name}: picture ${item.file} listed twice`);
