@@ -23,7 +23,9 @@ namespace {
 
 // Each chaos finger acts on about this share of frames; with the purposeful finger's moves a
 // board costs well under a hundred events, so a run of N events sees more than N/100 boards.
-constexpr float kChaosRate = 0.05f;
+constexpr float kChaosRate = 0.045f;
+// The menu is where most controls are, and it is visited seldom: more fingers act there.
+constexpr float kMenuChaosRate = 0.08f;
 constexpr float kEscapeRate = 1.0f / 900;
 
 bool Chance(float p) {
@@ -128,14 +130,15 @@ bool Monkey::Send(Finger& f, Step::Kind kind, Vec2 pos) {
 // --- the purposeful finger: places items, presses next, picks packs ---
 
 void Monkey::RunPlan() {
-  if (planAt_ >= planLen_) {
-    planLen_ = planAt_ = 0;
+  if (planAt_ >= plan_.size()) {
+    plan_.clear();
+    planAt_ = 0;
     int scene = SceneManager::activeSceneIndex();
     if (scene == 2)
       PlanBoard();
     else if (scene == 1)
       PlanMenu();
-    if (planLen_ == 0) plan_[planLen_++] = {Step::Wait, {}};
+    if (plan_.empty()) plan_.push_back({Step::Wait, {}});
   }
   Finger& f = fingers_[1];
   Step& s = plan_[planAt_];
@@ -145,17 +148,17 @@ void Monkey::RunPlan() {
   }
   // Blocked by the quit window's YES: a press is dropped, a held finger lifts elsewhere.
   if (s.kind == Step::Up) Send(f, Step::Up, {20, 20});
-  if (s.kind != Step::Move) planAt_ = planLen_;
+  if (s.kind != Step::Move) planAt_ = plan_.size();
 }
 
 void Monkey::PlanBoard() {
   GameController* game = GameController::current.get();
   if (!game) return;
-  auto add = [this](Step::Kind k, Vec2 p = {}) {
-    if (planLen_ < static_cast<int>(std::size(plan_))) plan_[planLen_++] = {k, p};
-  };
+  auto add = [this](Step::Kind k, Vec2 p = {}) { plan_.push_back({k, p}); };
   if (Live(game->nextButton)) {
-    Vec2 at = Centre(*game->nextButton);
+    // Now and then home instead, so the menu's controls get their share of the storm.
+    GameObject* home = Engine::current().FindObject("HomeButton");
+    Vec2 at = Centre(Chance(0.05f) && Live(home) ? *home : *game->nextButton);
     for (int i = Pick(4); i > 0; --i) add(Step::Wait);
     add(Step::Down, at);
     add(Step::Up, at);
@@ -189,9 +192,7 @@ void Monkey::PlanBoard() {
 
 void Monkey::PlanMenu() {
   Engine& engine = Engine::current();
-  auto add = [this](Step::Kind k, Vec2 p = {}) {
-    if (planLen_ < static_cast<int>(std::size(plan_))) plan_[planLen_++] = {k, p};
-  };
+  auto add = [this](Step::Kind k, Vec2 p = {}) { plan_.push_back({k, p}); };
   auto tap = [&](GameObject* go) {
     if (!Live(go)) return false;
     Vec2 at = Centre(*go);
@@ -222,7 +223,8 @@ void Monkey::PlanMenu() {
       cards.push_back(&go);
   });
   if (cards.empty()) return;
-  for (int i = 0; i < 4; ++i) add(Step::Wait);
+  // Linger a while first: the other fingers play with the menu meanwhile.
+  for (int i = Random::Range(4, 120); i > 0; --i) add(Step::Wait);
   tap(cards[Pick(static_cast<int>(cards.size()))]);
 }
 
@@ -250,7 +252,7 @@ Vec2 Monkey::RandomTarget() const {
 }
 
 void Monkey::Chaos(Finger& f) {
-  if (!Chance(kChaosRate)) return;
+  if (!Chance(SceneManager::activeSceneIndex() == 1 ? kMenuChaosRate : kChaosRate)) return;
   if (!f.down) {
     // The mouse also wanders without a button held (balloons pop on hover).
     if (f.id == 0 && Chance(0.3f)) {

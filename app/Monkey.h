@@ -4,6 +4,7 @@
 // the run at once with exit code 3.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/handle.h"
 #include "platform/math.h"
@@ -49,9 +50,8 @@ class Monkey : public engine::Component {
   int tail_ = 0;  // frames left after the last event, so it is delivered
 
   Finger fingers_[5];
-  Step plan_[8];
-  int planLen_ = 0, planAt_ = 0;
-  double menuSince_ = -1;
+  std::vector<Step> plan_;
+  size_t planAt_ = 0;
 
   // The board being watched.
   engine::Ref<GameController> board_;
