@@ -243,18 +243,26 @@ SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque) {
   if (p.width <= 0 || p.height <= 0 || p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
     return nullptr;
   const int w = p.width, h = p.height;
-  std::vector<Uint32> px(static_cast<size_t>(w) * h);
+  const size_t count = static_cast<size_t>(w) * h;
+  if (scratch_.size() < count) scratch_.resize(count);  // reused: no fresh pages per picture
+  Uint32* px = scratch_.data();
   const std::uint8_t* src = p.rgba.data();
-  bool solid = true;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const std::uint8_t* s = src + (static_cast<size_t>(y) * w + x) * 4;
-      Uint32 a = s[3];
-      Uint32 r = s[0], g = s[1], b = s[2];
-      solid = solid && a == 255;
-      if (shape) {
-        r = g = b = 255;  // the silhouette: white, coloured by the image's colour when drawn
-      } else if (a == 0) {
+  // One tight pass converts the layout; only pictures with see-through pixels take the second.
+  Uint32 alphaAnd = 0xFF, alphaMin = 0xFF;
+  for (size_t i = 0; i < count; ++i) {
+    const std::uint8_t* s = src + i * 4;
+    Uint32 a = s[3];
+    alphaAnd &= a;
+    alphaMin = std::min(alphaMin, a);
+    px[i] = shape ? (a << 24) | 0xFFFFFFu
+                  : (a << 24) | (Uint32(s[0]) << 16) | (Uint32(s[1]) << 8) | Uint32(s[2]);
+  }
+  const bool solid = alphaAnd == 0xFF;
+  if (!shape && alphaMin == 0) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* s = src + (static_cast<size_t>(y) * w + x) * 4;
+        if (s[3] != 0) continue;
         // Invisible pixels borrow a visible neighbour's colour, so smooth scaling blends the
         // outline with the picture's own colour instead of a dark fringe.
         const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, -1, 1};
@@ -263,14 +271,12 @@ SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque) {
           if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
           const std::uint8_t* n = src + (static_cast<size_t>(ny) * w + nx) * 4;
           if (n[3]) {
-            r = n[0];
-            g = n[1];
-            b = n[2];
+            px[static_cast<size_t>(y) * w + x] =
+                (Uint32(n[0]) << 16) | (Uint32(n[1]) << 8) | Uint32(n[2]);
             break;
           }
         }
       }
-      px[static_cast<size_t>(y) * w + x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
   SDL_Texture* tex =
@@ -279,7 +285,7 @@ SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque) {
     Debug::LogError("Renderer: cannot make a texture for '" + p.path + "': " + SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+  SDL_UpdateTexture(tex, nullptr, px, w * 4);
   if (opaque) *opaque = solid;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/sdl_text.h"
@@ -82,6 +83,7 @@ class SdlRenderer : public Renderer {
   int canvasX_ = 0, canvasY_ = 0, canvasW_ = 0, canvasH_ = 0;
   std::uint64_t frame_ = 0;
   long drawn_ = 0, skipped_ = 0, uploads_ = 0;
+  std::vector<std::uint32_t> scratch_;  // texture upload buffer, reused
   std::unordered_map<const Picture*, PictureTextures> pictures_;
   SdlText text_;
 };
