@@ -15,6 +15,7 @@ const char* FlagsUsage() {
          "  --quit-after SECONDS  quit after this much real (or simulated) time\n"
          "  --dump-scene FILE     write the live scene as JSON at quit\n"
          "  --screenshot FILE     write the last frame as PNG at quit\n"
+         "  --pack NAME           open that picture pack at once (Animals, Farm, Sea, ...)\n"
          "  --autoplay            a bot plays as a child would\n"
          "  --monkey [N]          N random pointer events (default 1000000), then quit\n"
          "  --demo                a showcase of the front end instead of the game\n"
@@ -74,6 +75,8 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       if (!value(f.dataDir)) return std::nullopt;
     } else if (a == "--assets") {
       if (!value(f.assetsDir)) return std::nullopt;
+    } else if (a == "--pack") {
+      if (!value(f.pack)) return std::nullopt;
     } else if (a == "--lang") {
       if (!value(f.lang)) return std::nullopt;
     } else if (a == "--dump-scene") {

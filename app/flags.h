@@ -11,6 +11,7 @@ struct Flags {
   bool fullscreen = false;
   bool autoplay = false;   // a bot plays as a child would
   bool monkey = false;     // random pointer storm (soak)
+  std::string pack;        // open this pack's board straight after the menu
   std::string dataDir;     // "" = XDG data dir
   std::string assetsDir;   // "" = found next to the executable
   std::string lang;        // "" = the system language

@@ -1,12 +1,33 @@
 #include "app/game.h"
 
 #include "app/Monkey.h"
+#include "platform/assets.h"
 #include "platform/jobs.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "play/Autoplay.h"
 #include "scenes/scenes.h"
+#include "shell/MainMenuController.h"
 
 using namespace engine;
+
+namespace {
+// --pack: as soon as the menu is up, its board opens, as if the child had pressed the pack.
+class OpenPackOnStart : public Component {
+ public:
+  std::string pack;
+  void Update() override {
+    if (SceneManager::activeSceneIndex() != 1) return;
+    if (Assets::List("Textures/Items/Items" + pack).empty()) {
+      Debug::LogError("There is no picture pack called '" + pack + "'");
+    } else {
+      MainMenuController::globalPackName = pack;
+      SceneManager::LoadScene(2);
+    }
+    GameObject::Destroy(&gameObject());
+  }
+};
+}  // namespace
 
 void RegisterGame(const Flags& flags) {
   SceneManager::Register(0, "Loader", BuildLoaderScene);
@@ -17,6 +38,12 @@ void RegisterGame(const Flags& flags) {
       auto& bot = GameObject::Create("Autoplay");
       GameObject::DontDestroyOnLoad(bot);
       bot.AddComponent<Autoplay>();
+    });
+  if (!flags.pack.empty())
+    RuntimeHooks::AfterSceneLoad([pack = flags.pack] {
+      auto& opener = GameObject::Create("OpenPack");
+      GameObject::DontDestroyOnLoad(opener);
+      opener.AddComponent<OpenPackOnStart>().pack = pack;
     });
   if (flags.monkey)
     RuntimeHooks::AfterSceneLoad([events = flags.monkeyEvents] {
