@@ -115,7 +115,7 @@ void BM_BusiestFrame(benchmark::State& state) {
     game.h.frame();
     state.SetIterationTime(CpuNow() - c0);
   }
-  state.counters["balloons"] = static_cast<double>(game.h.findAll<BalloonController>().size());
+  if (game.h.findAll<BalloonController>().size() < 8) state.SkipWithError("fewer than 8 balloons");
 }
 BENCHMARK(BM_BusiestFrame)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
 
