@@ -23,6 +23,11 @@ class Renderer {
   virtual int height() const = 0;
   virtual float dpi() const { return 96; }
   virtual void Begin(Color clear) = 0;
+  /// Redraws only `region` (window pixels) of the last presented frame: it is cleared and
+  /// every draw until the next BeginRegion or Present is clipped to it; the rest of the screen
+  /// keeps its pixels. May be called several times in one frame. False if there is no kept
+  /// frame to draw over (the caller then draws the whole frame with Begin).
+  virtual bool BeginRegion(Color /*clear*/, const Rect& /*region*/) { return false; }
   /// screen: window pixels, top-left origin; rotation in degrees, counter-clockwise.
   virtual void DrawImage(const Image& image, const Rect& screen, float rotation) = 0;
   /// scale: window pixels per reference pixel.

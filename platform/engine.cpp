@@ -1,7 +1,9 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "platform/analytics.h"
 #include "platform/animation.h"
@@ -605,6 +607,27 @@ struct Signature {
 };
 }  // namespace
 
+namespace {
+Rect Union(const Rect& a, const Rect& b) {
+  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+float Area(const Rect& r) {
+  return r.w * r.h;
+}
+// The pixels a drawable may touch: rotation swings the corners out, filtering and glyph
+// overhang spill a little past the rectangle.
+Rect Reach(const Rect& r, float rotation, float margin) {
+  Rect out = r;
+  if (rotation != 0) {
+    float half = std::sqrt(r.w * r.w + r.h * r.h) / 2;
+    out = {r.x + r.w / 2 - half, r.y + r.h / 2 - half, 2 * half, 2 * half};
+  }
+  return {out.x - margin, out.y - margin, out.w + 2 * margin, out.h + 2 * margin};
+}
+}  // namespace
+
 void Engine::Draw() {
   CollectComponents();
   gui_.clear();
@@ -613,74 +636,166 @@ void Engine::Draw() {
   if (!options_.draw) return;
 
   Renderer& r = renderer();
-  Signature sig;
-  sig.Add(r.width());
-  sig.Add(r.height());
+  const float textScale =
+      std::min(r.width() / Camera::kReferenceWidth, r.height() / Camera::kReferenceHeight);
+  // What this frame shows, each drawable with the pixels it reaches and a hash of its looks.
+  items_.clear();
   for (auto& ref : walk_) {
     Component* c = ref.get();
     if (!c || !c->enabled() || !c->gameObject().hasRect || !c->gameObject().activeInHierarchy())
       continue;
     GameObject& go = c->gameObject();
+    Signature sig;
+    Rect screen = ScreenRectOf(go);
+    float rotation = go.worldRotation();
+    sig.Add(screen);
+    sig.Add(rotation);
     if (auto* img = dynamic_cast<Image*>(c)) {
-      sig.Add(c);
-      sig.Add(ScreenRectOf(go));
-      sig.Add(go.worldRotation());
       sig.Add(img->color);
       sig.Add(img->picture.get());
       sig.Add(img->silhouette);
       sig.Add(img->preserveAspect);
       sig.Add(img->material ? img->material->shader : std::string());
+      items_.push_back({c, screen, Reach(screen, rotation, 2), sig.h, false});
     } else if (auto* txt = dynamic_cast<Text*>(c)) {
-      sig.Add(c);
-      sig.Add(ScreenRectOf(go));
       sig.Add(txt->text);
       sig.Add(txt->fontSize);
       sig.Add(txt->color);
       sig.Add(txt->alignment);
+      sig.Add(txt->wrap);
+      float overhang = txt->fontSize * textScale * std::fabs(go.lossyScale().y) * 0.6f + 2;
+      items_.push_back({c, screen, Reach(screen, 0, overhang), sig.h, true});
     }
   }
-  for (auto& g : gui_) {
-    sig.Add(g.kind);
-    sig.Add(g.rect);
-    sig.Add(g.picture.get());
-    sig.Add(g.color);
-    sig.Add(g.text);
-    sig.Add(g.size);
+  Signature frame;
+  frame.Add(r.width());
+  frame.Add(r.height());
+  for (auto& it : items_) {
+    frame.Add(it.c);
+    frame.Add(it.hash);
   }
-  if (sig.h == lastSignature_) return;  // the screen already shows this frame
-  lastSignature_ = sig.h;
+  for (auto& g : gui_) {
+    frame.Add(g.kind);
+    frame.Add(g.rect);
+    frame.Add(g.picture.get());
+    frame.Add(g.color);
+    frame.Add(g.text);
+    frame.Add(g.size);
+  }
+  if (frame.h == lastSignature_) return;  // the screen already shows this frame
+  const bool canKeep = lastSignature_ != 0 && gui_.empty() && lastGuiEmpty_;
+  lastSignature_ = frame.h;
+  lastGuiEmpty_ = gui_.empty();
 
-  r.Begin({0.55f, 0.78f, 0.95f, 1});
-  float textScale =
-      std::min(r.width() / Camera::kReferenceWidth, r.height() / Camera::kReferenceHeight);
-  for (auto& ref : walk_) {
-    Component* c = ref.get();
-    if (!c || !c->enabled() || !c->gameObject().hasRect || !c->gameObject().activeInHierarchy())
-      continue;
-    GameObject& go = c->gameObject();
-    if (auto* img = dynamic_cast<Image*>(c)) {
-      if (img->picture || img->silhouette)
-        r.DrawImage(*img, ScreenRectOf(go), go.worldRotation());
-      else
-        r.DrawRect(ScreenRectOf(go), img->color);
-    } else if (auto* txt = dynamic_cast<Text*>(c)) {
-      r.DrawText(*txt, ScreenRectOf(go), textScale * std::fabs(go.lossyScale().y));
+  // Where this frame differs from the last: drawables that moved, changed, came or went.
+  std::vector<Rect> dirty;
+  bool full = !canKeep;
+  if (!full) {
+    std::unordered_map<const Component*, std::pair<size_t, const DrawItem*>> before;
+    for (size_t i = 0; i < shown_.size(); ++i) before[shown_[i].c] = {i, &shown_[i]};
+    size_t lastIndex = 0;
+    bool any = false;
+    for (auto& it : items_) {
+      auto found = before.find(it.c);
+      if (found == before.end()) {
+        dirty.push_back(it.reach);
+        continue;
+      }
+      auto [index, old] = found->second;
+      if (any && index < lastIndex) {
+        full = true;  // the drawing order changed
+        break;
+      }
+      any = true;
+      lastIndex = index;
+      if (old->hash != it.hash) {
+        dirty.push_back(old->reach);
+        dirty.push_back(it.reach);
+      }
+      before.erase(found);
+    }
+    for (auto& [c, entry] : before) dirty.push_back(entry.second->reach);
+  }
+  // A few merged regions, or the whole screen when they would cover most of it anyway.
+  if (!full) {
+    for (bool merged = true; merged && !dirty.empty();) {
+      merged = false;
+      for (size_t i = 0; i < dirty.size() && !merged; ++i)
+        for (size_t j = i + 1; j < dirty.size() && !merged; ++j) {
+          Rect u = Union(dirty[i], dirty[j]);
+          if (dirty[i].Overlaps(dirty[j]) || Area(u) <= 1.25f * (Area(dirty[i]) + Area(dirty[j])) ||
+              dirty.size() > 8) {
+            dirty[i] = u;
+            dirty.erase(dirty.begin() + static_cast<long>(j));
+            merged = true;
+          }
+        }
+    }
+    // A region takes in every picture it cuts, so none is resampled across a region's edge
+    // (software scaling does not sample a clipped part exactly like the whole); only
+    // screen-sized pictures, backgrounds, are cut.
+    const float big = 0.5f * r.width() * r.height();
+    for (auto& d : dirty) {
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (auto& it : items_) {
+          if (it.text || Area(it.reach) > big || !it.reach.Overlaps(d)) continue;
+          Rect u = Union(d, it.reach);
+          if (Area(u) > Area(d)) {
+            d = u;
+            grew = true;
+          }
+        }
+      }
+    }
+    float covered = 0;
+    for (auto& d : dirty) covered += Area(d);
+    if (covered > 0.6f * r.width() * r.height()) full = true;
+  }
+
+  const Color clear{0.55f, 0.78f, 0.95f, 1};
+  auto drawItem = [&](const DrawItem& it) {
+    GameObject& go = it.c->gameObject();
+    if (it.text) {
+      r.DrawText(*static_cast<Text*>(it.c), it.screen, textScale * std::fabs(go.lossyScale().y));
+      return;
+    }
+    auto* img = static_cast<Image*>(it.c);
+    if (img->picture || img->silhouette)
+      r.DrawImage(*img, it.screen, go.worldRotation());
+    else
+      r.DrawRect(it.screen, img->color);
+  };
+  bool partial = !full && !dirty.empty();
+  if (partial) {
+    for (auto& d : dirty) {
+      if (!r.BeginRegion(clear, d)) {
+        partial = false;
+        break;
+      }
+      for (auto& it : items_)
+        if (it.reach.Overlaps(d)) drawItem(it);
     }
   }
-  for (auto& g : gui_) {
-    switch (g.kind) {
-      case GuiCommand::Texture:
-        r.DrawPicture(*g.picture, g.rect, g.color);
-        break;
-      case GuiCommand::Fill:
-        r.DrawRect(g.rect, g.color);
-        break;
-      case GuiCommand::Label:
-        r.DrawLabel(g.rect, g.text, g.size, g.color);
-        break;
+  if (!partial) {
+    r.Begin(clear);
+    for (auto& it : items_) drawItem(it);
+    for (auto& g : gui_) {
+      switch (g.kind) {
+        case GuiCommand::Texture:
+          r.DrawPicture(*g.picture, g.rect, g.color);
+          break;
+        case GuiCommand::Fill:
+          r.DrawRect(g.rect, g.color);
+          break;
+        case GuiCommand::Label:
+          r.DrawLabel(g.rect, g.text, g.size, g.color);
+          break;
+      }
     }
   }
   r.Present();
+  shown_.swap(items_);
   if (++framesDrawn_ == 1) Trace::Mark("first-frame");
 }
 

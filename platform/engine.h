@@ -174,6 +174,14 @@ class Engine {
   Vec2 lastPointer_;
   std::vector<std::pair<Ref<Component>, Ref<Component>>> overlaps_;
   std::vector<GuiCommand> gui_;
+  struct DrawItem {
+    Component* c;
+    Rect screen, reach;
+    std::uint64_t hash;
+    bool text;
+  };
+  std::vector<DrawItem> items_, shown_;  // this frame's drawables, the last presented ones
+  bool lastGuiEmpty_ = true;
   std::uint64_t lastSignature_ = 0;
   long framesDrawn_ = 0;
   int sceneJustLoaded_ = -1;

@@ -73,6 +73,14 @@ void SdlRenderer::DropTextures() {
 
 // ---------------------------------------------------------------- frame
 
+void SdlRenderer::StartFrame() {
+  ++frame_;
+  text_.NextFrame();
+  if (frame_ % 60 == 0) EvictPictures();
+  if (window_ && target_) SDL_SetRenderTarget(r_, target_);
+  drawing_ = true;
+}
+
 void SdlRenderer::Begin(Color clear) {
   ++frame_;
   RefreshSize();
@@ -96,6 +104,7 @@ void SdlRenderer::Begin(Color clear) {
     if (target_) SDL_SetRenderTarget(r_, target_);
   }
   drawing_ = true;
+  damaged_ = false;
   clipped_ = false;
   SDL_RenderSetClipRect(r_, nullptr);
 
@@ -120,9 +129,41 @@ void SdlRenderer::Begin(Color clear) {
     SDL_RenderClear(r_);
 }
 
+bool SdlRenderer::BeginRegion(Color clear, const Rect& region) {
+  if (!drawing_) {
+    // Only a kept frame of the same size can be drawn over.
+    if (!presented_ || (window_ && !target_)) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r_, &w, &h) != 0 || w != w_ || h != h_) return false;
+    if (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+      return false;
+    skip_ = false;
+    StartFrame();
+  }
+  int x0 = std::max(0, static_cast<int>(std::floor(region.x)));
+  int y0 = std::max(0, static_cast<int>(std::floor(region.y)));
+  int x1 = std::min(w_, static_cast<int>(std::ceil(region.x + region.w)));
+  int y1 = std::min(h_, static_cast<int>(std::ceil(region.y + region.h)));
+  damageX_ = x0;
+  damageY_ = y0;
+  damageW_ = std::max(0, x1 - x0);
+  damageH_ = std::max(0, y1 - y0);
+  damaged_ = true;
+  clipped_ = false;
+  ClipToCanvas(true);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
+  SDL_Rect canvas{canvasX_, canvasY_, canvasW_, canvasH_}, fill;
+  SDL_Rect damage{damageX_, damageY_, damageW_, damageH_};
+  if (SDL_IntersectRect(&damage, &canvas, &fill)) SDL_RenderFillRect(r_, &fill);
+  clipped_ = true;
+  return true;
+}
+
 void SdlRenderer::Present() {
   if (skip_ || !drawing_) return;
   drawing_ = false;
+  damaged_ = false;
   SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
   if (window_ && target_) {
@@ -160,10 +201,15 @@ std::optional<Picture> SdlRenderer::ReadPixels() {
 }
 
 void SdlRenderer::ClipToCanvas(bool on) {
-  if (on == clipped_) return;
+  if (on == clipped_ && !damaged_) return;
   clipped_ = on;
-  if (on) {
-    SDL_Rect canvas{canvasX_, canvasY_, canvasW_, canvasH_};
+  SDL_Rect canvas{canvasX_, canvasY_, canvasW_, canvasH_};
+  if (damaged_) {  // a partial frame never draws outside its region
+    SDL_Rect damage{damageX_, damageY_, damageW_, damageH_};
+    SDL_Rect clip = damage;
+    if (on && !SDL_IntersectRect(&damage, &canvas, &clip)) clip = {0, 0, 0, 0};
+    SDL_RenderSetClipRect(r_, &clip);
+  } else if (on) {
     SDL_RenderSetClipRect(r_, &canvas);
   } else {
     SDL_RenderSetClipRect(r_, nullptr);

@@ -30,6 +30,7 @@ class SdlRenderer : public Renderer {
   int height() const override { return h_; }
   float dpi() const override;
   void Begin(Color clear) override;
+  bool BeginRegion(Color clear, const Rect& region) override;
   void DrawImage(const Image& image, const Rect& screen, float rotation) override;
   void DrawText(const Text& label, const Rect& screen, float scale) override;
   void DrawPicture(const Picture& picture, const Rect& screen, Color tint) override;
@@ -80,6 +81,9 @@ class SdlRenderer : public Renderer {
   int targetW_ = 0, targetH_ = 0;
   int w_ = 0, h_ = 0;
   bool drawing_ = false, skip_ = false, presented_ = false, clipped_ = false;
+  bool damaged_ = false;  // drawing only inside damage_
+  int damageX_ = 0, damageY_ = 0, damageW_ = 0, damageH_ = 0;
+  void StartFrame();  // shared by Begin and the first BeginRegion of a frame
   int canvasX_ = 0, canvasY_ = 0, canvasW_ = 0, canvasH_ = 0;
   std::uint64_t frame_ = 0;
   long drawn_ = 0, skipped_ = 0, uploads_ = 0;
