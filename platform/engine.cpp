@@ -718,18 +718,29 @@ void Engine::Draw() {
   }
   // A few merged regions, or the whole screen when they would cover most of it anyway.
   if (!full) {
-    for (bool merged = true; merged && !dirty.empty();) {
-      merged = false;
-      for (size_t i = 0; i < dirty.size() && !merged; ++i)
-        for (size_t j = i + 1; j < dirty.size() && !merged; ++j) {
-          Rect u = Union(dirty[i], dirty[j]);
-          if (dirty[i].Overlaps(dirty[j]) || Area(u) <= 1.25f * (Area(dirty[i]) + Area(dirty[j])) ||
-              dirty.size() > 8) {
-            dirty[i] = u;
-            dirty.erase(dirty.begin() + static_cast<long>(j));
-            merged = true;
-          }
+    const Rect screenRect{0, 0, static_cast<float>(r.width()), static_cast<float>(r.height())};
+    auto onScreen = [&](Rect& d) {
+      float x0 = std::max(d.x, 0.f), y0 = std::max(d.y, 0.f);
+      float x1 = std::min(d.x + d.w, screenRect.w), y1 = std::min(d.y + d.h, screenRect.h);
+      d = {x0, y0, x1 - x0, y1 - y0};
+      return d.w <= 0 || d.h <= 0;
+    };
+    std::erase_if(dirty, onScreen);  // what moved off screen needs no drawing
+    // Merge the pair that wastes least while pairs overlap or sit close, or while there are
+    // more regions than are worth a pass each.
+    while (dirty.size() > 1) {
+      size_t bi = 0, bj = 1;
+      float best = 1e30f;
+      for (size_t i = 0; i < dirty.size(); ++i)
+        for (size_t j = i + 1; j < dirty.size(); ++j) {
+          float waste = Area(Union(dirty[i], dirty[j])) - Area(dirty[i]) - Area(dirty[j]);
+          if (dirty[i].Overlaps(dirty[j])) waste = -1;
+          if (waste < best) best = waste, bi = i, bj = j;
         }
+      float both = Area(dirty[bi]) + Area(dirty[bj]);
+      if (best > 0.25f * both && dirty.size() <= 8) break;
+      dirty[bi] = Union(dirty[bi], dirty[bj]);
+      dirty.erase(dirty.begin() + static_cast<long>(bj));
     }
     // A region takes in every picture it cuts, so none is resampled across a region's edge
     // (software scaling does not sample a clipped part exactly like the whole); only
@@ -747,6 +758,17 @@ void Engine::Draw() {
           }
         }
       }
+    }
+    std::erase_if(dirty, onScreen);
+    for (bool merged = true; merged;) {  // grown regions that now overlap become one
+      merged = false;
+      for (size_t i = 0; i < dirty.size() && !merged; ++i)
+        for (size_t j = i + 1; j < dirty.size() && !merged; ++j)
+          if (dirty[i].Overlaps(dirty[j])) {
+            dirty[i] = Union(dirty[i], dirty[j]);
+            dirty.erase(dirty.begin() + static_cast<long>(j));
+            merged = true;
+          }
     }
     float covered = 0;
     for (auto& d : dirty) covered += Area(d);
