@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "platform/detail.h"
 #include "platform/log.h"
@@ -31,7 +31,7 @@ std::map<std::string, std::weak_ptr<const Picture>> g_pictures;
 std::list<PictureRef> g_recent;
 size_t g_recentBytes = 0;
 // Enough for a pack's pictures and both its backgrounds, so the next board decodes nothing.
-constexpr size_t kRecentBudget = 40u << 20;
+constexpr size_t kRecentBudget = 32u << 20;
 std::map<std::string, ClipRef> g_clips;
 
 const char* kExtensions[] = {"",      ".png", ".jpg", ".jpeg", ".ogg", ".wav",
@@ -97,7 +97,8 @@ PictureRef FromSurface(SDL_Surface* s, std::string path) {
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
     std::memcpy(pic->rgba.data() + y * row,
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch, row);
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                row);
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return pic;
@@ -207,7 +208,9 @@ void Assets::Prefetch(const std::vector<std::string>& paths) {
   auto work = [&] {
     for (size_t i; (i = next++) < todo.size();) LoadPicture(todo[i]);
   };
-  size_t threads = std::min<size_t>(todo.size(), std::max(1u, std::thread::hardware_concurrency()));
+  // A few threads: more would only raise the memory peak of pictures half decoded at once.
+  size_t threads =
+      std::min<size_t>({todo.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
   std::vector<std::thread> workers;
   for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
   work();

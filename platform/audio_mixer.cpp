@@ -16,7 +16,8 @@ namespace engine {
 namespace {
 constexpr int kChannels = 32;
 constexpr int kMainChannels = 8;
-constexpr std::uintmax_t kStreamFrom = 256 * 1024;  // bytes of file  // one per channel id (mod 8): music and looping clips
+constexpr std::uintmax_t kStreamFrom =
+    256 * 1024;  // bytes of file  // one per channel id (mod 8): music and looping clips
 
 std::mutex g_mixerMutex;
 bool g_open = false;
@@ -63,7 +64,8 @@ class MixerAudio : public AudioDevice {
 
   void Play(int channel, const ClipRef& clip, bool loop, float volume, bool mute) override {
     played.push_back(clip ? clip->path : "");
-    if (!g_open || !clip || !clip->native) return;
+    // Nobody hears the silent device: decoding and mixing for it would only cost CPU.
+    if (!g_open || g_silent || !clip || !clip->native) return;
     if (clip->streamed) {  // one stream at a time: the music
       musicChannel_ = channel;
       Mix_VolumeMusic(mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
@@ -84,7 +86,7 @@ class MixerAudio : public AudioDevice {
   }
   void PlayOneShot(int channel, const ClipRef& clip, float volume, bool mute) override {
     played.push_back(clip ? clip->path : "");
-    if (!g_open || !clip || !clip->native) return;
+    if (!g_open || g_silent || !clip || !clip->native) return;
     if (clip->streamed) {
       Debug::LogWarning("Audio: " + clip->path + " is too long to play as an effect");
       return;

@@ -272,6 +272,17 @@ void Engine::CollectComponents() {
   } add{walk_};
   for (Scene* s : {active_, &persistent_})
     for (size_t i = 0; i < s->roots.size(); ++i) add(*s->roots[i]);
+  // The kinds the frame looks for every frame, sorted out once per tree change.
+  colliderAt_.clear();
+  drawableAt_.clear();
+  for (size_t i = 0; i < walk_.size(); ++i) {
+    Component* c = walk_[i].get();
+    if (dynamic_cast<Collider2D*>(c)) colliderAt_.push_back(i);
+    if (dynamic_cast<Image*>(c))
+      drawableAt_.push_back({i, false});
+    else if (dynamic_cast<Text*>(c))
+      drawableAt_.push_back({i, true});
+  }
 }
 
 void Engine::RunFixedSteps() {
@@ -544,13 +555,15 @@ void Engine::DeliverInput() {
 // ---------------------------------------------------------------- physics
 
 void Engine::CheckTriggers() {
+  CollectComponents();
+  if (colliderAt_.empty() && overlaps_.empty()) return;
   std::vector<Collider2D*> cols;
-  ForEachObject([&](GameObject& go) {
-    if (!go.activeInHierarchy() || go.destroyed()) return;
-    for (auto& c : go.components())
-      if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && col->enabled())
-        cols.push_back(col);
-  });
+  for (size_t i : colliderAt_) {
+    auto* col = static_cast<Collider2D*>(walk_[i].get());
+    if (col && col->enabled() && col->gameObject().activeInHierarchy() &&
+        !col->gameObject().destroyed())
+      cols.push_back(col);
+  }
   std::vector<std::pair<Ref<Component>, Ref<Component>>> now;
   for (auto* t : cols) {
     if (!t->isTrigger) continue;
@@ -640,8 +653,8 @@ void Engine::Draw() {
       std::min(r.width() / Camera::kReferenceWidth, r.height() / Camera::kReferenceHeight);
   // What this frame shows, each drawable with the pixels it reaches and a hash of its looks.
   items_.clear();
-  for (auto& ref : walk_) {
-    Component* c = ref.get();
+  for (auto [at, isText] : drawableAt_) {
+    Component* c = walk_[at].get();
     if (!c || !c->enabled() || !c->gameObject().hasRect || !c->gameObject().activeInHierarchy())
       continue;
     GameObject& go = c->gameObject();
@@ -650,14 +663,16 @@ void Engine::Draw() {
     float rotation = go.worldRotation();
     sig.Add(screen);
     sig.Add(rotation);
-    if (auto* img = dynamic_cast<Image*>(c)) {
+    if (!isText) {
+      auto* img = static_cast<Image*>(c);
       sig.Add(img->color);
       sig.Add(img->picture.get());
       sig.Add(img->silhouette);
       sig.Add(img->preserveAspect);
       sig.Add(img->material ? img->material->shader : std::string());
       items_.push_back({c, screen, Reach(screen, rotation, 2), sig.h, false});
-    } else if (auto* txt = dynamic_cast<Text*>(c)) {
+    } else {
+      auto* txt = static_cast<Text*>(c);
       sig.Add(txt->text);
       sig.Add(txt->fontSize);
       sig.Add(txt->color);

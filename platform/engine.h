@@ -149,7 +149,9 @@ class Engine {
   Scene* buildScene_ = nullptr;
   int building_ = 0;
   std::vector<Ref<Component>> pendingAwake_;
-  std::vector<Ref<Component>> walk_;  // reused every frame
+  std::vector<Ref<Component>> walk_;                 // reused every frame
+  std::vector<size_t> colliderAt_;                   // walk_ entries that are colliders
+  std::vector<std::pair<size_t, bool>> drawableAt_;  // walk_ entries drawn: (index, is text)
   std::vector<std::weak_ptr<RoutineState>> routines_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::mutex jobsMutex_;

@@ -285,7 +285,7 @@ SdlRenderer::PictureTextures* SdlRenderer::Textures(const Picture& picture) {
   return &it->second;
 }
 
-SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque) {
+SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque, int shrink) {
   if (p.width <= 0 || p.height <= 0 || p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
     return nullptr;
   const int w = p.width, h = p.height;
@@ -325,13 +325,40 @@ SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque) {
       }
     }
   }
+  int tw = w, th = h;
+  if (shrink > 1) {
+    // Box filter; colour weighted by coverage, so clear pixels do not darken the outline.
+    tw = (w + shrink - 1) / shrink;
+    th = (h + shrink - 1) / shrink;
+    if (small_.size() < static_cast<size_t>(tw) * th) small_.resize(static_cast<size_t>(tw) * th);
+    for (int ty = 0; ty < th; ++ty)
+      for (int tx = 0; tx < tw; ++tx) {
+        Uint32 sa = 0, n = 0, wr = 0, wg = 0, wb = 0, ur = 0, ug = 0, ub = 0;
+        for (int y = ty * shrink; y < std::min(h, (ty + 1) * shrink); ++y)
+          for (int x = tx * shrink; x < std::min(w, (tx + 1) * shrink); ++x) {
+            Uint32 v = px[static_cast<size_t>(y) * w + x], a = v >> 24;
+            Uint32 r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+            sa += a;
+            ++n;
+            wr += r * a, wg += g * a, wb += b * a;
+            ur += r, ug += g, ub += b;
+          }
+        Uint32 a = (sa + n / 2) / n, r, g, b;
+        if (sa > 0)
+          r = wr / sa, g = wg / sa, b = wb / sa;
+        else
+          r = ur / n, g = ug / n, b = ub / n;
+        small_[static_cast<size_t>(ty) * tw + tx] = (a << 24) | (r << 16) | (g << 8) | b;
+      }
+    px = small_.data();
+  }
   SDL_Texture* tex =
-      SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+      SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
   if (!tex) {
     Debug::LogError("Renderer: cannot make a texture for '" + p.path + "': " + SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(tex, nullptr, px, w * 4);
+  SDL_UpdateTexture(tex, nullptr, px, tw * 4);
   if (opaque) *opaque = solid;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -351,7 +378,19 @@ void SdlRenderer::DrawImage(const Image& image, const Rect& screen, float rotati
   bool silhouette = image.silhouette || (image.material && image.material->shader == "Silhouette");
   PictureTextures* t = Textures(image.picture);
   SDL_Texture*& tex = silhouette ? t->shape : t->plain;
-  if (!tex) tex = Upload(*image.picture, silhouette, &t->opaque);
+  int& shrink = silhouette ? t->shapeShrink : t->plainShrink;
+  // Pictures shown at half their size or less keep a smaller texture; a finer one is made
+  // when the picture is shown larger.
+  float needed = std::max(screen.w / image.picture->width, screen.h / image.picture->height);
+  int wanted = needed <= 0.25f ? 4 : needed <= 0.5f ? 2 : 1;
+  if (tex && shrink > wanted) {
+    SDL_DestroyTexture(tex);
+    tex = nullptr;
+  }
+  if (!tex) {
+    tex = Upload(*image.picture, silhouette, &t->opaque, wanted);
+    shrink = wanted;
+  }
   if (!tex) return;
 
   const GameObject& go = image.gameObject();
@@ -384,7 +423,14 @@ void SdlRenderer::DrawImage(const Image& image, const Rect& screen, float rotati
 void SdlRenderer::DrawPicture(const Picture& picture, const Rect& screen, Color tint) {
   if (skip_ || !drawing_ || tint.a <= 0) return;
   PictureTextures* t = Textures(picture);
-  if (!t->plain) t->plain = Upload(picture, false, &t->opaque);
+  if (t->plain && t->plainShrink > 1) {  // the GUI draws at full size
+    SDL_DestroyTexture(t->plain);
+    t->plain = nullptr;
+  }
+  if (!t->plain) {
+    t->plain = Upload(picture, false, &t->opaque);
+    t->plainShrink = 1;
+  }
   if (!t->plain) return;
   ClipToCanvas(false);
   SDL_SetTextureBlendMode(t->plain,

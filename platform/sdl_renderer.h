@@ -65,11 +65,14 @@ class SdlRenderer : public Renderer {
     SDL_Texture* plain = nullptr;
     SDL_Texture* shape = nullptr;  // white, with the picture's alpha: the silhouette
     bool opaque = false;           // no see-through pixel: copied without blending when opaque
+    int plainShrink = 0, shapeShrink = 0;  // each texture's size divisor (1, 2 or 4)
     std::uint64_t lastUsed = 0;
   };
   PictureTextures* Textures(const PictureRef& picture);
   PictureTextures* Textures(const Picture& picture);
-  SDL_Texture* Upload(const Picture& picture, bool shape, bool* opaque);
+  /// A texture of the picture, its size divided by `shrink` (box-filtered): a picture drawn at
+  /// half size or less needs no more pixels than that, in memory or in every blit.
+  SDL_Texture* Upload(const Picture& picture, bool shape, bool* opaque, int shrink = 1);
   void Release(PictureTextures& t);
   void EvictPictures();
   void ClipToCanvas(bool on);
@@ -87,7 +90,7 @@ class SdlRenderer : public Renderer {
   int canvasX_ = 0, canvasY_ = 0, canvasW_ = 0, canvasH_ = 0;
   std::uint64_t frame_ = 0;
   long drawn_ = 0, skipped_ = 0, uploads_ = 0;
-  std::vector<std::uint32_t> scratch_;  // texture upload buffer, reused
+  std::vector<std::uint32_t> scratch_, small_;  // texture upload buffers, reused
   std::unordered_map<const Picture*, PictureTextures> pictures_;
   SdlText text_;
 };

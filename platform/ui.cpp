@@ -40,18 +40,20 @@ void Button::OnPointerClick(PointerEvent&) {
 
 void HorizontalLayoutGroup::Layout() {
   GameObject& go = gameObject();
-  float x = paddingLeft;
-  std::vector<GameObject*> shown;
-  for (size_t i = 0; i < go.childCount(); ++i)
-    if (go.child(i)->activeSelf()) shown.push_back(go.child(i));
   float width = paddingLeft + paddingRight;
-  for (size_t i = 0; i < shown.size(); ++i)
-    width += shown[i]->size().x * shown[i]->localScale.x + (i ? spacing : 0);
+  int shown = 0;
+  for (size_t i = 0; i < go.childCount(); ++i) {
+    GameObject* c = go.child(i);
+    if (!c->activeSelf()) continue;
+    width += c->size().x * c->localScale.x + (shown++ ? spacing : 0);
+  }
   go.SetSize({width, go.size().y});
-  float left = -width * go.pivot.x;
-  for (auto* c : shown) {
+  float x = -width * go.pivot.x + paddingLeft;
+  for (size_t i = 0; i < go.childCount(); ++i) {
+    GameObject* c = go.child(i);
+    if (!c->activeSelf()) continue;
     float w = c->size().x * c->localScale.x;
-    c->localPosition.x = left + x + w * c->pivot.x;
+    c->localPosition.x = x + w * c->pivot.x;
     x += w + spacing;
   }
 }
