@@ -190,18 +190,18 @@ float SdlText::Width(TTF_Font* font, const std::string& utf8) {
 
 // ---------------------------------------------------------------- line breaking
 
-const SdlText::Laid& SdlText::Lay(const Spec& spec) {
-  if (auto it = laid_.find(spec); it != laid_.end()) {
+const SdlText::Laid& SdlText::Lay(const LayoutKey& key) {
+  if (auto it = laid_.find(key); it != laid_.end()) {
     it->second.lastUsed = frame_;
     return it->second;
   }
   Laid laid;
   laid.lastUsed = frame_;
-  laid.runs = ParseRichText(spec.text, kBase, spec.rich);
-  const Face* face = FaceFor(spec.font);
-  const int F = spec.fontSize;
+  laid.runs = ParseRichText(key.text, kBase, key.rich);
+  const Face* face = FaceFor(key.font);
+  const int F = key.fontSize;
   TTF_Font* regular = face && F > 0 ? Font(face->regular, F, false) : nullptr;
-  if (!regular) return laid_[spec] = std::move(laid);
+  if (!regular) return laid_[key] = std::move(laid);
 
   std::vector<Ch> chars = Flatten(laid.runs);
   auto measure = [&](int a, int b) {
@@ -220,12 +220,12 @@ const SdlText::Laid& SdlText::Lay(const Spec& spec) {
   for (int pa = 0; pa <= n;) {
     int pb = pa;
     while (pb < n && chars[pb].cp != '\n') ++pb;
-    if (spec.wrapWidth <= 0) {
+    if (key.wrapWidth <= 0) {
       int e = pb;
       while (e > pa && IsBlank(chars[e - 1].cp)) --e;
       ranges.push_back({pa, e});
     } else {
-      const float W = spec.wrapWidth;
+      const float W = key.wrapWidth;
       int lineStart = -1, lineEnd = -1;
       for (int i = pa; i < pb;) {
         if (BreaksLine(chars[i].cp)) {
@@ -283,7 +283,7 @@ const SdlText::Laid& SdlText::Lay(const Spec& spec) {
   float height = ascent - static_cast<float>(TTF_FontDescent(regular));
   laid.baseline = (kLineEm * F - height) / 2 + ascent;
   laid.ok = true;
-  return laid_[spec] = std::move(laid);
+  return laid_[key] = std::move(laid);
 }
 
 // ---------------------------------------------------------------- boxes and drawing
@@ -301,9 +301,9 @@ float LineLeft(int col, float left, float width, float line) {
 std::vector<CharBox> SdlText::Layout(const Text& label) {
   const GameObject& go = label.gameObject();
   Vec2 size = go.size();
-  Spec spec{label.text, label.font, label.fontSize, label.wrap ? std::max(0.f, size.x) : 0,
-            label.richText};
-  const Laid& laid = Lay(spec);
+  LayoutKey key{label.text, label.font, label.fontSize, label.wrap ? std::max(0.f, size.x) : 0,
+                label.richText};
+  const Laid& laid = Lay(key);
   if (!laid.ok) return LayoutFixedAdvance(label, 0.55f);
   const float lineH = kLineEm * label.fontSize;
   const int col = static_cast<int>(label.alignment) % 3,
@@ -324,31 +324,31 @@ std::vector<CharBox> SdlText::Layout(const Text& label) {
 void SdlText::Draw(const Text& label, const Rect& screen, float scale) {
   if (label.color.a <= 0 || scale <= 0 || label.text.empty()) return;
   const GameObject& go = label.gameObject();
-  Spec spec{label.text, label.font, label.fontSize, label.wrap ? std::max(0.f, go.size().x) : 0,
-            label.richText};
-  const Laid& laid = Lay(spec);
+  LayoutKey key{label.text, label.font, label.fontSize, label.wrap ? std::max(0.f, go.size().x) : 0,
+                label.richText};
+  const Laid& laid = Lay(key);
   if (!laid.ok) {
     if (!warned_) Debug::LogError("Text: no font to draw '" + label.text + "' with");
     warned_ = true;
     return;
   }
-  DrawLaid(spec, laid, screen, scale, {label.alignment, label.color});
+  DrawLaid(key, laid, screen, scale, {label.alignment, label.color});
 }
 
 void SdlText::DrawPlain(const Rect& screen, std::string_view text, int size, Color color) {
   if (color.a <= 0 || size <= 0 || text.empty()) return;
-  Spec spec{std::string(text), kDefaultFont, size, std::max(0.f, screen.w), false};
-  const Laid& laid = Lay(spec);
-  if (laid.ok) DrawLaid(spec, laid, screen, 1, {TextAnchor::UpperLeft, color});
+  LayoutKey key{std::string(text), kDefaultFont, size, std::max(0.f, screen.w), false};
+  const Laid& laid = Lay(key);
+  if (laid.ok) DrawLaid(key, laid, screen, 1, {TextAnchor::UpperLeft, color});
 }
 
-void SdlText::DrawLaid(const Spec& spec, const Laid& laid, const Rect& screen, float scale,
+void SdlText::DrawLaid(const LayoutKey& key, const Laid& laid, const Rect& screen, float scale,
                        const Block& block) {
-  const int px = std::min(kMaxPixelSize, static_cast<int>(std::lround(spec.fontSize * scale)));
+  const int px = std::min(kMaxPixelSize, static_cast<int>(std::lround(key.fontSize * scale)));
   if (px < 1) return;
-  const Face* face = FaceFor(spec.font);
+  const Face* face = FaceFor(key.font);
   if (!face) return;
-  auto [it, fresh] = rendered_.try_emplace({spec, px});
+  auto [it, fresh] = rendered_.try_emplace({key, px});
   Rendered& r = it->second;
   r.lastUsed = frame_;
   if (fresh) {
@@ -379,7 +379,7 @@ void SdlText::DrawLaid(const Spec& spec, const Laid& laid, const Rect& screen, f
   }
 
   const float s = scale;
-  const float lineH = kLineEm * spec.fontSize * s;
+  const float lineH = kLineEm * key.fontSize * s;
   const int col = static_cast<int>(block.alignment) % 3,
             row = static_cast<int>(block.alignment) / 3;
   const float blockH = lineH * laid.lines.size();

@@ -43,12 +43,12 @@ class SdlText {
   std::uint64_t renders() const { return renders_; }
 
  private:
-  struct Spec {
+  struct LayoutKey {
     std::string text, font;
     int fontSize = 0;
     float wrapWidth = 0;  // local units; 0 = no wrapping
     bool rich = true;
-    auto operator<=>(const Spec&) const = default;
+    auto operator<=>(const LayoutKey&) const = default;
   };
   struct Seg {
     int run;
@@ -82,8 +82,8 @@ class SdlText {
     Color color;  // the label's colour: base runs take it, every run takes its alpha
   };
 
-  const Laid& Lay(const Spec& spec);
-  void DrawLaid(const Spec& spec, const Laid& laid, const Rect& screen, float scale,
+  const Laid& Lay(const LayoutKey& key);
+  void DrawLaid(const LayoutKey& key, const Laid& laid, const Rect& screen, float scale,
                 const Block& block);
   const Face* FaceFor(const std::string& name);
   _TTF_Font* Font(const std::string& file, int px, bool synthBold);
@@ -92,8 +92,8 @@ class SdlText {
 
   SDL_Renderer* renderer_;
   std::uint64_t frame_ = 0, renders_ = 0;
-  std::map<Spec, Laid> laid_;
-  std::map<std::pair<Spec, int>, Rendered> rendered_;
+  std::map<LayoutKey, Laid> laid_;
+  std::map<std::pair<LayoutKey, int>, Rendered> rendered_;
   std::map<std::string, Face> faces_;
   std::map<std::string, std::shared_ptr<std::vector<unsigned char>>> fontBytes_;
   struct OpenFont {
