@@ -7,6 +7,7 @@ const char* FlagsUsage() {
          "  --headless            no window; the same frames are drawn offscreen\n"
          "  --fast                fixed 1/60 s steps as fast as the CPU allows\n"
          "  --fullscreen          start fullscreen (F11 toggles)\n"
+         "  --software            draw without the GPU (for broken graphics drivers)\n"
          "  --size WxH            window size (default 1280x720; headless 1920x1080)\n"
          "  --data-dir DIR        preferences, caches, analytics and log\n"
          "  --assets DIR          game assets (default: found next to the program)\n"
@@ -60,6 +61,8 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       return std::nullopt;
     } else if (a == "--headless")
       f.headless = true;
+    else if (a == "--software")
+      f.software = true;
     else if (a == "--fast")
       f.fast = true;
     else if (a == "--fullscreen")

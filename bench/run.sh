@@ -45,8 +45,8 @@ value[rest]=$(fb BM_RestingFrame)
 idle() {  # key from to, then game flags
   local key=$1 from=$2 to=$3; shift 3
   for _ in $(seq "$runs"); do
-    SDL_RENDER_DRIVER=software xvfb-run -a -s "-screen 0 1280x800x24" \
-      "$measure" idle "$from" "$to" -- "$bin" --size 1280x800 --data-dir "$tmp/d-idle" \
+    xvfb-run -a -s "-screen 0 1280x800x24" \
+      "$measure" idle "$from" "$to" -- "$bin" --software --size 1280x800 --data-dir "$tmp/d-idle" \
       --quit-after $(awk "BEGIN {print $to + 1}") "$@" 2>/dev/null || true
   done | awk '{print $2}' | median
 }

@@ -121,12 +121,17 @@ bool SdlFrontend::Open() {
       SDL_FreeSurface(s);
     }
   }
-  sdl_ = SDL_CreateRenderer(
-      window_, -1,
-      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (!sdl_) {
+  if (!o_.software)
+    sdl_ = SDL_CreateRenderer(
+        window_, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!sdl_ && !o_.software) {
     Debug::LogWarning(std::string("No accelerated renderer (") + SDL_GetError() +
                       "); drawing in software");
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else if (!sdl_) {
+    // Straight to the window: no GPU renderer behind the window's surface either.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!sdl_) {

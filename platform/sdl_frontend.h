@@ -11,6 +11,7 @@ namespace engine {
 struct FrontendOptions {
   bool headless = true;  // offscreen surface, silent audio
   bool fullscreen = false;
+  bool software = false;  // SDL's own software renderer even where a GPU renderer exists
   int width = 1280, height = 720;
   std::string title = "Shadow Match";
   std::string

@@ -34,6 +34,10 @@ std::uint64_t Sample(const Picture& p) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window)
     : r_(renderer), window_(window), text_(renderer) {
+  // The software renderer draws straight into the window's surface, which keeps its pixels
+  // from frame to frame; other renderers' back buffers do not, so they draw into a texture.
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   RefreshSize();
 }
 
@@ -93,7 +97,7 @@ void SdlRenderer::Begin(Color clear) {
   text_.NextFrame();
   if (frame_ % 60 == 0) EvictPictures();
 
-  if (window_ && SDL_RenderTargetSupported(r_)) {
+  if (window_ && !software_ && SDL_RenderTargetSupported(r_)) {
     if (!target_ || targetW_ != w_ || targetH_ != h_) {
       if (target_) SDL_DestroyTexture(target_);
       target_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w_, h_);
@@ -132,7 +136,7 @@ void SdlRenderer::Begin(Color clear) {
 bool SdlRenderer::BeginRegion(Color clear, const Rect& region) {
   if (!drawing_) {
     // Only a kept frame of the same size can be drawn over.
-    if (!presented_ || (window_ && !target_)) return false;
+    if (!presented_ || (window_ && !target_ && !software_)) return false;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(r_, &w, &h) != 0 || w != w_ || h != h_) return false;
     if (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))

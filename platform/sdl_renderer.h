@@ -84,7 +84,8 @@ class SdlRenderer : public Renderer {
   int targetW_ = 0, targetH_ = 0;
   int w_ = 0, h_ = 0;
   bool drawing_ = false, skip_ = false, presented_ = false, clipped_ = false;
-  bool damaged_ = false;  // drawing only inside damage_
+  bool damaged_ = false;   // drawing only inside damage_
+  bool software_ = false;  // drawing into the window surface itself
   int damageX_ = 0, damageY_ = 0, damageW_ = 0, damageH_ = 0;
   void StartFrame();  // shared by Begin and the first BeginRegion of a frame
   int canvasX_ = 0, canvasY_ = 0, canvasW_ = 0, canvasH_ = 0;
