@@ -33,6 +33,7 @@ bool OpenMixer(bool silent) {
     else
       SDL_SetHint(SDL_HINT_AUDIODRIVER, "");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    Mix_Init(MIX_INIT_OGG);  // before opening, so the OGG decoder is there for every clip
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
     return true;
   };
@@ -48,7 +49,6 @@ bool OpenMixer(bool silent) {
     }
     g_silent = true;
   }
-  Mix_Init(MIX_INIT_OGG);
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(kMainChannels);
   g_open = true;

@@ -13,6 +13,7 @@
 using namespace engine;
 
 namespace {
+
 void RunToMenu(Harness& game) {
   game.start([] { RegisterGame(); });
   game.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
@@ -22,6 +23,18 @@ long CountLines(Harness& game, const std::string& part) {
   auto lines = game.logLines();
   return std::count_if(lines.begin(), lines.end(),
                        [&](auto& l) { return l.find(part) != std::string::npos; });
+}
+
+// The download runs on a real thread: wait for it in wall-clock time, a frame at a time, so a
+// busy machine cannot outrun the simulated clock.
+bool RunUntilRefreshed(Harness& game, int lines) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until) {
+    if (CountLines(game, "resabve new data:") >= lines) return true;
+    game.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
 }
 
 // A local stand-in for the remote term source, on this machine only.
@@ -96,7 +109,7 @@ TEST(PackageTerms, ARefreshBringsNewTermsForTheLaterLookups) {
     Harness game;
     RunToMenu(game);
     EXPECT_EQ(Extension::Localize(c.term), "");  // the caller that missed it stays empty
-    ASSERT_TRUE(game.runUntil([&] { return CountLines(game, "resabve new data:") > 0; }, 10));
+    ASSERT_TRUE(RunUntilRefreshed(game, 1));
     EXPECT_EQ(CountLines(game, "resabve new data:True"), 1);
     EXPECT_EQ(Extension::Localize(c.term), c.expected);
   }
@@ -108,10 +121,10 @@ TEST(PackageTerms, AFailedRefreshIsLoggedAndLetsTheNextMissTryAgain) {
   Harness game;
   RunToMenu(game);
   Extension::Localize("neverThere");
-  ASSERT_TRUE(game.runUntil([&] { return CountLines(game, "resabve new data:") > 0; }, 10));
+  ASSERT_TRUE(RunUntilRefreshed(game, 1));
   EXPECT_EQ(CountLines(game, "resabve new data:False"), 1);
   EXPECT_EQ(CountLines(game, "HTTP 404"), 1);
   Extension::Localize("neverThere");
   EXPECT_EQ(CountLines(game, "Request update"), 2);
-  game.runUntil([&] { return CountLines(game, "resabve new data:") > 1; }, 10);
+  RunUntilRefreshed(game, 2);
 }
