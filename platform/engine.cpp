@@ -129,7 +129,8 @@ void Engine::Activate(GameObject& root) {
   }
 }
 
-void Engine::Deactivate(GameObject& root) {
+// Everything under a root stops: its routines end and its enabled components hear OnDisable.
+std::vector<Ref<Component>> Engine::StopSubtree(GameObject& root) {
   std::vector<Ref<Component>> list;
   CollectSubtree(root, list, false);
   for (auto& ref : list) {
@@ -141,20 +142,15 @@ void Engine::Deactivate(GameObject& root) {
       c->OnDisable();
     }
   }
+  return list;
+}
+
+void Engine::Deactivate(GameObject& root) {
+  StopSubtree(root);
 }
 
 void Engine::DestroyNow(std::unique_ptr<GameObject> go) {
-  std::vector<Ref<Component>> list;
-  CollectSubtree(*go, list, false);
-  for (auto& ref : list) {
-    Component* c = ref.get();
-    if (!c) continue;
-    c->StopAllCoroutines();
-    if (c->enableNotified_) {
-      c->enableNotified_ = false;
-      c->OnDisable();
-    }
-  }
+  auto list = StopSubtree(*go);
   for (auto& ref : list)
     if (Component* c = ref.get(); c && c->awoken_) c->OnDestroy();
   go.reset();

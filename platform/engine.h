@@ -125,6 +125,7 @@ class Engine {
   void AddGui(GuiCommand c) { gui_.push_back(std::move(c)); }
 
  private:
+  static std::vector<Ref<Component>> StopSubtree(GameObject& root);
   void LoadPendingScene();
   void RunFixedSteps();
   void RunStarts();

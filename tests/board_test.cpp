@@ -21,6 +21,7 @@
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
 #include "shell/MainMenuController.h"
+#include "tests/game_steps.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -94,10 +95,6 @@ class PackFixture {
 PackFixture& Fixture() {
   static PackFixture fixture;
   return fixture;
-}
-
-long Count(const std::vector<std::string>& v, const std::string& s) {
-  return std::count(v.begin(), v.end(), s);
 }
 
 // A game started as shipped, taken from the menu to a board of `pack`.

@@ -34,12 +34,15 @@ constexpr double kMinMusicSeconds = 30.0;
 
 const fs::path kAssets{SM_ASSETS_DIR};
 
-const std::vector<std::string> kLanguages{"English", "Russian", "Spanish", "French", "German", "Portuguese"};
+const std::vector<std::string> kLanguages{"English", "Russian", "Spanish",
+                                          "French",  "German",  "Portuguese"};
 
-const std::vector<std::string> kFixedKeys{"NextButtonText", "CallsText",          "Privacy",     "MoreGamesText",
-                                          "LoadingText",    "CongratulationText", "needExit", "internetNotFound"};
+const std::vector<std::string> kFixedKeys{"NextButtonText", "CallsText",       "Privacy",
+                                          "MoreGamesText",  "LoadingText",     "CongratulationText",
+                                          "needExit",       "internetNotFound"};
 
-const std::vector<std::string> kTerms{"Others/GDPRPolicy", "messageDoScreen", "dontRemove", "enterMessage"};
+const std::vector<std::string> kTerms{"Others/GDPRPolicy", "messageDoScreen", "dontRemove",
+                                      "enterMessage"};
 
 // The asset lookup finds a path given without extension by trying these in order.
 const std::vector<std::string> kExtensions{".png", ".jpg", ".ogg", ".wav", ".json", ".txt", ".csv"};
@@ -90,8 +93,10 @@ TEST(PackList, IsAListOfPacksWithUniqueNumbers) {
   for (const auto& p : packs["list"]) {
     ASSERT_TRUE(p.at("PackNumber").is_number_integer()) << p.dump();
     ASSERT_TRUE(p.at("PackName").is_string()) << p.dump();
-    EXPECT_TRUE(numbers.insert(p["PackNumber"].get<int>()).second) << "number used twice: " << p.dump();
-    EXPECT_TRUE(names.insert(p["PackName"].get<std::string>()).second) << "name used twice: " << p.dump();
+    EXPECT_TRUE(numbers.insert(p["PackNumber"].get<int>()).second)
+        << "number used twice: " << p.dump();
+    EXPECT_TRUE(names.insert(p["PackName"].get<std::string>()).second)
+        << "name used twice: " << p.dump();
   }
 }
 
@@ -107,7 +112,8 @@ TEST(PackAssets, EveryPackCanLayOutABoard) {
 TEST(PackAssets, EveryBalloonTypeHasPictures) {
   for (int type = 1; type <= kBalloonTypes; ++type) {
     SCOPED_TRACE(type);
-    EXPECT_GE(Pictures(kAssets / "Textures/Balloons/Tipe1" / ("Type" + std::to_string(type))).size(), 1u);
+    EXPECT_GE(
+        Pictures(kAssets / "Textures/Balloons/Tipe1" / ("Type" + std::to_string(type))).size(), 1u);
   }
 }
 
@@ -191,8 +197,9 @@ class Audio : public ::testing::Test {
 };
 
 TEST_F(Audio, EveryEffectClipDecodes) {
-  for (const char* clip : {"bell03", "pickItem003", "detailPut01", "carWheel01", "win001_Mixdown", "pop", "cartoon_5",
-                           "cartoon_4", "cartoon_2", "cartoon_7", "cartoon_8"}) {
+  for (const char* clip :
+       {"bell03", "pickItem003", "detailPut01", "carWheel01", "win001_Mixdown", "pop", "cartoon_5",
+        "cartoon_4", "cartoon_2", "cartoon_7", "cartoon_8"}) {
     SCOPED_TRACE(clip);
     EXPECT_GT(Seconds(std::string("Sounds/") + clip), 0.0);
   }
@@ -217,8 +224,8 @@ TEST(Pictures, EveryPictureDecodes) {
     ++count;
   }
   EXPECT_GT(count, 0u);
-  for (const char* ui : {"Textures/Effects/Hand", "Textures/UI/SoundOn", "Textures/UI/SoundOff", "Textures/UI/MusicOn",
-                         "Textures/UI/MusicOff", "Textures/UI/Icon"}) {
+  for (const char* ui : {"Textures/Effects/Hand", "Textures/UI/SoundOn", "Textures/UI/SoundOff",
+                         "Textures/UI/MusicOn", "Textures/UI/MusicOff", "Textures/UI/Icon"}) {
     EXPECT_FALSE(Resolve(ui).empty()) << ui;
   }
   IMG_Quit();
@@ -240,15 +247,24 @@ TEST(ConfigRecords, ParseWithTheMembersTheGameReads) {
   using T = json::value_t;
   const std::vector<Record> records{
       {"Ads",
-       {{"_interestitialAndroidId", T::string}, {"_rewardAndroidId", T::string},
-        {"_bannerAndroidId", T::string},        {"_interestitialIOSId", T::string},
-        {"_rewardIOSId", T::string},            {"_bannerIOSId", T::string},
-        {"_delayBetweenInterestitial", T::number_float}, {"delayAdsFirst", T::number_float},
-        {"delayOneDay", T::number_float},       {"interstitialPrefab", T::string},
-        {"_appodealId", T::string},             {"_unityBannerName", T::string},
-        {"_unityInterstName", T::string},       {"_unityRewardName", T::string},
-        {"_unityGameIDAndroid", T::string},     {"_unityGameIdIOS", T::string},
-        {"_gdprWnd", T::string},                {"_defaultOrderAds", T::array}}},
+       {{"_interestitialAndroidId", T::string},
+        {"_rewardAndroidId", T::string},
+        {"_bannerAndroidId", T::string},
+        {"_interestitialIOSId", T::string},
+        {"_rewardIOSId", T::string},
+        {"_bannerIOSId", T::string},
+        {"_delayBetweenInterestitial", T::number_float},
+        {"delayAdsFirst", T::number_float},
+        {"delayOneDay", T::number_float},
+        {"interstitialPrefab", T::string},
+        {"_appodealId", T::string},
+        {"_unityBannerName", T::string},
+        {"_unityInterstName", T::string},
+        {"_unityRewardName", T::string},
+        {"_unityGameIDAndroid", T::string},
+        {"_unityGameIdIOS", T::string},
+        {"_gdprWnd", T::string},
+        {"_defaultOrderAds", T::array}}},
       {"Mail", {{"mail", T::string}, {"currentBundleVersion", T::number_integer}}},
       {"Configs/ProjectParameters",
        {{"RateUsGameLink", T::string},
@@ -272,10 +288,14 @@ TEST(ConfigRecords, ParseWithTheMembersTheGameReads) {
 
   const json params = ReadJson(Resolve("Configs/ProjectParameters"));
   for (const auto& [group, name] : std::vector<std::pair<const char*, const char*>>{
-           {"ChartboostParameters", "ChartboostAppID"}, {"ChartboostParameters", "ChartboostAppSignature"},
-           {"AdMobParameters", "InterestitialId"},      {"AdMobParameters", "BannerId"},
-           {"UnityParameters", "IdAndroid"},            {"UnityParameters", "IdIOS"}}) {
-    EXPECT_TRUE(params[group].contains(name) && params[group][name].is_string()) << group << "." << name;
+           {"ChartboostParameters", "ChartboostAppID"},
+           {"ChartboostParameters", "ChartboostAppSignature"},
+           {"AdMobParameters", "InterestitialId"},
+           {"AdMobParameters", "BannerId"},
+           {"UnityParameters", "IdAndroid"},
+           {"UnityParameters", "IdIOS"}}) {
+    EXPECT_TRUE(params[group].contains(name) && params[group][name].is_string())
+        << group << "." << name;
   }
 
   // The default network order names only networks the mediation knows.

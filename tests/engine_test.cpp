@@ -74,11 +74,13 @@ TEST_F(EngineTest, LifecycleRunsInUnityOrderAndPersistentObjectsSurviveLoads) {
       keep.AddComponent<Recorder>("keep");
       GameObject::DontDestroyOnLoad(keep);
     });
-    SceneManager::Register(1, "Second", [] { GameObject::Create("next").AddComponent<Recorder>("next"); });
+    SceneManager::Register(1, "Second",
+                           [] { GameObject::Create("next").AddComponent<Recorder>("next"); });
   });
-  EXPECT_EQ((std::vector<std::string>{"plain:Awake", "plain:OnEnable", "keep:Awake", "keep:OnEnable",
-                                      "plain:Start", "keep:Start", "plain:Update", "keep:Update"}),
-            calls);
+  EXPECT_EQ(
+      (std::vector<std::string>{"plain:Awake", "plain:OnEnable", "keep:Awake", "keep:OnEnable",
+                                "plain:Start", "keep:Start", "plain:Update", "keep:Update"}),
+      calls);
   Ref<GameObject> keep(game.find("keep")), plain(game.find("plain"));
   calls.clear();
   SceneManager::LoadScene(1);
@@ -86,8 +88,9 @@ TEST_F(EngineTest, LifecycleRunsInUnityOrderAndPersistentObjectsSurviveLoads) {
   EXPECT_FALSE(plain) << "the old scene's objects are gone";
   ASSERT_TRUE(keep) << "a persistent object survives the load";
   EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
-  std::vector<std::string> expected{"plain:OnDisable", "plain:OnDestroy", "next:Awake", "next:OnEnable",
-                                    "next:Start", "next:Update", "keep:Update"};
+  std::vector<std::string> expected{"plain:OnDisable", "plain:OnDestroy", "next:Awake",
+                                    "next:OnEnable",   "next:Start",      "next:Update",
+                                    "keep:Update"};
   EXPECT_EQ(expected, calls);
 }
 
@@ -143,7 +146,9 @@ TEST_F(EngineTest, InactiveObjectsWakeWhenFirstActivatedAndDeactivationStopsRout
 
 TEST_F(EngineTest, GameTimeWaitsFreezeAtTimeScaleZeroWhileRealTimeWaitsGoOn) {
   Harness game;
-  game.start([] { SceneManager::Register(0, "S", [] { GameObject::Create("r").AddComponent<Runner>(); }); });
+  game.start([] {
+    SceneManager::Register(0, "S", [] { GameObject::Create("r").AddComponent<Runner>(); });
+  });
   auto* r = game.find<Runner>();
   bool gameDone = false, realDone = false;
   r->StartCoroutine(r->GameSeconds(0.5, &gameDone));
@@ -160,7 +165,9 @@ TEST_F(EngineTest, GameTimeWaitsFreezeAtTimeScaleZeroWhileRealTimeWaitsGoOn) {
 
 TEST_F(EngineTest, WaitsResumeOnTheFrameTheirTimeComesAndRoutinesCanAwaitRoutines) {
   Harness game;
-  game.start([] { SceneManager::Register(0, "S", [] { GameObject::Create("r").AddComponent<Runner>(); }); });
+  game.start([] {
+    SceneManager::Register(0, "S", [] { GameObject::Create("r").AddComponent<Runner>(); });
+  });
   auto* r = game.find<Runner>();
   bool done = false;
   long start = Time::frameCount();
@@ -181,7 +188,9 @@ TEST_F(EngineTest, WaitsResumeOnTheFrameTheirTimeComesAndRoutinesCanAwaitRoutine
 
 TEST_F(EngineTest, RoutinesDieWithTheirOwnerAndStopByHandle) {
   Harness game;
-  game.start([] { SceneManager::Register(0, "S", [] { GameObject::Create("r").AddComponent<Runner>(); }); });
+  game.start([] {
+    SceneManager::Register(0, "S", [] { GameObject::Create("r").AddComponent<Runner>(); });
+  });
   auto* r = game.find<Runner>();
   auto a = r->StartCoroutine(r->Count());
   auto b = r->StartCoroutine(r->Count());

@@ -89,7 +89,7 @@ TEST(JsonMapper, FillsFieldsByExactNameAndKeepsDefaults) {
     size_t tags;
   } cases[] = {
       {R"({"Name":"a","Count":3,"Tags":["x","y"]})", "a", 3, 2},
-      {R"({"Name":"b"})", "b", 0, 0},                      // missing members keep empty values
+      {R"({"Name":"b"})", "b", 0, 0},                        // missing members keep empty values
       {R"({"name":"c","Count":1,"Extra":true})", "", 1, 0},  // case-sensitive; unknown ignored
   };
   for (auto& c : cases) {

@@ -9,15 +9,11 @@
 #include "platform/localization.h"
 #include "platform/scene.h"
 #include "shell/Extension.h"
+#include "tests/game_steps.h"
 
 using namespace engine;
 
 namespace {
-
-void RunToMenu(Harness& game) {
-  game.start([] { RegisterGame(); });
-  game.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
-}
 
 long CountLines(Harness& game, const std::string& part) {
   auto lines = game.logLines();

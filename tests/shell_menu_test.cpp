@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "shell/MainMenuController.h"
 #include "shell/MenuScrollController.h"
+#include "tests/game_steps.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -44,17 +45,6 @@ class PackFixture {
 const char* kFourPacks = R"({"list":[{"PackNumber":1,"PackName":"Animals"},
   {"PackNumber":2,"PackName":"Farm"},{"PackNumber":3,"PackName":"Sea"},
   {"PackNumber":4,"PackName":"Vehicles"}]})";
-
-bool RunToMenu(Harness& game) {
-  game.start([] { RegisterGame(); });
-  bool ok = game.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
-  game.runFrames(2);
-  return ok;
-}
-
-long Count(const std::vector<std::string>& v, const std::string& s) {
-  return std::count(v.begin(), v.end(), s);
-}
 
 bool Visible(Harness& game, const std::string& name) {
   auto* go = game.find(name);

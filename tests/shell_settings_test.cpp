@@ -10,22 +10,12 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "tests/game_steps.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-bool RunToMenu(Harness& game) {
-  game.start([] { RegisterGame(); });
-  bool ok = game.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
-  game.runFrames(2);
-  return ok;
-}
-
-long Count(const std::vector<std::string>& v, const std::string& s) {
-  return std::count(v.begin(), v.end(), s);
-}
-
 std::string Icon(Harness& game, const char* name) {
   auto* image = game.find(name)->GetComponent<Image>();
   return image->picture ? image->picture->path : "";

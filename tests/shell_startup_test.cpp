@@ -15,17 +15,11 @@
 #include "platform/ui.h"
 #include "shell/CheckValidShader.h"
 #include "shell/GlobalController.h"
+#include "tests/game_steps.h"
 
 using namespace engine;
 
 namespace {
-bool RunToMenu(Harness& game) {
-  game.start([] { RegisterGame(); });
-  bool ok = game.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
-  game.runFrames(2);
-  return ok;
-}
-
 std::string LabelText(Harness& game, const char* name) {
   auto* go = game.find(name);
   auto* text = go ? go->GetComponent<Text>() : nullptr;
