@@ -31,7 +31,7 @@ std::map<std::string, std::weak_ptr<const Picture>> g_pictures;
 std::list<PictureRef> g_recent;
 size_t g_recentBytes = 0;
 // Enough for a pack's pictures and both its backgrounds, so the next board decodes nothing.
-constexpr size_t kRecentBudget = 32u << 20;
+constexpr size_t kRecentBudget = 48u << 20;
 std::map<std::string, ClipRef> g_clips;
 
 const char* kExtensions[] = {"",      ".png", ".jpg", ".jpeg", ".ogg", ".wav",
@@ -110,13 +110,15 @@ std::thread g_background;
 }
 
 void Assets::PrefetchInBackground(std::vector<std::string> folders) {
+  std::vector<std::string> paths;
+  for (auto& f : folders)
+    for (auto& p : List(f)) paths.push_back(p);
+  PrefetchPathsInBackground(std::move(paths));
+}
+
+void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
   WaitForPrefetch();
-  g_background = std::thread([folders = std::move(folders)] {
-    std::vector<std::string> paths;
-    for (auto& f : folders)
-      for (auto& p : List(f)) paths.push_back(p);
-    Prefetch(paths);
-  });
+  g_background = std::thread([paths = std::move(paths)] { Prefetch(paths); });
 }
 
 void Assets::WaitForPrefetch() {

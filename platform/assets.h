@@ -28,8 +28,8 @@ using PictureRef = std::shared_ptr<const Picture>;
 /// (music) stream from their file while they play.
 struct AudioClip {
   std::string path;
-  std::string file;              // where it was read from
-  float length = 0;              // seconds
+  std::string file;  // where it was read from
+  float length = 0;  // seconds
   bool streamed = false;
   std::shared_ptr<void> native;  // the audio device's samples, or its stream
 };
@@ -49,6 +49,7 @@ class Assets {
   /// Decodes the pictures of these folders on background threads (while a loader waits, say);
   /// a later LoadPicture finds them ready, or decodes them itself if they are not yet.
   static void PrefetchInBackground(std::vector<std::string> folders);
+  static void PrefetchPathsInBackground(std::vector<std::string> paths);
   /// Waits for a background prefetch to finish.
   static void WaitForPrefetch();
   /// Every picture of a folder, sorted by file name.

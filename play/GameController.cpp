@@ -67,18 +67,21 @@ void GameController::Start() {
   std::string pack = PackName();
   // Only the drawn background is decoded: the draw is over the whole folder all the same.
   auto backgrounds = Assets::List(BackgroundsRoot() + "/Background" + pack);
+  std::string chosen;
   if (backgrounds.empty()) {
     Debug::LogError("Board: pack " + pack + " has no background");
   } else {
-    auto chosen = backgrounds[Random::Range(0, static_cast<int>(backgrounds.size()))];
-    // The background and the pack's pictures decode side by side; later boards find them done.
-    auto wanted = Assets::List(ItemsRoot() + "/Items" + pack + "/");
-    wanted.push_back(chosen);
-    Assets::Prefetch(wanted);
-    if (backgroundImage) backgroundImage->picture = Assets::LoadPicture(chosen);
+    chosen = backgrounds[Random::Range(0, static_cast<int>(backgrounds.size()))];
+    // The background decodes on another core while the pictures are laid out.
+    Assets::PrefetchPathsInBackground({chosen});
   }
-
   LayoutItems(pack);
+  if (!chosen.empty() && backgroundImage) {
+    Assets::WaitForPrefetch();
+    backgroundImage->picture = Assets::LoadPicture(chosen);
+  }
+  // The rest of the pack decodes while the child plays, ready for the next board.
+  Assets::PrefetchInBackground({ItemsRoot() + "/Items" + pack + "/"});
 
   if (auto* global = GlobalController::current.get()) global->ShowInterstitial();
   Analytics::LogEvent("LoadScene:Game");
