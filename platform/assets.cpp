@@ -118,11 +118,17 @@ void Assets::PrefetchInBackground(std::vector<std::string> folders) {
 
 void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
   WaitForPrefetch();
+  detail::EnsureAudioOpen();
   g_background = std::thread([paths = std::move(paths)] { Prefetch(paths); });
 }
 
 void Assets::WaitForPrefetch() {
   if (g_background.joinable()) g_background.join();
+}
+
+std::shared_mutex& detail::DecodeMutex() {
+  static std::shared_mutex m;
+  return m;
 }
 
 void Assets::SetRoot(std::string root) {
@@ -185,7 +191,12 @@ PictureRef Assets::LoadPicture(std::string_view path) {
     if (Safe(key)) Debug::LogWarning("Assets: no picture at '" + key + "'");
     return nullptr;
   }
-  PictureRef pic = FromSurface(IMG_Load(f.c_str()), key);
+  SDL_Surface* decoded = nullptr;
+  {
+    std::shared_lock decoding(detail::DecodeMutex());
+    decoded = IMG_Load(f.c_str());
+  }
+  PictureRef pic = FromSurface(decoded, key);
   if (!pic) {
     Debug::LogError("Assets: cannot decode '" + key + "': " + IMG_GetError());
     return nullptr;
@@ -206,6 +217,7 @@ void Assets::Prefetch(const std::vector<std::string>& paths) {
     }
   }
   if (todo.empty()) return;
+  detail::EnsureAudioOpen();
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next++) < todo.size();) LoadPicture(todo[i]);
@@ -268,7 +280,12 @@ ClipRef Assets::LoadClip(std::string_view path) {
 PictureRef Assets::DecodePicture(const std::vector<std::uint8_t>& bytes) {
   if (bytes.empty()) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return FromSurface(IMG_Load_RW(rw, 1), "");
+  SDL_Surface* decoded = nullptr;
+  {
+    std::shared_lock decoding(detail::DecodeMutex());
+    decoded = IMG_Load_RW(rw, 1);
+  }
+  return FromSurface(decoded, "");
 }
 
 std::vector<std::uint8_t> Assets::EncodePng(const Picture& p) {

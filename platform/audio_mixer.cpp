@@ -26,6 +26,7 @@ bool g_silent = true;
 bool OpenMixer(bool silent) {
   std::lock_guard lock(g_mixerMutex);
   if (g_open) return true;
+  std::unique_lock decoding(detail::DecodeMutex());
   auto tryOpen = [](const char* driver) {
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (driver)
@@ -120,6 +121,7 @@ std::unique_ptr<AudioDevice> MakeMixerAudio(bool silent) {
 namespace detail {
 ClipRef DecodeClip(const std::string& file, const std::string& path) {
   if (!OpenMixer(true)) return nullptr;
+  std::unique_lock decoding(DecodeMutex());
   std::error_code ec;
   if (std::filesystem::file_size(file, ec) > kStreamFrom && !ec) {
     // Music streams: decoding 40 s of it up front would cost start-up time and 7 MB.
@@ -156,6 +158,9 @@ ClipRef DecodeClip(const std::string& file, const std::string& path) {
     if (g_open) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
   });
   return clip;
+}
+void EnsureAudioOpen() {
+  OpenMixer(true);
 }
 bool AudioIsSilent() {
   return g_silent;

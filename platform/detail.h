@@ -1,5 +1,6 @@
 // Internals shared by the platform's own source files; game code never includes this.
 #pragma once
+#include <shared_mutex>
 #include <string>
 
 #include "platform/assets.h"
@@ -26,6 +27,12 @@ void CloseAnalytics();
 std::string DefaultDataDir();
 ClipRef DecodeClip(const std::string& file, const std::string& path);
 bool AudioIsSilent();
+/// Opens the sound device (silent if nothing opened it yet): SDL's audio start-up must not run
+/// while other threads decode pictures.
+void EnsureAudioOpen();
+/// SDL_image and SDL_mixer are not safe to run side by side: pictures decode under a shared
+/// lock (in parallel with each other), sounds under the exclusive one.
+std::shared_mutex& DecodeMutex();
 
 }  // namespace detail
 }  // namespace engine

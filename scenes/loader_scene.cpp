@@ -1,3 +1,4 @@
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/jobs.h"
 #include "platform/scene.h"
@@ -7,7 +8,6 @@
 #include "shell/Culture.h"
 #include "shell/ExtensionTarlo.h"
 #include "shell/GlobalController.h"
-#include "platform/assets.h"
 #include "shell/Loader.h"
 #include "shell/MusicSoundController.h"
 
@@ -42,7 +42,10 @@ void BuildLoaderScene() {
 
   auto& loader = GameObject::Create("Loader");
   loader.AddComponent<Loader>();
-  // While the loader waits, the menu's pictures decode on other cores.
+  // The effects decode now, once (a few kilobytes each): later presses play at once and no
+  // sound decodes while pictures decode on other threads. Then, while the loader waits, the
+  // menu's pictures decode on other cores.
+  for (auto& clip : Assets::List("Sounds")) Assets::LoadClip(clip);
   Assets::PrefetchInBackground({"Textures/UI", "Textures/MenuButtons"});
 
   // Run once, right after this first scene's objects exist.
