@@ -31,7 +31,7 @@ std::map<std::string, std::weak_ptr<const Picture>> g_pictures;
 std::list<PictureRef> g_recent;
 size_t g_recentBytes = 0;
 // Enough for a pack's pictures and both its backgrounds, so the next board decodes nothing.
-constexpr size_t kRecentBudget = 48u << 20;
+constexpr size_t kRecentBudget = 64u << 20;
 std::map<std::string, ClipRef> g_clips;
 
 const char* kExtensions[] = {"",      ".png", ".jpg", ".jpeg", ".ogg", ".wav",
