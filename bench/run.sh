@@ -65,12 +65,14 @@ row() {  # label value unit target comparison(le|ge)
   if [ "$2" != "n/a" ] && [ -n "$2" ]; then
     if [ "$5" = le ]; then awk "BEGIN {exit !($2 <= $4)}" && ok="ok"; else awk "BEGIN {exit !($2 >= $4)}" && ok="ok"; fi
   fi
-  printf "| %-52s | %10s %-4s | %s %-6s | %-4s |\n" "$1" "$2" "$3" "$([ "$5" = le ] && echo '≤' || echo '≥')" "$4" "$ok"
+  # Pad by characters, not bytes: the labels hold arrows and multiplication signs.
+  local pad=$((54 - $(printf %s "$1" | wc -m)))
+  printf "| %s%*s | %10s %-4s | %s %-6s | %-4s |\n" "$1" "$pad" "" "$2" "$3" "$([ "$5" = le ] && echo '≤' || echo '≥')" "$4" "$ok"
 }
 echo
 echo "Shadow Match performance — $(nproc) cores, $(uname -m), medians of $runs runs"
-printf "| %-52s | %15s | %8s | %-4s |\n" "figure" "measured" "target" ""
-printf "|%s|%s|%s|%s|\n" "$(printf -- '-%.0s' {1..54})" "$(printf -- '-%.0s' {1..17})" "$(printf -- '-%.0s' {1..10})" "------"
+printf "| %-54s | %15s | %8s | %-4s |\n" "figure" "measured" "target" ""
+printf "|%s|%s|%s|%s|\n" "$(printf -- '-%.0s' {1..56})" "$(printf -- '-%.0s' {1..17})" "$(printf -- '-%.0s' {1..10})" "------"
 row "exec → first frame presented (headless)" "${value[first]}" ms 150 le
 row "exec → menu interactive (0.1 s loader wait included)" "${value[menu]}" ms 300 le
 row "pack press → first board frame, cold, sound off" "${value[cold]}" ms 50 le
