@@ -1,6 +1,6 @@
-// 2D colliders: rectangles that take pointers (triggers do not) and report trigger exits. Each physics step, a
-// pair of colliders of which one is a trigger that overlapped before and no longer does calls
-// OnTriggerExit2D on the components of both objects.
+// 2D colliders: rectangles that take pointers (triggers do not) and report trigger exits. Each
+// physics step, a pair of colliders of which one is a trigger that overlapped before and no longer
+// does calls OnTriggerExit2D on the components of both objects.
 #pragma once
 #include "platform/scene.h"
 

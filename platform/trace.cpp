@@ -17,7 +17,9 @@ std::FILE* File() {
 }
 }  // namespace
 
-bool Trace::enabled() { return File() != nullptr; }
+bool Trace::enabled() {
+  return File() != nullptr;
+}
 
 void Trace::Mark(std::string_view name) {
   std::FILE* f = File();

@@ -14,7 +14,7 @@ inline const engine::Color kDim{0.05f, 0.08f, 0.2f, 0.55f};
 engine::GameObject& Panel(const std::string& name, engine::GameObject* parent, engine::Vec2 size,
                           engine::Vec3 at = {});
 engine::Image& PictureObject(const std::string& name, engine::GameObject* parent, engine::Vec2 size,
-                       engine::Vec3 at, const std::string& picture);
+                             engine::Vec3 at, const std::string& picture);
 engine::Text& Label(const std::string& name, engine::GameObject* parent, engine::Vec2 size,
                     engine::Vec3 at, int fontSize, engine::Color color = kInk, bool bold = true);
 /// A picture that takes taps.
