@@ -306,11 +306,4 @@ std::vector<std::uint8_t> Assets::EncodePng(const Picture& p) {
   return out;
 }
 
-void Assets::Trim() {
-  std::lock_guard lock(g_cacheMutex);
-  g_recent.clear();
-  g_recentBytes = 0;
-  std::erase_if(g_pictures, [](auto& e) { return e.second.expired(); });
-}
-
 }  // namespace engine

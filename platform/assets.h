@@ -61,8 +61,6 @@ class Assets {
   static PictureRef DecodePicture(const std::vector<std::uint8_t>& bytes);
   /// Encodes a picture as PNG bytes.
   static std::vector<std::uint8_t> EncodePng(const Picture& p);
-  /// Drops cached pictures that nobody holds.
-  static void Trim();
 };
 
 }  // namespace engine

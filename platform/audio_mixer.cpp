@@ -162,9 +162,6 @@ ClipRef DecodeClip(const std::string& file, const std::string& path) {
 void EnsureAudioOpen() {
   OpenMixer(true);
 }
-bool AudioIsSilent() {
-  return g_silent;
-}
 }  // namespace detail
 
 }  // namespace engine

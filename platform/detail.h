@@ -26,7 +26,6 @@ void OpenAnalytics(const std::string& path);
 void CloseAnalytics();
 std::string DefaultDataDir();
 ClipRef DecodeClip(const std::string& file, const std::string& path);
-bool AudioIsSilent();
 /// Opens the sound device (silent if nothing opened it yet): SDL's audio start-up must not run
 /// while other threads decode pictures.
 void EnsureAudioOpen();

@@ -1006,9 +1006,6 @@ double GameTime() {
 double RealTime() {
   return g_engine->clock.realtime;
 }
-long FrameCount() {
-  return g_engine->clock.frame;
-}
 }  // namespace detail
 
 }  // namespace engine

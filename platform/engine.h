@@ -86,7 +86,6 @@ class Engine {
   Phase phase = Phase::Idle;
   bool quit = false;
   int pendingScene = -1;
-  std::string pendingSceneName;
   std::vector<std::pair<int, std::pair<std::string, SceneManager::Builder>>> builders;
   std::vector<std::function<void()>> hooksBefore, hooksAfter;
   bool hooksAfterRun = false;

@@ -111,7 +111,6 @@ namespace detail {
 void Suspend(Routine::Handle h, Wait w);
 double GameTime();
 double RealTime();
-long FrameCount();
 }  // namespace detail
 
 struct WaitForSeconds {

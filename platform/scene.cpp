@@ -322,7 +322,6 @@ void SceneManager::Register(int buildIndex, std::string name, Builder build) {
 void SceneManager::LoadScene(int buildIndex) {
   auto& eng = Engine::current();
   eng.pendingScene = buildIndex;
-  eng.pendingSceneName.clear();
   if (Trace::enabled()) Trace::Mark("load-request " + std::to_string(buildIndex));
 }
 
