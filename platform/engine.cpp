@@ -753,34 +753,6 @@ void Engine::Draw() {
       dirty[bi] = Union(dirty[bi], dirty[bj]);
       dirty.erase(dirty.begin() + static_cast<long>(bj));
     }
-    // A region takes in every picture it cuts, so none is resampled across a region's edge
-    // (software scaling does not sample a clipped part exactly like the whole); only
-    // screen-sized pictures, backgrounds, are cut.
-    const float big = 0.5f * r.width() * r.height();
-    for (auto& d : dirty) {
-      for (bool grew = true; grew;) {
-        grew = false;
-        for (auto& it : items_) {
-          if (it.text || Area(it.reach) > big || !it.reach.Overlaps(d)) continue;
-          Rect u = Union(d, it.reach);
-          if (Area(u) > Area(d)) {
-            d = u;
-            grew = true;
-          }
-        }
-      }
-    }
-    std::erase_if(dirty, onScreen);
-    for (bool merged = true; merged;) {  // grown regions that now overlap become one
-      merged = false;
-      for (size_t i = 0; i < dirty.size() && !merged; ++i)
-        for (size_t j = i + 1; j < dirty.size() && !merged; ++j)
-          if (dirty[i].Overlaps(dirty[j])) {
-            dirty[i] = Union(dirty[i], dirty[j]);
-            dirty.erase(dirty.begin() + static_cast<long>(j));
-            merged = true;
-          }
-    }
     float covered = 0;
     for (auto& d : dirty) covered += Area(d);
     if (covered > 0.6f * r.width() * r.height()) full = true;

@@ -95,7 +95,7 @@ bool SdlFrontend::Open() {
       Debug::LogError(std::string("Software renderer: ") + SDL_GetError());
       return false;
     }
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, nullptr);
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, nullptr, surface_);
     return true;
   }
 

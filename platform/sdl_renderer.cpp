@@ -32,8 +32,8 @@ std::uint64_t Sample(const Picture& p) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window)
-    : r_(renderer), window_(window), text_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface)
+    : r_(renderer), window_(window), surface_(surface), text_(renderer) {
   // The software renderer draws straight into the window's surface, which keeps its pixels
   // from frame to frame; other renderers' back buffers do not, so they draw into a texture.
   SDL_RendererInfo info{};
@@ -83,6 +83,39 @@ void SdlRenderer::StartFrame() {
   if (frame_ % 60 == 0) EvictPictures();
   if (window_ && target_) SDL_SetRenderTarget(r_, target_);
   drawing_ = true;
+  direct_ = BindCanvas();
+  updated_.clear();
+}
+
+bool SdlRenderer::BindCanvas() {
+  if (!software_) return false;
+  SDL_Surface* s = window_ ? SDL_GetWindowSurface(window_) : surface_;
+  if (!s || !s->pixels || SDL_MUSTLOCK(s) || s->w != w_ || s->h != h_ || s->pitch % 4) return false;
+  // 0xAARRGGBB or 0x00RRGGBB words; anything else is left to SDL's own drawing.
+  if (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)
+    return false;
+  canvas_.pixels = static_cast<std::uint32_t*>(s->pixels);
+  canvas_.pitch = s->pitch / 4;
+  canvas_.width = s->w;
+  canvas_.height = s->h;
+  canvas_.clip = {0, 0, s->w, s->h};
+  return true;
+}
+
+void SdlRenderer::FillPixels(const SDL_Rect& area, Color c) {
+  if (direct_) {
+    SDL_RenderFlush(r_);
+    auto clip = canvas_.clip;
+    canvas_.clip = {0, 0, canvas_.width, canvas_.height};
+    canvas_.Fill({static_cast<float>(area.x), static_cast<float>(area.y),
+                  static_cast<float>(area.w), static_cast<float>(area.h)},
+                 {c.r, c.g, c.b, 1});
+    canvas_.clip = clip;
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+  SDL_RenderFillRect(r_, &area);
 }
 
 void SdlRenderer::Begin(Color clear) {
@@ -111,9 +144,10 @@ void SdlRenderer::Begin(Color clear) {
   damaged_ = false;
   clipped_ = false;
   SDL_RenderSetClipRect(r_, nullptr);
+  direct_ = BindCanvas();
+  updated_.assign({0, 0, w_, h_});
 
   // Black bars first, then the reference canvas, as large as fits, centred.
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   float s = std::min(w_ / Camera::kReferenceWidth, h_ / Camera::kReferenceHeight);
   float cw = Camera::kReferenceWidth * s, ch = Camera::kReferenceHeight * s;
   canvasX_ = static_cast<int>(std::lround((w_ - cw) / 2));
@@ -122,15 +156,31 @@ void SdlRenderer::Begin(Color clear) {
   canvasH_ = static_cast<int>(std::lround((h_ + ch) / 2)) - canvasY_;
   SDL_Rect canvas{canvasX_, canvasY_, canvasW_, canvasH_};
   bool bars = canvasX_ > 0 || canvasY_ > 0 || canvasW_ < w_ || canvasH_ < h_;
-  if (bars) {
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderClear(r_);
+  if (bars) FillPixels({0, 0, w_, h_}, {0, 0, 0, 1});
+  Clear(canvas, clear);
+}
+
+void SdlRenderer::Clear(const SDL_Rect& area, Color c) {
+  // Drawn into the canvas, the clear waits for the first picture: the background usually
+  // covers it all, and then it is never filled.
+  if (direct_) {
+    pendingClear_ = {area.x, area.y, area.w, area.h};
+    pendingColor_ = c;
+    clearPending_ = true;
+  } else {
+    FillPixels(area, c);
   }
-  SDL_SetRenderDrawColor(r_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
-  if (bars)
-    SDL_RenderFillRect(r_, &canvas);
-  else
-    SDL_RenderClear(r_);
+}
+
+void SdlRenderer::SettleClear(const Rect* opaqueCover) {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  const auto& p = pendingClear_;
+  if (opaqueCover && opaqueCover->x <= p[0] && opaqueCover->y <= p[1] &&
+      opaqueCover->x + opaqueCover->w >= p[0] + p[2] &&
+      opaqueCover->y + opaqueCover->h >= p[1] + p[3])
+    return;
+  FillPixels({p[0], p[1], p[2], p[3]}, pendingColor_);
 }
 
 bool SdlRenderer::BeginRegion(Color clear, const Rect& region) {
@@ -155,21 +205,32 @@ bool SdlRenderer::BeginRegion(Color clear, const Rect& region) {
   damaged_ = true;
   clipped_ = false;
   ClipToCanvas(true);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r_, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
   SDL_Rect canvas{canvasX_, canvasY_, canvasW_, canvasH_}, fill;
   SDL_Rect damage{damageX_, damageY_, damageW_, damageH_};
-  if (SDL_IntersectRect(&damage, &canvas, &fill)) SDL_RenderFillRect(r_, &fill);
+  if (SDL_IntersectRect(&damage, &canvas, &fill)) Clear(fill, clear);
+  updated_.insert(updated_.end(), {damageX_, damageY_, damageW_, damageH_});
   clipped_ = true;
   return true;
 }
 
 void SdlRenderer::Present() {
   if (skip_ || !drawing_) return;
+  SettleClear(nullptr);
   drawing_ = false;
   damaged_ = false;
   SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
+  if (direct_) {
+    // Only the changed areas go to the screen: a small change costs a small copy.
+    SDL_RenderFlush(r_);
+    direct_ = false;
+    if (window_)
+      SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(updated_.data()),
+                                   static_cast<int>(updated_.size() / 4));
+    presented_ = true;
+    ++drawn_;
+    return;
+  }
   if (window_ && target_) {
     SDL_SetRenderTarget(r_, nullptr);
     SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
@@ -213,10 +274,13 @@ void SdlRenderer::ClipToCanvas(bool on) {
     SDL_Rect clip = damage;
     if (on && !SDL_IntersectRect(&damage, &canvas, &clip)) clip = {0, 0, 0, 0};
     SDL_RenderSetClipRect(r_, &clip);
+    canvas_.clip = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
   } else if (on) {
     SDL_RenderSetClipRect(r_, &canvas);
+    canvas_.clip = {canvas.x, canvas.y, canvas.x + canvas.w, canvas.y + canvas.h};
   } else {
     SDL_RenderSetClipRect(r_, nullptr);
+    canvas_.clip = {0, 0, canvas_.width, canvas_.height};
   }
 }
 
@@ -381,6 +445,28 @@ void SdlRenderer::DrawImage(const Image& image, const Rect& screen, float rotati
   }
   bool silhouette = image.silhouette || (image.material && image.material->shader == "Silhouette");
   PictureTextures* t = Textures(image.picture);
+  if (direct_) {
+    const GameObject& go = image.gameObject();
+    Rect dst = screen;
+    const Picture& p = *image.picture;
+    if (image.preserveAspect && p.width > 0 && p.height > 0) {
+      float k = std::min(screen.w / p.width, screen.h / p.height);
+      float w = p.width * k, h = p.height * k;
+      dst = {screen.x + (screen.w - w) * go.pivot.x, screen.y + (screen.h - h) * (1 - go.pivot.y),
+             w, h};
+    }
+    ClipToCanvas(true);
+    Vec3 scale = go.lossyScale();
+    SoftCanvas::Style style{
+        .tint = c,
+        .silhouette = silhouette,
+        .rotation = rotation,
+        .pivot = {screen.x + screen.w * go.pivot.x, screen.y + screen.h * (1 - go.pivot.y)},
+        .flipX = scale.x < 0,
+        .flipY = scale.y < 0};
+    DrawDirect(*t, p, dst, style, true);
+    return;
+  }
   SDL_Texture*& tex = silhouette ? t->shape : t->plain;
   int& shrink = silhouette ? t->shapeShrink : t->plainShrink;
   // Pictures shown at half their size or less keep a smaller texture; a finer one is made
@@ -427,6 +513,11 @@ void SdlRenderer::DrawImage(const Image& image, const Rect& screen, float rotati
 void SdlRenderer::DrawPicture(const Picture& picture, const Rect& screen, Color tint) {
   if (skip_ || !drawing_ || tint.a <= 0) return;
   PictureTextures* t = Textures(picture);
+  if (direct_) {
+    ClipToCanvas(false);
+    DrawDirect(*t, picture, screen, {.tint = tint}, false);
+    return;
+  }
   if (t->plain && t->plainShrink > 1) {  // the GUI draws at full size
     SDL_DestroyTexture(t->plain);
     t->plain = nullptr;
@@ -445,8 +536,45 @@ void SdlRenderer::DrawPicture(const Picture& picture, const Rect& screen, Color 
   SDL_RenderCopyF(r_, t->plain, nullptr, &dst);
 }
 
+void SdlRenderer::DrawDirect(PictureTextures& t, const Picture& p, const Rect& screen,
+                             const SoftCanvas::Style& style, bool allowSmall) {
+  if (p.width <= 0 || p.height <= 0 || p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
+    return;
+  SDL_RenderFlush(r_);      // what SDL still holds (text) lies under this picture
+  if (t.opaqueKnown < 0) {  // a picture is looked over once, when first drawn
+    t.opaqueKnown = SoftCanvas::IsOpaque(p);
+    ++uploads_;
+  }
+  float needed = std::max(screen.w / p.width, screen.h / p.height);
+  int wanted = !allowSmall ? 1 : needed <= 0.25f ? 4 : needed <= 0.5f ? 2 : 1;
+  // A finer copy (or the picture itself) is kept when the picture later shows smaller.
+  if (t.smallFactor == 0 || t.smallFactor > wanted) {
+    t.small.clear();
+    t.small.shrink_to_fit();
+    t.smallFactor = 1;
+    if (wanted > 1) {
+      t.small = SoftCanvas::Shrink(p, wanted, &t.smallW, &t.smallH);
+      t.smallFactor = wanted;
+      ++uploads_;
+    }
+  }
+  SoftCanvas::Source src = SoftCanvas::Source::Of(p, t.opaqueKnown == 1);
+  if (t.smallFactor > 1) src = {t.small.data(), t.smallW, t.smallH, true, t.opaqueKnown == 1};
+  // An opaque picture that covers the area still to be cleared makes the clear needless.
+  bool covers = t.opaqueKnown == 1 && style.tint.a >= 1 && !style.silhouette &&
+                std::fmod(style.rotation, 360.f) == 0;
+  SettleClear(covers ? &screen : nullptr);
+  canvas_.Draw(src, screen, style);
+}
+
 void SdlRenderer::Fill(const Rect& screen, Color c) {
   if (c.a <= 0) return;
+  SettleClear(nullptr);
+  if (direct_) {
+    SDL_RenderFlush(r_);
+    canvas_.Fill(screen, c);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(r_, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
   SDL_FRect rect{screen.x, screen.y, screen.w, screen.h};
@@ -462,12 +590,14 @@ void SdlRenderer::DrawRect(const Rect& screen, Color color) {
 
 void SdlRenderer::DrawText(const Text& label, const Rect& screen, float scale) {
   if (skip_ || !drawing_) return;
+  SettleClear(nullptr);
   ClipToCanvas(true);
   text_.Draw(label, screen, scale);
 }
 
 void SdlRenderer::DrawLabel(const Rect& screen, std::string_view text, int size, Color color) {
   if (skip_ || !drawing_) return;
+  SettleClear(nullptr);
   ClipToCanvas(false);
   text_.DrawPlain(screen, text, size, color);
 }

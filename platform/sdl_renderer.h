@@ -3,6 +3,7 @@
 // the window (or an offscreen surface). Textures are made once per picture and kept while the
 // picture lives.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,8 +12,11 @@
 
 #include "platform/backend.h"
 #include "platform/sdl_text.h"
+#include "platform/soft_canvas.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Rect;
 struct SDL_Texture;
 struct SDL_Window;
 
@@ -22,8 +26,9 @@ class SdlRenderer : public Renderer {
  public:
   /// Draws with `renderer` (not owned; destroy this first). With a window the frame is drawn
   /// into a texture of the window's size, so the last frame can still be read after it was
-  /// shown; without one (headless) straight into the renderer's surface.
-  SdlRenderer(SDL_Renderer* renderer, SDL_Window* window);
+  /// shown; without one (headless) straight into the renderer's `surface`. A software
+  /// renderer's pictures are drawn straight into the frame's pixels, with no texture copy.
+  SdlRenderer(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* surface = nullptr);
   ~SdlRenderer() override;
 
   int width() const override { return w_; }
@@ -51,7 +56,7 @@ class SdlRenderer : public Renderer {
   /// Frames drawn, and frames skipped because the window could not be seen.
   long framesDrawn() const { return drawn_; }
   long framesSkipped() const { return skipped_; }
-  /// Pictures uploaded so far (a resting frame uploads none).
+  /// Pictures uploaded (or, drawn in software, prepared) so far; a resting frame adds none.
   long uploads() const { return uploads_; }
   const SdlText& text() const { return text_; }
 
@@ -67,6 +72,10 @@ class SdlRenderer : public Renderer {
     bool opaque = false;           // no see-through pixel: copied without blending when opaque
     int plainShrink = 0, shapeShrink = 0;  // each texture's size divisor (1, 2 or 4)
     std::uint64_t lastUsed = 0;
+    // Drawn straight into the frame: a smaller copy for pictures shown at half size or less.
+    std::vector<std::uint8_t> small;
+    int smallW = 0, smallH = 0, smallFactor = 0;
+    int opaqueKnown = -1;  // -1 not looked at yet
   };
   PictureTextures* Textures(const PictureRef& picture);
   PictureTextures* Textures(const Picture& picture);
@@ -77,9 +86,27 @@ class SdlRenderer : public Renderer {
   void EvictPictures();
   void ClipToCanvas(bool on);
   void Fill(const Rect& screen, Color color);
+  void FillPixels(const SDL_Rect& area, Color color);
+  /// Clears `area` now, or (drawing into the canvas) when the next drawing needs it.
+  void Clear(const SDL_Rect& area, Color color);
+  /// Fills a waiting clear, unless `opaqueCover` (an opaque picture about to be drawn)
+  /// covers it.
+  void SettleClear(const Rect* opaqueCover);
+  /// Points the canvas at this frame's pixels; false when they are not ours to write.
+  bool BindCanvas();
+  /// Draws a picture into the canvas, from a smaller copy when it is shown small.
+  void DrawDirect(PictureTextures& t, const Picture& p, const Rect& screen,
+                  const SoftCanvas::Style& style, bool allowSmall);
 
   SDL_Renderer* r_;
   SDL_Window* window_;
+  SDL_Surface* surface_;  // headless: the frame
+  SoftCanvas canvas_;
+  bool direct_ = false;  // this frame's pictures go straight into the canvas
+  bool clearPending_ = false;
+  std::array<int, 4> pendingClear_{};
+  Color pendingColor_;
+  std::vector<int> updated_;       // x, y, w, h of each window area changed this frame
   SDL_Texture* target_ = nullptr;  // windowed: the frame, kept readable after Present
   int targetW_ = 0, targetH_ = 0;
   int w_ = 0, h_ = 0;

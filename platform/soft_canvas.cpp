@@ -1,0 +1,311 @@
+#include "platform/soft_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+using u32 = std::uint32_t;
+constexpr u32 kLanes = 0x00FF00FFu;  // two 8-bit channels, 16 bits apart
+
+// A picture pixel as one word: R | G << 8 | B << 16 | A << 24.
+inline u32 Load(const std::uint8_t* p) {
+  u32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// x * k / 255, rounded, on both lanes at once (k ≤ 255).
+inline u32 MulLanes(u32 lanes, u32 k) {
+  u32 t = lanes * k + 0x00800080u;
+  return ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// Straight alpha to alpha multiplied in; still in picture byte order.
+inline u32 Premultiply(u32 v) {
+  u32 a = v >> 24;
+  if (a == 255) return v;
+  if (a == 0) return 0;
+  u32 rb = MulLanes(v & kLanes, a);
+  u32 g = MulLanes((v >> 8) & 0xFFu, a);
+  return rb | (g << 8) | (a << 24);
+}
+
+// (a·(256−f) + b·f) / 256 on both lanes; f in 0..256.
+inline u32 LerpLanes(u32 a, u32 b, u32 f) {
+  return ((a * (256 - f) + b * f) >> 8) & kLanes;
+}
+
+// Bilinear mix of four premultiplied pixels, as (R,B) and (G,A) lanes.
+inline void Mix(u32 p00, u32 p10, u32 p01, u32 p11, u32 fx, u32 fy, u32& rb, u32& ga) {
+  u32 top = LerpLanes(p00 & kLanes, p10 & kLanes, fx);
+  u32 bottom = LerpLanes(p01 & kLanes, p11 & kLanes, fx);
+  rb = LerpLanes(top, bottom, fy);
+  top = LerpLanes((p00 >> 8) & kLanes, (p10 >> 8) & kLanes, fx);
+  bottom = LerpLanes((p01 >> 8) & kLanes, (p11 >> 8) & kLanes, fx);
+  ga = LerpLanes(top, bottom, fy);
+}
+
+// What the style does to a sample: the tint (and fade) in 0..256 steps, or the silhouette's
+// flat colour.
+struct Paint {
+  bool plain = true;  // white and opaque: the sample as it is
+  bool silhouette = false;
+  u32 r = 256, g = 256, b = 256, a = 256;  // tint · fade for colour, fade for alpha
+  u32 sr = 0, sg = 0, sb = 0;              // silhouette colour, 0..255
+
+  explicit Paint(const SoftCanvas::Style& s) {
+    auto q = [](float v) { return static_cast<u32>(std::lround(std::clamp(v, 0.f, 1.f) * 256)); };
+    auto byte = [](float v) {
+      return static_cast<u32>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+    };
+    silhouette = s.silhouette;
+    a = q(s.tint.a);
+    if (silhouette) {
+      sr = byte(s.tint.r), sg = byte(s.tint.g), sb = byte(s.tint.b);
+      plain = false;
+      return;
+    }
+    r = q(s.tint.r) * a >> 8, g = q(s.tint.g) * a >> 8, b = q(s.tint.b) * a >> 8;
+    plain = r == 256 && g == 256 && b == 256 && a == 256;
+  }
+
+  // Premultiplied lanes (picture order) to a premultiplied 0xAARRGGBB word.
+  u32 Apply(u32 rb, u32 ga) const {
+    u32 R = rb & 0xFF, B = rb >> 16, G = ga & 0xFF, A = ga >> 16;
+    if (silhouette) {
+      A = A * a >> 8;
+      return (A << 24) | (MulLanes((sr << 16) | sb, A)) | (MulLanes(sg, A) << 8);
+    }
+    if (!plain) R = R * r >> 8, G = G * g >> 8, B = B * b >> 8, A = A * a >> 8;
+    return (A << 24) | (R << 16) | (G << 8) | B;
+  }
+};
+
+// A premultiplied 0xAARRGGBB colour over the pixel at `d`.
+inline void Over(u32* d, u32 s) {
+  u32 a = s >> 24;
+  if (a == 255) {
+    *d = s;
+    return;
+  }
+  if (a == 0 && (s & 0xFFFFFFu) == 0) return;
+  u32 keep = 255 - a, v = *d;
+  *d = (s & 0xFF00FF00u) + (MulLanes((v >> 8) & kLanes, keep) << 8) + (s & kLanes) +
+       MulLanes(v & kLanes, keep);
+}
+
+struct Tap {
+  int i0, i1;  // neighbouring pixels (the same one at an edge)
+  u32 f;       // weight of the second, 0..256
+};
+
+// The picture pixels a screen pixel centre falls between, along one axis.
+inline Tap TapAt(float u, int size) {
+  u = std::clamp(u, 0.f, static_cast<float>(size - 1));
+  int i = static_cast<int>(u);
+  u32 f = static_cast<u32>((u - i) * 256 + 0.5f);
+  if (f >= 256) ++i, f = 0;
+  if (i >= size - 1) return {size - 1, size - 1, 0};
+  return {i, i + 1, f};
+}
+
+// Pixels whose centres lie inside [a, b), within [lo, hi).
+inline void Span(float a, float b, int lo, int hi, int& first, int& end) {
+  first = std::max(lo, static_cast<int>(std::ceil(a - 0.5f)));
+  end = std::min(hi, static_cast<int>(std::ceil(b - 0.5f)));
+}
+
+}  // namespace
+
+void SoftCanvas::Draw(const Source& src, const Rect& dst, const Style& style) {
+  if (!pixels || !src.rgba || src.width <= 0 || src.height <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  if (style.tint.a <= 0) return;
+  if (std::fmod(style.rotation, 360.f) != 0)
+    DrawTransformed(src, dst, style);
+  else
+    DrawAxisAligned(src, dst, style);
+}
+
+void SoftCanvas::DrawAxisAligned(const Source& src, const Rect& dst, const Style& style) {
+  int x0, x1, y0, y1;
+  Span(dst.x, dst.x + dst.w, clip.x0, clip.x1, x0, x1);
+  Span(dst.y, dst.y + dst.h, clip.y0, clip.y1, y0, y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  const Paint paint(style);
+  const float sx = src.width / dst.w, sy = src.height / dst.h;
+  const bool straight = !src.premultiplied && !src.opaque;
+  const size_t stride = static_cast<size_t>(src.width) * 4;
+
+  // At its own size a picture lands on whole pixels: each screen pixel is one picture pixel
+  // (a shift of under half a pixel nobody sees, and no blur from resampling).
+  const bool exact = std::fabs(dst.w - src.width) < 0.01f &&
+                     std::fabs(dst.h - src.height) < 0.01f && !style.flipX && !style.flipY;
+  if (exact) {
+    const int ox = static_cast<int>(std::lround(dst.x)), oy = static_cast<int>(std::lround(dst.y));
+    Span(ox, ox + src.width, clip.x0, clip.x1, x0, x1);
+    Span(oy, oy + src.height, clip.y0, clip.y1, y0, y1);
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* row = src.rgba + static_cast<size_t>(y - oy) * stride;
+      u32* d = pixels + static_cast<size_t>(y) * pitch;
+      if (src.opaque && paint.plain) {
+        // The background's path: a plain copy, channels swapped.
+        for (int x = x0; x < x1; ++x) {
+          u32 v = Load(row + static_cast<size_t>(x - ox) * 4);
+          d[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        }
+        continue;
+      }
+      for (int x = x0; x < x1; ++x) {
+        u32 v = Load(row + static_cast<size_t>(x - ox) * 4);
+        u32 a = v >> 24;
+        if (a == 0) continue;
+        if (paint.plain) {
+          if (straight) v = Premultiply(v);
+          v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+          if (a == 255)
+            d[x] = v;
+          else
+            Over(d + x, v);
+          continue;
+        }
+        if (straight) v = Premultiply(v);
+        Over(d + x, paint.Apply(v & kLanes, (v >> 8) & kLanes));
+      }
+    }
+    return;
+  }
+
+  // Where each column samples, worked out once for all rows.
+  cols_.resize(static_cast<size_t>(x1 - x0) * 3);
+  for (int x = x0; x < x1; ++x) {
+    float c = x + 0.5f;
+    float u = (style.flipX ? dst.x + dst.w - c : c - dst.x) * sx - 0.5f;
+    Tap t = TapAt(u, src.width);
+    int* out = &cols_[static_cast<size_t>(x - x0) * 3];
+    out[0] = t.i0 * 4, out[1] = t.i1 * 4, out[2] = static_cast<int>(t.f);
+  }
+  for (int y = y0; y < y1; ++y) {
+    float c = y + 0.5f;
+    Tap ty = TapAt((style.flipY ? dst.y + dst.h - c : c - dst.y) * sy - 0.5f, src.height);
+    const std::uint8_t* r0 = src.rgba + static_cast<size_t>(ty.i0) * stride;
+    const std::uint8_t* r1 = src.rgba + static_cast<size_t>(ty.i1) * stride;
+    u32* d = pixels + static_cast<size_t>(y) * pitch;
+    const int* col = cols_.data();
+    for (int x = x0; x < x1; ++x, col += 3) {
+      u32 p00 = Load(r0 + col[0]), p10 = Load(r0 + col[1]);
+      u32 p01 = Load(r1 + col[0]), p11 = Load(r1 + col[1]);
+      if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;  // all clear
+      if (straight && ((p00 & p10 & p01 & p11) >> 24) != 255) {
+        p00 = Premultiply(p00), p10 = Premultiply(p10);
+        p01 = Premultiply(p01), p11 = Premultiply(p11);
+      }
+      u32 rb, ga;
+      Mix(p00, p10, p01, p11, static_cast<u32>(col[2]), ty.f, rb, ga);
+      Over(d + x, paint.Apply(rb, ga));
+    }
+  }
+}
+
+void SoftCanvas::DrawTransformed(const Source& src, const Rect& dst, const Style& style) {
+  // The rectangle's corners turned about the pivot give the pixels to visit; each pixel
+  // centre is turned back into the rectangle to find what it shows.
+  const float rad = style.rotation * 3.14159265358979f / 180;
+  const float cs = std::cos(rad), sn = std::sin(rad);
+  const Vec2 p = style.pivot;
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (Vec2 c : {Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x, dst.y + dst.h},
+                 Vec2{dst.x + dst.w, dst.y + dst.h}}) {
+    // Counter-clockwise on a screen whose y runs down.
+    float dx = c.x - p.x, dy = c.y - p.y;
+    float x = p.x + dx * cs + dy * sn, y = p.y - dx * sn + dy * cs;
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  int x0 = std::max(clip.x0, static_cast<int>(std::floor(minX)));
+  int x1 = std::min(clip.x1, static_cast<int>(std::ceil(maxX)));
+  int y0 = std::max(clip.y0, static_cast<int>(std::floor(minY)));
+  int y1 = std::min(clip.y1, static_cast<int>(std::ceil(maxY)));
+  if (x0 >= x1 || y0 >= y1) return;
+
+  const Paint paint(style);
+  const float sx = src.width / dst.w, sy = src.height / dst.h;
+  const bool straight = !src.premultiplied && !src.opaque;
+  const size_t stride = static_cast<size_t>(src.width) * 4;
+  const int w = src.width, h = src.height;
+  // Picture coordinates (in pixels, centres at +0.5) step linearly along a screen row.
+  const float dudx = cs * sx, dvdx = sn * sy;
+  auto fetch = [&](int i, int j) -> u32 {
+    if (i < 0 || j < 0 || i >= w || j >= h) return 0;  // outside: clear, so edges are smooth
+    u32 v = Load(src.rgba + static_cast<size_t>(j) * stride + static_cast<size_t>(i) * 4);
+    return straight ? Premultiply(v) : v;
+  };
+  for (int y = y0; y < y1; ++y) {
+    float dx = x0 + 0.5f - p.x, dy = y + 0.5f - p.y;
+    float lx = p.x + dx * cs - dy * sn - dst.x, ly = p.y + dx * sn + dy * cs - dst.y;
+    float u = lx * sx, v = ly * sy;
+    u32* d = pixels + static_cast<size_t>(y) * pitch;
+    for (int x = x0; x < x1; ++x, u += dudx, v += dvdx) {
+      if (u <= -1 || v <= -1 || u >= w + 1 || v >= h + 1) continue;
+      float uu = style.flipX ? w - u : u, vv = style.flipY ? h - v : v;
+      float fu = uu - 0.5f, fv = vv - 0.5f;
+      int i = static_cast<int>(std::floor(fu)), j = static_cast<int>(std::floor(fv));
+      u32 fx = static_cast<u32>((fu - i) * 256), fy = static_cast<u32>((fv - j) * 256);
+      u32 p00 = fetch(i, j), p10 = fetch(i + 1, j), p01 = fetch(i, j + 1),
+          p11 = fetch(i + 1, j + 1);
+      if (((p00 | p10 | p01 | p11) >> 24) == 0) continue;
+      u32 rb, ga;
+      Mix(p00, p10, p01, p11, std::min(fx, 256u), std::min(fy, 256u), rb, ga);
+      Over(d + x, paint.Apply(rb, ga));
+    }
+  }
+}
+
+void SoftCanvas::Fill(const Rect& r, Color c) {
+  if (!pixels || c.a <= 0) return;
+  int x0, x1, y0, y1;
+  Span(r.x, r.x + r.w, clip.x0, clip.x1, x0, x1);
+  Span(r.y, r.y + r.h, clip.y0, clip.y1, y0, y1);
+  auto byte = [](float v) { return static_cast<u32>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+  u32 a = byte(c.a);
+  u32 s = (a << 24) | (MulLanes((byte(c.r) << 16) | byte(c.b), a)) | (MulLanes(byte(c.g), a) << 8);
+  for (int y = y0; y < y1; ++y) {
+    u32* d = pixels + static_cast<size_t>(y) * pitch;
+    if (a == 255)
+      std::fill(d + x0, d + x1, s);
+    else
+      for (int x = x0; x < x1; ++x) Over(d + x, s);
+  }
+}
+
+std::vector<std::uint8_t> SoftCanvas::Shrink(const Picture& src, int factor, int* w, int* h) {
+  const int sw = src.width, sh = src.height;
+  const int tw = (sw + factor - 1) / factor, th = (sh + factor - 1) / factor;
+  std::vector<std::uint8_t> out(static_cast<size_t>(tw) * th * 4);
+  for (int ty = 0; ty < th; ++ty)
+    for (int tx = 0; tx < tw; ++tx) {
+      u32 sum[4] = {0, 0, 0, 0}, n = 0;
+      for (int y = ty * factor; y < std::min(sh, (ty + 1) * factor); ++y)
+        for (int x = tx * factor; x < std::min(sw, (tx + 1) * factor); ++x) {
+          u32 v = Premultiply(Load(&src.rgba[(static_cast<size_t>(y) * sw + x) * 4]));
+          for (int k = 0; k < 4; ++k) sum[k] += (v >> (8 * k)) & 0xFF;
+          ++n;
+        }
+      std::uint8_t* o = &out[(static_cast<size_t>(ty) * tw + tx) * 4];
+      for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>((sum[k] + n / 2) / n);
+    }
+  *w = tw;
+  *h = th;
+  return out;
+}
+
+bool SoftCanvas::IsOpaque(const Picture& p) {
+  std::uint8_t all = 0xFF;
+  for (size_t i = 3; i < p.rgba.size(); i += 4) all &= p.rgba[i];
+  return all == 0xFF && !p.rgba.empty();
+}
+
+}  // namespace engine
