@@ -301,6 +301,7 @@ void SdlRenderer::EvictPictures() {
       Release(t);
       it = pictures_.erase(it);
     } else {
+      std::erase_if(t.sized, [&](auto& s) { return s.lastUsed + 120 < frame_; });
       ++it;
     }
   }
@@ -560,11 +561,43 @@ void SdlRenderer::DrawDirect(PictureTextures& t, const Picture& p, const Rect& s
   }
   SoftCanvas::Source src = SoftCanvas::Source::Of(p, t.opaqueKnown == 1);
   if (t.smallFactor > 1) src = {t.small.data(), t.smallW, t.smallH, true, t.opaqueKnown == 1};
+  SoftCanvas::Style how = style;
+  if (std::fmod(style.rotation, 360.f) == 0) {
+    // A picture that keeps showing at one size gets a copy made at that size: drawing it is
+    // then a plain copy instead of resampling, frame after frame. Only copies no larger than
+    // what they are made from, so memory stays bounded.
+    Rect at = SoftCanvas::Snap(screen);
+    int w = static_cast<int>(at.w), h = static_cast<int>(at.h);
+    if (w > 0 && h > 0 && (w != src.width || h != src.height) &&
+        static_cast<long>(w) * h <= static_cast<long>(src.width) * src.height) {
+      auto same = [&](const PictureTextures::Sized& s) {
+        return s.w == w && s.h == h && s.flipX == style.flipX && s.flipY == style.flipY &&
+               s.factor == t.smallFactor;
+      };
+      auto it = std::find_if(t.sized.begin(), t.sized.end(), same);
+      if (it == t.sized.end()) {
+        if (t.sized.size() >= 3)
+          t.sized.erase(std::min_element(t.sized.begin(), t.sized.end(),
+                                         [](auto& a, auto& b) { return a.lastUsed < b.lastUsed; }));
+        t.sized.push_back({w, h, style.flipX, style.flipY, t.smallFactor});
+        it = t.sized.end() - 1;
+      }
+      it->lastUsed = frame_;
+      if (it->rgba.empty() && ++it->uses >= 3) {  // not for a size that only passes by
+        it->rgba = SoftCanvas::Resample(src, w, h, style.flipX, style.flipY);
+        ++uploads_;
+      }
+      if (!it->rgba.empty()) {
+        src = {it->rgba.data(), w, h, true, src.opaque};
+        how.flipX = how.flipY = false;
+      }
+    }
+  }
   // An opaque picture that covers the area still to be cleared makes the clear needless.
   bool covers = t.opaqueKnown == 1 && style.tint.a >= 1 && !style.silhouette &&
                 std::fmod(style.rotation, 360.f) == 0;
   SettleClear(covers ? &screen : nullptr);
-  canvas_.Draw(src, screen, style);
+  canvas_.Draw(src, screen, how);
 }
 
 void SdlRenderer::Fill(const Rect& screen, Color c) {

@@ -76,6 +76,15 @@ class SdlRenderer : public Renderer {
     std::vector<std::uint8_t> small;
     int smallW = 0, smallH = 0, smallFactor = 0;
     int opaqueKnown = -1;  // -1 not looked at yet
+    struct Sized {         // the picture resampled to a size it keeps showing at
+      int w = 0, h = 0;
+      bool flipX = false, flipY = false;
+      int factor = 1;  // of the smaller copy it was made from
+      int uses = 0;
+      std::uint64_t lastUsed = 0;
+      std::vector<std::uint8_t> rgba;
+    };
+    std::vector<Sized> sized;
   };
   PictureTextures* Textures(const PictureRef& picture);
   PictureTextures* Textures(const Picture& picture);

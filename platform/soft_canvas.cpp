@@ -130,71 +130,31 @@ void SoftCanvas::Draw(const Source& src, const Rect& dst, const Style& style) {
     DrawAxisAligned(src, dst, style);
 }
 
-void SoftCanvas::DrawAxisAligned(const Source& src, const Rect& dst, const Style& style) {
-  int x0, x1, y0, y1;
-  Span(dst.x, dst.x + dst.w, clip.x0, clip.x1, x0, x1);
-  Span(dst.y, dst.y + dst.h, clip.y0, clip.y1, y0, y1);
-  if (x0 >= x1 || y0 >= y1) return;
-  const Paint paint(style);
+namespace {
+// Bilinear samples of `src` spread over the whole-pixel rectangle `dst`, for the pixels in
+// [x0, x1) × [y0, y1); `put(x, y, rb, ga)` takes each one that is not clear (alpha
+// multiplied in, picture byte order). Where a pixel samples depends only on its place in
+// `dst`, so a copy made at the rectangle's size shows exactly what sampling on the spot does.
+template <class Put>
+void Sample(const SoftCanvas::Source& src, const Rect& dst, bool flipX, bool flipY, int x0, int x1,
+            int y0, int y1, std::vector<int>& cols, Put put) {
   const float sx = src.width / dst.w, sy = src.height / dst.h;
   const bool straight = !src.premultiplied && !src.opaque;
   const size_t stride = static_cast<size_t>(src.width) * 4;
-
-  // At its own size a picture lands on whole pixels: each screen pixel is one picture pixel
-  // (a shift of under half a pixel nobody sees, and no blur from resampling).
-  const bool exact = std::fabs(dst.w - src.width) < 0.01f &&
-                     std::fabs(dst.h - src.height) < 0.01f && !style.flipX && !style.flipY;
-  if (exact) {
-    const int ox = static_cast<int>(std::lround(dst.x)), oy = static_cast<int>(std::lround(dst.y));
-    Span(ox, ox + src.width, clip.x0, clip.x1, x0, x1);
-    Span(oy, oy + src.height, clip.y0, clip.y1, y0, y1);
-    for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* row = src.rgba + static_cast<size_t>(y - oy) * stride;
-      u32* d = pixels + static_cast<size_t>(y) * pitch;
-      if (src.opaque && paint.plain) {
-        // The background's path: a plain copy, channels swapped.
-        for (int x = x0; x < x1; ++x) {
-          u32 v = Load(row + static_cast<size_t>(x - ox) * 4);
-          d[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-        }
-        continue;
-      }
-      for (int x = x0; x < x1; ++x) {
-        u32 v = Load(row + static_cast<size_t>(x - ox) * 4);
-        u32 a = v >> 24;
-        if (a == 0) continue;
-        if (paint.plain) {
-          if (straight) v = Premultiply(v);
-          v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-          if (a == 255)
-            d[x] = v;
-          else
-            Over(d + x, v);
-          continue;
-        }
-        if (straight) v = Premultiply(v);
-        Over(d + x, paint.Apply(v & kLanes, (v >> 8) & kLanes));
-      }
-    }
-    return;
-  }
-
   // Where each column samples, worked out once for all rows.
-  cols_.resize(static_cast<size_t>(x1 - x0) * 3);
+  cols.resize(static_cast<size_t>(x1 - x0) * 3);
   for (int x = x0; x < x1; ++x) {
     float c = x + 0.5f;
-    float u = (style.flipX ? dst.x + dst.w - c : c - dst.x) * sx - 0.5f;
-    Tap t = TapAt(u, src.width);
-    int* out = &cols_[static_cast<size_t>(x - x0) * 3];
+    Tap t = TapAt((flipX ? dst.x + dst.w - c : c - dst.x) * sx - 0.5f, src.width);
+    int* out = &cols[static_cast<size_t>(x - x0) * 3];
     out[0] = t.i0 * 4, out[1] = t.i1 * 4, out[2] = static_cast<int>(t.f);
   }
   for (int y = y0; y < y1; ++y) {
     float c = y + 0.5f;
-    Tap ty = TapAt((style.flipY ? dst.y + dst.h - c : c - dst.y) * sy - 0.5f, src.height);
+    Tap ty = TapAt((flipY ? dst.y + dst.h - c : c - dst.y) * sy - 0.5f, src.height);
     const std::uint8_t* r0 = src.rgba + static_cast<size_t>(ty.i0) * stride;
     const std::uint8_t* r1 = src.rgba + static_cast<size_t>(ty.i1) * stride;
-    u32* d = pixels + static_cast<size_t>(y) * pitch;
-    const int* col = cols_.data();
+    const int* col = cols.data();
     for (int x = x0; x < x1; ++x, col += 3) {
       u32 p00 = Load(r0 + col[0]), p10 = Load(r0 + col[1]);
       u32 p01 = Load(r1 + col[0]), p11 = Load(r1 + col[1]);
@@ -205,9 +165,76 @@ void SoftCanvas::DrawAxisAligned(const Source& src, const Rect& dst, const Style
       }
       u32 rb, ga;
       Mix(p00, p10, p01, p11, static_cast<u32>(col[2]), ty.f, rb, ga);
-      Over(d + x, paint.Apply(rb, ga));
+      put(x, y, rb, ga);
     }
   }
+}
+}  // namespace
+
+Rect SoftCanvas::Snap(const Rect& r) {
+  // Whole pixels, the size rounded on its own so a picture keeps one size wherever it is.
+  return {std::round(r.x), std::round(r.y), std::round(r.w), std::round(r.h)};
+}
+
+void SoftCanvas::DrawAxisAligned(const Source& src, const Rect& given, const Style& style) {
+  const Rect dst = Snap(given);
+  if (dst.w <= 0 || dst.h <= 0) return;
+  const int ox = static_cast<int>(dst.x), oy = static_cast<int>(dst.y);
+  const int x0 = std::max(clip.x0, ox), x1 = std::min(clip.x1, ox + static_cast<int>(dst.w));
+  const int y0 = std::max(clip.y0, oy), y1 = std::min(clip.y1, oy + static_cast<int>(dst.h));
+  if (x0 >= x1 || y0 >= y1) return;
+  const Paint paint(style);
+
+  if (static_cast<int>(dst.w) != src.width || static_cast<int>(dst.h) != src.height ||
+      style.flipX || style.flipY) {
+    Sample(src, dst, style.flipX, style.flipY, x0, x1, y0, y1, cols_,
+           [&](int x, int y, u32 rb, u32 ga) {
+             Over(pixels + static_cast<size_t>(y) * pitch + x, paint.Apply(rb, ga));
+           });
+    return;
+  }
+  // At its own size each screen pixel is one picture pixel.
+  const bool straight = !src.premultiplied && !src.opaque;
+  const size_t stride = static_cast<size_t>(src.width) * 4;
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* row = src.rgba + static_cast<size_t>(y - oy) * stride;
+    u32* d = pixels + static_cast<size_t>(y) * pitch;
+    if (src.opaque && paint.plain) {
+      // The background's path: a plain copy, channels swapped.
+      for (int x = x0; x < x1; ++x) {
+        u32 v = Load(row + static_cast<size_t>(x - ox) * 4);
+        d[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+      }
+      continue;
+    }
+    for (int x = x0; x < x1; ++x) {
+      u32 v = Load(row + static_cast<size_t>(x - ox) * 4);
+      u32 a = v >> 24;
+      if (a == 0) continue;
+      if (straight) v = Premultiply(v);
+      if (paint.plain) {
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        if (a == 255)
+          d[x] = v;
+        else
+          Over(d + x, v);
+        continue;
+      }
+      Over(d + x, paint.Apply(v & kLanes, (v >> 8) & kLanes));
+    }
+  }
+}
+
+std::vector<std::uint8_t> SoftCanvas::Resample(const Source& src, int w, int h, bool flipX,
+                                               bool flipY) {
+  std::vector<std::uint8_t> out(static_cast<size_t>(w) * h * 4);
+  std::vector<int> cols;
+  const Rect dst{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  Sample(src, dst, flipX, flipY, 0, w, 0, h, cols, [&](int x, int y, u32 rb, u32 ga) {
+    u32 v = rb | (ga << 8);
+    std::memcpy(&out[(static_cast<size_t>(y) * w + x) * 4], &v, 4);
+  });
+  return out;
 }
 
 void SoftCanvas::DrawTransformed(const Source& src, const Rect& dst, const Style& style) {

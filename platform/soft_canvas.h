@@ -55,6 +55,12 @@ class SoftCanvas {
   /// A copy of `src` a whole `factor` smaller, box-filtered, with alpha multiplied in: what a
   /// picture shown at half size or less is drawn from.
   static std::vector<std::uint8_t> Shrink(const Picture& src, int factor, int* w, int* h);
+  /// `src` resampled to w × h, alpha multiplied in: drawn at that size (at whole pixels) it
+  /// shows exactly what drawing `src` there shows, at the cost of a plain copy.
+  static std::vector<std::uint8_t> Resample(const Source& src, int w, int h, bool flipX,
+                                            bool flipY);
+  /// The whole-pixel rectangle a picture given `r` covers.
+  static Rect Snap(const Rect& r);
   /// True when every pixel of `p` is fully opaque.
   static bool IsOpaque(const Picture& p);
 
