@@ -39,6 +39,8 @@ class Renderer {
   /// The pixels of the last drawn frame, or nothing if this renderer keeps none.
   virtual std::optional<Picture> ReadPixels() = 0;
   virtual bool SupportsShader(std::string_view shader) const = 0;
+  /// True when the picture has no see-through pixel: what it covers need not be drawn.
+  virtual bool IsOpaque(const PictureRef& /*picture*/) { return false; }
   /// Character boxes of a label, in its local units (y up, origin at the rectangle's pivot).
   virtual std::vector<CharBox> Layout(const Text& label) = 0;
 };

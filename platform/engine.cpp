@@ -771,6 +771,22 @@ void Engine::Draw() {
     else
       r.DrawRect(it.screen, img->color);
   };
+  // What lies under an opaque picture that covers the whole area is not drawn (a loading
+  // panel over the menu, a board's background over the clear colour).
+  auto firstShown = [&](const Rect& area) -> size_t {
+    for (size_t i = items_.size(); i-- > 0;) {
+      const DrawItem& it = items_[i];
+      if (it.text) continue;
+      auto* img = static_cast<Image*>(it.c);
+      const Rect& s = it.screen;
+      if (img->picture && !img->silhouette && !img->material && !img->preserveAspect &&
+          img->color.a >= 1 && it.c->gameObject().worldRotation() == 0 && s.x <= area.x &&
+          s.y <= area.y && s.x + s.w >= area.x + area.w && s.y + s.h >= area.y + area.h &&
+          r.IsOpaque(img->picture))
+        return i;
+    }
+    return 0;
+  };
   bool partial = !full && !dirty.empty();
   if (partial) {
     for (auto& d : dirty) {
@@ -778,13 +794,19 @@ void Engine::Draw() {
         partial = false;
         break;
       }
-      for (auto& it : items_)
-        if (it.reach.Overlaps(d)) drawItem(it);
+      for (size_t i = firstShown(d); i < items_.size(); ++i)
+        if (items_[i].reach.Overlaps(d)) drawItem(items_[i]);
     }
   }
   if (!partial) {
     r.Begin(clear);
-    for (auto& it : items_) drawItem(it);
+    const float scale =
+        std::min(r.width() / Camera::kReferenceWidth, r.height() / Camera::kReferenceHeight);
+    const float cw = Camera::kReferenceWidth * scale, ch = Camera::kReferenceHeight * scale;
+    const float x0 = std::round((r.width() - cw) / 2), y0 = std::round((r.height() - ch) / 2);
+    const Rect canvas{x0, y0, std::round((r.width() + cw) / 2) - x0,
+                      std::round((r.height() + ch) / 2) - y0};
+    for (size_t i = firstShown(canvas); i < items_.size(); ++i) drawItem(items_[i]);
     for (auto& g : gui_) {
       switch (g.kind) {
         case GuiCommand::Texture:

@@ -600,6 +600,16 @@ void SdlRenderer::DrawDirect(PictureTextures& t, const Picture& p, const Rect& s
   canvas_.Draw(src, screen, how);
 }
 
+bool SdlRenderer::IsOpaque(const PictureRef& picture) {
+  if (!picture) return false;
+  PictureTextures* t = Textures(picture);
+  if (t->opaqueKnown < 0) {
+    t->opaqueKnown = SoftCanvas::IsOpaque(*picture);
+    ++uploads_;
+  }
+  return t->opaqueKnown == 1;
+}
+
 void SdlRenderer::Fill(const Rect& screen, Color c) {
   if (c.a <= 0) return;
   SettleClear(nullptr);

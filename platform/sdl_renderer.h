@@ -48,6 +48,7 @@ class SdlRenderer : public Renderer {
     return shader.empty() || shader == "Silhouette";
   }
   std::vector<CharBox> Layout(const Text& label) override { return text_.Layout(label); }
+  bool IsOpaque(const PictureRef& picture) override;
 
   /// Reads the output size again (after a resize); a minimised window keeps the last one.
   void RefreshSize();

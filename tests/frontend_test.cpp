@@ -178,6 +178,32 @@ TEST(FrontendPixels, SilhouetteIsOneFlatColourAndClearPixelsShowWhatLiesUnder) {
   EXPECT_EQ(PixelAt(f, d.at("Faded", 0.75f, 0.5f)), ground);
 }
 
+TEST(FrontendPixels, AFullScreenPanelHidesWhatLiesUnderOnlyWhenNothingShowsThrough) {
+  PictureRef grey = MakePicture(8, 8, [](int, int) { return RGBA{100, 100, 100, 255}; });
+  struct Case {
+    const char* name;
+    float alpha, turn;
+    bool boxShows;
+  } cases[] = {{"opaque", 1, 0, false}, {"faded", 0.5f, 0, true}, {"turned", 1, 30, true}};
+  for (auto& c : cases) {
+    Drawn d;
+    d.start([&] {
+      // In a corner of the screen: a turned panel leaves the corners uncovered.
+      Box("Box", nullptr, {-860, 440}, {200, 200}).AddComponent<Image>().color = {1, 0, 0, 1};
+      auto& panel = Box("Panel", nullptr, {}, {1920, 1080});
+      auto& image = panel.AddComponent<Image>();
+      image.picture = grey;
+      image.color.a = c.alpha;
+      panel.localRotation = c.turn;
+    });
+    d.game.frame();  // the panel is known by now, whichever frame draws it first
+    d.game.find("Box")->localPosition.x += 4;
+    d.game.frame();
+    RGBA corner = PixelAt(d.frame(), d.at("Box", 0.05f, 0.05f));
+    EXPECT_EQ(corner[0] > 150, c.boxShows) << c.name << ": red " << corner[0];
+  }
+}
+
 TEST(FrontendPixels, ImagesTurnCounterClockwiseAboutTheirPivot) {
   Drawn d;
   PictureRef pic = MakePicture(20, 20, [](int, int y) {
