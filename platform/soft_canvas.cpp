@@ -330,9 +330,23 @@ std::vector<std::uint8_t> SoftCanvas::Shrink(const Picture& src, int factor, int
 }
 
 bool SoftCanvas::IsOpaque(const Picture& p) {
-  std::uint8_t all = 0xFF;
-  for (size_t i = 3; i < p.rgba.size(); i += 4) all &= p.rgba[i];
-  return all == 0xFF && !p.rgba.empty();
+  if (p.rgba.empty()) return false;
+  // Eight bytes at a time, a block at a time: a see-through picture usually says so early.
+  const std::uint8_t* d = p.rgba.data();
+  const size_t n = p.rgba.size() / 8 * 8;
+  const std::uint64_t alpha = 0xFF000000FF000000ull;
+  for (size_t block = 0; block < n; block += 4096) {
+    std::uint64_t all = alpha;
+    for (size_t i = block; i < std::min(n, block + 4096); i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, d + i, 8);
+      all &= v;
+    }
+    if ((all & alpha) != alpha) return false;
+  }
+  for (size_t i = n + 3; i < p.rgba.size(); i += 4)
+    if (d[i] != 0xFF) return false;
+  return true;
 }
 
 }  // namespace engine
