@@ -38,6 +38,10 @@ std::string FindAssets(const std::string& given) {
 }
 
 namespace {
+// The longest a resting screen goes without a frame. Below the engine's one-third-second cap
+// on a frame's delta, so game time keeps pace with real time while nothing happens.
+constexpr std::chrono::milliseconds kIdleFrame{100};
+
 bool WritePng(Renderer& r, const std::string& path) {
   auto pixels = r.ReadPixels();
   if (!pixels) {
@@ -116,10 +120,27 @@ int RunGame(const Flags& flags) {
     if (flags.quitAfter >= 0 && Time::realtimeSinceStartup() >= flags.quitAfter) break;
     if (!flags.fast) {
       int fps = std::max(1, Application::targetFrameRate());
-      nextFrame += std::chrono::nanoseconds(1000000000 / fps);
+      const auto period = std::chrono::nanoseconds(1000000000 / fps);
+      nextFrame += period;
       auto now = clock::now();
       if (nextFrame < now - std::chrono::milliseconds(100)) nextFrame = now;
-      std::this_thread::sleep_until(nextFrame);
+      // A still screen waiting for the child: no frames until input arrives or a timed routine
+      // is due, yet one at least every kIdleFrame so per-frame logic (Update) is never more
+      // than that late. Game time stays right: the next frame's delta is the real wait.
+      std::chrono::duration<double> idle(eng.SecondsUntilNeeded());
+      if (frontend && idle > 2 * period) {
+        auto wakeAt = last + std::chrono::duration_cast<clock::duration>(
+                                 std::min<std::chrono::duration<double>>(idle, kIdleFrame));
+        if (flags.quitAfter >= 0)
+          wakeAt = std::min(
+              wakeAt,
+              last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(
+                         flags.quitAfter - Time::realtimeSinceStartup())));
+        if (wakeAt > now) frontend->WaitEvents(std::chrono::duration<double>(wakeAt - now).count());
+        nextFrame = clock::now();
+      } else {
+        std::this_thread::sleep_until(nextFrame);
+      }
     }
   }
 

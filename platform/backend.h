@@ -2,9 +2,11 @@
 // null versions here keep the same timing with no window, no sound and no pixels; the SDL2
 // front end draws for real (in a window or offscreen).
 #pragma once
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/assets.h"
@@ -65,6 +67,12 @@ class Frontend {
   virtual AudioDevice& audio() = 0;
   /// Feeds pointer and key events to the engine; false once the user closed the window.
   virtual bool PollEvents(Engine& engine) = 0;
+  /// Blocks until an event arrives (left for PollEvents), Wake is called, or `seconds` pass.
+  virtual void WaitEvents(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
+  /// Ends a WaitEvents early; any thread may call it.
+  virtual void Wake() {}
 };
 
 std::unique_ptr<Renderer> MakeNullRenderer(int width, int height);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
@@ -56,6 +57,7 @@ bool Engine::exists() {
 }
 
 void Engine::SetFrontend(Frontend* f) {
+  std::lock_guard lock(jobsMutex_);
   frontend_ = f;
 }
 Renderer& Engine::renderer() {
@@ -76,6 +78,8 @@ void Engine::Start(int firstScene) {
 void Engine::Post(std::function<void()> job) {
   std::lock_guard lock(jobsMutex_);
   jobs_.push_back(std::move(job));
+  // The game thread may be waiting for input with nothing due: the job should not wait too.
+  if (frontend_ && std::this_thread::get_id() != gameThread_) frontend_->Wake();
 }
 
 void Engine::Register(RoutineState*, std::weak_ptr<RoutineState> w) {
@@ -190,6 +194,41 @@ void Engine::Frame(double dt) {
   ResumeRoutines(true, false);
   RunDestroys();
   phase = Phase::Idle;
+}
+
+double Engine::SecondsUntilNeeded() {
+  // A few frames at the full rate after the last change, so motion that pauses for a frame
+  // (a drag between moves, an animation's still frame) keeps its pace.
+  constexpr long kSettleFrames = 3;
+  if (clock.frame - drawnFrame_ < kSettleFrames || clock.frame - treeChangedFrame_ < kSettleFrames)
+    return 0;
+  if (pendingScene >= 0 || !inputQueue_.empty() || !destroyQueue_.empty() || pointersDown() > 0)
+    return 0;
+  {
+    std::lock_guard lock(jobsMutex_);
+    if (!jobs_.empty()) return 0;
+  }
+  double soonest = std::numeric_limits<double>::infinity();
+  for (auto& weak : routines_) {
+    auto s = weak.lock();
+    if (!s || s->Done()) continue;
+    const Wait& w = s->wait;
+    switch (w.kind) {
+      case Wait::Kind::GameTime:
+        if (clock.timeScale > 0)
+          soonest = std::min(soonest, (w.until - clock.time) / clock.timeScale);
+        break;
+      case Wait::Kind::RealTime:
+        soonest = std::min(soonest, w.until - clock.realtime);
+        break;
+      case Wait::Kind::None:
+      case Wait::Kind::Routine:  // the routine waited for has a wait of its own
+        break;
+      default:  // a frame, the end of one, a physics step, a condition checked every frame
+        return 0;
+    }
+  }
+  return std::max(0.0, soonest);
 }
 
 void Engine::LoadPendingScene() {
@@ -822,6 +861,7 @@ void Engine::Draw() {
     }
   }
   r.Present();
+  drawnFrame_ = clock.frame;
   shown_.swap(items_);
   if (++framesDrawn_ == 1) Trace::Mark("first-frame");
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -53,6 +54,11 @@ class Engine {
   void Start(int firstScene = 0);
   /// Runs one frame of `unscaledDt` real seconds.
   void Frame(double unscaledDt);
+  /// After a frame: real seconds from its start until the engine next has work of its own (a
+  /// timed routine due), or 0 while the next frame is wanted at the full rate: the screen
+  /// changed lately, a pointer is down, input, jobs, a scene load or tree changes are pending,
+  /// or a routine waits for a frame, a physics step or a condition. Infinity: nothing is due.
+  double SecondsUntilNeeded();
 
   // --- input, queued for step 4 of the next frame ---
   void PointerDown(int id, Vec2 screen);
@@ -108,7 +114,10 @@ class Engine {
   bool guiTap(const Rect& r) const;
 
   /// Any change of the object tree: the cached walk order is rebuilt before the next phase.
-  void TreeChanged() { ++treeVersion_; }
+  void TreeChanged() {
+    ++treeVersion_;
+    treeChangedFrame_ = clock.frame;
+  }
   /// Draws the next frame even if nothing on screen seems to have changed (window exposed).
   void Invalidate() { lastSignature_ = 0; }
   /// Frames actually drawn and presented; a resting screen draws none.
@@ -154,7 +163,8 @@ class Engine {
   std::vector<std::pair<size_t, bool>> drawableAt_;  // walk_ entries drawn: (index, is text)
   std::vector<std::weak_ptr<RoutineState>> routines_;
   std::vector<Ref<GameObject>> destroyQueue_;
-  std::mutex jobsMutex_;
+  std::mutex jobsMutex_;  // also guards frontend_ for Post's wake-up from other threads
+  std::thread::id gameThread_ = std::this_thread::get_id();
   std::vector<std::function<void()>> jobs_, jobsRunning_;
 
   struct InputEvent {
@@ -186,6 +196,8 @@ class Engine {
   bool lastGuiEmpty_ = true;
   std::uint64_t lastSignature_ = 0;
   long framesDrawn_ = 0;
+  long drawnFrame_ = 0;        // clock.frame of the last frame presented
+  long treeChangedFrame_ = 0;  // clock.frame of the last tree change
   int sceneJustLoaded_ = -1;
   std::uint64_t treeVersion_ = 1, walkVersion_ = 0;
 };

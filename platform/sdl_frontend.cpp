@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -28,6 +29,8 @@ class SdlFrontend : public Frontend {
   Renderer& renderer() override { return *renderer_; }
   AudioDevice& audio() override { return *audio_; }
   bool PollEvents(Engine& engine) override;
+  void WaitEvents(double seconds) override;
+  void Wake() override;
 
  private:
   Vec2 MousePixels(int x, int y) const;
@@ -209,6 +212,26 @@ void SdlFrontend::WriteDump(Engine& engine) {
     Debug::Log("Scene dump written to " + path);
   else
     Debug::LogError("Cannot write the scene dump " + path);
+}
+
+// Pushed by Wake; PollEvents drops it like any event it has no use for.
+Uint32 WakeEventType() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+void SdlFrontend::WaitEvents(double seconds) {
+  // Without a window SDL would poll for events every millisecond instead of waiting.
+  if (!window_) return Frontend::WaitEvents(seconds);
+  int ms = static_cast<int>(std::ceil(seconds * 1000));
+  if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void SdlFrontend::Wake() {
+  if (!window_ || WakeEventType() == static_cast<Uint32>(-1)) return;
+  SDL_Event e{};
+  e.type = WakeEventType();
+  SDL_PushEvent(&e);
 }
 
 bool SdlFrontend::PollEvents(Engine& engine) {
