@@ -1,6 +1,8 @@
 // The engine's lifecycle rules that the game's components rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <thread>
 
 #include "platform/harness.h"
@@ -238,6 +240,112 @@ TEST_F(EngineTest, RunOnLoadHooksRunOnceAroundTheFirstLoad) {
   SceneManager::LoadScene(0);
   game.frame();
   EXPECT_EQ((std::vector<std::string>{"before", "after:objects exist"}), order);
+}
+
+namespace {
+struct Busy : Component {  // keeps the loop at the full rate in one way or another
+  Routine EveryFrame() {
+    for (;;) co_await NextFrame();
+  }
+  Routine Until() {
+    co_await WaitUntil([] { return false; });
+  }
+};
+Harness& RestingScene(Harness& game) {
+  game.start([] {
+    SceneManager::Register(0, "S", [] {
+      auto& box = GameObject::Create("Box");
+      box.SetSize({200, 200});
+      box.AddComponent<Image>().color = {1, 0, 0, 1};
+      box.AddComponent<Runner>();
+      box.AddComponent<Busy>();
+    });
+  });
+  game.runFrames(5);
+  return game;
+}
+}  // namespace
+
+TEST_F(EngineTest, ARestingScreenSaysHowLongNothingIsDue) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(Harness&, bool*)> act;
+    int frames;   // frames run after it
+    double idle;  // real seconds from the frame after those, or infinity, or 0
+  } cases[] = {
+      {"nothing running", [](Harness&, bool*) {}, 4, kInf},
+      {"a game-time wait",
+       [](Harness& g, bool* d) {
+         g.find<Runner>()->StartCoroutine(g.find<Runner>()->GameSeconds(2, d));
+       },
+       4, 2},
+      {"a game-time wait at half speed",
+       [](Harness& g, bool* d) {
+         Time::SetTimeScale(0.5f);
+         g.find<Runner>()->StartCoroutine(g.find<Runner>()->GameSeconds(1, d));
+       },
+       4, 2},
+      {"a game-time wait with time frozen",
+       [](Harness& g, bool* d) {
+         Time::SetTimeScale(0);
+         g.find<Runner>()->StartCoroutine(g.find<Runner>()->GameSeconds(1, d));
+       },
+       4, kInf},
+      {"a real-time wait with time frozen",
+       [](Harness& g, bool* d) {
+         Time::SetTimeScale(0);
+         g.find<Runner>()->StartCoroutine(g.find<Runner>()->RealSeconds(1.5, d));
+       },
+       4, 1.5},
+      {"a routine every frame",
+       [](Harness& g, bool*) { g.find<Busy>()->StartCoroutine(g.find<Busy>()->EveryFrame()); }, 4,
+       0},
+      {"a condition",
+       [](Harness& g, bool*) { g.find<Busy>()->StartCoroutine(g.find<Busy>()->Until()); }, 4, 0},
+      {"a finger held down", [](Harness& g, bool*) { g.press(g.screenOf(*g.find("Box"))); }, 4, 0},
+      {"a job posted", [](Harness&, bool*) { MainThread::Post([] {}); }, 0, 0},
+      {"a box that just moved", [](Harness& g, bool*) { g.find("Box")->localPosition.x += 50; }, 1,
+       0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness game({.draw = true});
+    RestingScene(game);
+    ASSERT_EQ(game.engine().SecondsUntilNeeded(), kInf) << "a still scene with nothing due";
+    bool done = false;
+    c.act(game, &done);
+    game.runFrames(c.frames);
+    double idle = game.engine().SecondsUntilNeeded();
+    if (c.idle == kInf || c.idle == 0)
+      EXPECT_EQ(idle, c.idle);
+    else
+      EXPECT_NEAR(idle, c.idle - c.frames * Harness::kFrame, 1e-4);
+    EXPECT_FALSE(done);
+    Time::SetTimeScale(1);
+  }
+}
+
+TEST_F(EngineTest, FramesAsFarApartAsTheEngineAllowsKeepTimedRoutinesOnTime) {
+  // The window's loop waits as long as the engine says (at most a tenth of a second): a
+  // countdown of one-second waits then ends when it would at 60 frames a second, in far
+  // fewer frames, and game time keeps pace with real time.
+  Harness game({.draw = true});
+  RestingScene(game);
+  auto* r = game.find<Runner>();
+  bool done = false;
+  const double start = Time::realtimeSinceStartup();
+  r->StartCoroutine(r->GameSeconds(5, &done));
+  int frames = 0;
+  while (!done && frames < 1000) {
+    double idle = game.engine().SecondsUntilNeeded();
+    game.frame(std::clamp(idle, Harness::kFrame, 0.1));
+    ++frames;
+  }
+  ASSERT_TRUE(done);
+  EXPECT_NEAR(Time::realtimeSinceStartup() - start, 5, Harness::kFrame);
+  EXPECT_NEAR(Time::time() - start, Time::realtimeSinceStartup() - start, 1e-3);
+  EXPECT_LT(frames, 70) << "ten frames a second, not sixty";
 }
 
 TEST(Multicast, AddingAndRemovingDuringAnInvocationIsSafe) {
