@@ -34,8 +34,8 @@ size_t g_recentBytes = 0;
 constexpr size_t kRecentBudget = 64u << 20;
 std::map<std::string, ClipRef> g_clips;
 
-const char* kExtensions[] = {"",      ".png", ".jpg", ".jpeg", ".ogg", ".wav",
-                             ".json", ".txt", ".csv", ".ttf",  ".otf"};
+const char* kExtensions[] = {"",     ".png",  ".jpg", ".jpeg", ".ogg", ".flac",
+                             ".wav", ".json", ".txt", ".csv",  ".ttf", ".otf"};
 
 bool Safe(std::string_view path) {
   if (path.empty()) return true;

@@ -1,5 +1,5 @@
 // Asset lookup under the assets root, by path without extension ("Textures/UI/Next"; .png .jpg
-// .ogg .wav .json .txt .csv .ttf .otf are tried in turn); a path
+// .ogg .flac .wav .json .txt .csv .ttf .otf are tried in turn); a path
 // that names a folder lists its files sorted by name. ".." and absolute paths are refused with
 // a logged error. Decoded pictures are cached, so a picture is decoded once and shared.
 //

@@ -45,7 +45,8 @@ const std::vector<std::string> kTerms{"Others/GDPRPolicy", "messageDoScreen", "d
                                       "enterMessage"};
 
 // The asset lookup finds a path given without extension by trying these in order.
-const std::vector<std::string> kExtensions{".png", ".jpg", ".ogg", ".wav", ".json", ".txt", ".csv"};
+const std::vector<std::string> kExtensions{".png", ".jpg",  ".ogg", ".flac",
+                                           ".wav", ".json", ".txt", ".csv"};
 
 fs::path Resolve(const std::string& assetPath) {
   for (const auto& ext : kExtensions) {

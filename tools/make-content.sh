@@ -5,7 +5,7 @@
 #
 #   tools/make-content.sh            # everything
 #
-# Needs: node + npm, rsvg-convert, ImageMagick, sox with OGG support, the Andika font.
+# Needs: node + npm, rsvg-convert, ImageMagick, sox with OGG and FLAC support, the Andika font.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,8 +31,8 @@ need soxi sox
 need fc-match fontconfig
 font_dir=/usr/share/fonts/truetype/andika
 [ -f "$font_dir/Andika-Regular.ttf" ] || missing+=("$font_dir/Andika-Regular.ttf (apt-get install fonts-sil-andika)")
-if command -v sox >/dev/null 2>&1 && ! sox -h 2>/dev/null | grep -q 'vorbis'; then
-  missing+=("sox OGG Vorbis support (apt-get install libsox-fmt-all)")
+if command -v sox >/dev/null 2>&1 && ! sox -h 2>/dev/null | grep 'FILE FORMATS' | grep -q 'vorbis.*flac\|flac.*vorbis'; then
+  missing+=("sox OGG Vorbis and FLAC support (apt-get install libsox-fmt-all)")
 fi
 if command -v fc-match >/dev/null 2>&1 && ! fc-match -f '%{family}' 'Andika:bold' | grep -q Andika; then
   missing+=("the Andika font for SVG text (apt-get install fonts-sil-andika)")
@@ -98,7 +98,10 @@ say "synthesising sounds and music"
 node "$content/synth.mjs" "$build"
 encode() { # one row of audio.tsv
   IFS=$'\t' read -r kind name effects <<<"$1"
-  local wav="$BUILD/audio/$name.wav" dest="$ASSETS/$kind/$name.ogg"
+  local wav="$BUILD/audio/$name.wav" dest="$ASSETS/$kind/$name.ogg" quality=4
+  # Music plays as long as the game runs: FLAC costs a small fraction of Vorbis to decode,
+  # which is most of what the game spends while it waits for the child.
+  [ "$kind" = Music ] && dest="$ASSETS/$kind/$name.flac" quality=8
   mkdir -p "$ASSETS/$kind"
   if [[ "$effects" == loop-reverb* ]]; then
     # Reverberate three copies and keep the middle one, so the tail of the loop's
@@ -106,7 +109,7 @@ encode() { # one row of audio.tsv
     local frames
     frames=$(soxi -s "$wav")
     sox -R "$wav" "$BUILD/audio/$name-3.wav" repeat 2
-    sox -R -G "$BUILD/audio/$name-3.wav" -r 44100 -C 4 "$dest" reverb ${effects#loop-reverb } \
+    sox -R -G "$BUILD/audio/$name-3.wav" -r 44100 -C "$quality" "$dest" reverb ${effects#loop-reverb } \
       trim "${frames}s" "${frames}s" gain -n -3
   else
     # shellcheck disable=SC2086
