@@ -1,8 +1,12 @@
-// Asset lookup on the file system; pictures decoded with SDL2_image (no window needed).
+// Asset lookup on the file system. PNG and JPEG decode straight into the picture's own
+// buffer with libpng and libjpeg; anything else (or a file they refuse) goes through SDL2_image.
 #include "platform/assets.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <setjmp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -60,6 +64,83 @@ void Remember(const PictureRef& p) {
   }
 }
 
+// libjpeg reports a fatal error by calling error_exit, which must not return.
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf back;
+};
+void JpegFail(j_common_ptr c) {
+  longjmp(reinterpret_cast<JpegError*>(c->err)->back, 1);
+}
+void JpegQuiet(j_common_ptr, int) {}
+
+// Only locals that stay untouched after setjmp, so the jump back leaves them valid.
+bool DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out) {
+  jpeg_decompress_struct c;
+  JpegError err;
+  c.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegFail;
+  err.mgr.emit_message = JpegQuiet;
+  if (setjmp(err.back)) {
+    jpeg_destroy_decompress(&c);
+    return false;
+  }
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&c, TRUE);
+  c.out_color_space = JCS_EXT_RGBA;  // libjpeg-turbo writes the alpha byte itself
+  jpeg_start_decompress(&c);
+  out.width = static_cast<int>(c.output_width);
+  out.height = static_cast<int>(c.output_height);
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row = out.rgba.data() + static_cast<size_t>(c.output_scanline) * out.width * 4;
+    jpeg_read_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  return true;
+}
+
+bool DecodePng(const std::uint8_t* data, size_t size, Picture& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+  image.format = PNG_FORMAT_RGBA;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+// Decoding into the picture itself needs no second full-size copy while it runs: a
+// background's would be 6 MB more at the moment the board loads.
+bool DecodeDirect(const std::vector<std::uint8_t>& bytes, Picture& out) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  bool ok = false;
+  if (bytes.size() > sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
+    ok = DecodePng(bytes.data(), bytes.size(), out);
+  else if (bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+    ok = DecodeJpeg(bytes.data(), bytes.size(), out);
+  if (!ok) out = Picture{};
+  return ok;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& file) {
+  std::vector<std::uint8_t> bytes;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return bytes;
+  bytes.resize(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) bytes.clear();
+  return bytes;
+}
+
 PictureRef FromSurface(SDL_Surface* s, std::string path) {
   if (!s) return nullptr;
   auto pic = std::make_shared<Picture>();
@@ -102,6 +183,18 @@ PictureRef FromSurface(SDL_Surface* s, std::string path) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return pic;
+}
+PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path) {
+  if (bytes.empty()) return nullptr;
+  std::shared_lock decoding(detail::DecodeMutex());
+  auto pic = std::make_shared<Picture>();
+  if (DecodeDirect(bytes, *pic)) {
+    pic->path = std::move(path);
+    return pic;
+  }
+  pic.reset();
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return FromSurface(IMG_Load_RW(rw, 1), std::move(path));
 }
 }  // namespace
 
@@ -191,12 +284,7 @@ PictureRef Assets::LoadPicture(std::string_view path) {
     if (Safe(key)) Debug::LogWarning("Assets: no picture at '" + key + "'");
     return nullptr;
   }
-  SDL_Surface* decoded = nullptr;
-  {
-    std::shared_lock decoding(detail::DecodeMutex());
-    decoded = IMG_Load(f.c_str());
-  }
-  PictureRef pic = FromSurface(decoded, key);
+  PictureRef pic = Decode(ReadFile(f), key);
   if (!pic) {
     Debug::LogError("Assets: cannot decode '" + key + "': " + IMG_GetError());
     return nullptr;
@@ -278,14 +366,7 @@ ClipRef Assets::LoadClip(std::string_view path) {
 }
 
 PictureRef Assets::DecodePicture(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* decoded = nullptr;
-  {
-    std::shared_lock decoding(detail::DecodeMutex());
-    decoded = IMG_Load_RW(rw, 1);
-  }
-  return FromSurface(decoded, "");
+  return Decode(bytes, "");
 }
 
 std::vector<std::uint8_t> Assets::EncodePng(const Picture& p) {
