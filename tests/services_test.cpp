@@ -161,7 +161,8 @@ TEST(Assets, LoadsPicturesTogetherInOrderAndKeepsABoardsPackDecoded) {
   }
   // Nobody holds them now; a later board still finds the same decoded pictures.
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (first[i]) EXPECT_EQ(Assets::LoadPicture(paths[i]).get(), first[i]) << paths[i];
+    if (!first[i]) continue;
+    EXPECT_EQ(Assets::LoadPicture(paths[i]).get(), first[i]) << paths[i];
   }
 }
 
