@@ -1,8 +1,12 @@
-// Asset lookup on the file system; pictures decoded with SDL2_image (no window needed).
+// Asset lookup on the file system. PNG and JPEG decode straight into the picture's own
+// buffer with libpng and libjpeg; anything else (or a file they refuse) goes through SDL2_image.
 #include "platform/assets.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <setjmp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,8 +34,11 @@ std::mutex g_cacheMutex;
 std::map<std::string, std::weak_ptr<const Picture>> g_pictures;
 std::list<PictureRef> g_recent;
 size_t g_recentBytes = 0;
-// Enough for a pack's pictures and both its backgrounds, so the next board decodes nothing.
-constexpr size_t kRecentBudget = 64u << 20;
+size_t g_decodingBytes = 0;  // pictures being decoded now, already counted against the budget
+// What a board holds (its background, the whole pack's items, balloons and buttons, some
+// 25 MB) and little more: the game stays within 60 MB, so the second background and the
+// menu's pictures decode again when they are next shown, on several cores at once.
+constexpr size_t kRecentBudget = 26u << 20;
 std::map<std::string, ClipRef> g_clips;
 
 const char* kExtensions[] = {"",     ".png",  ".jpg", ".jpeg", ".ogg", ".flac",
@@ -54,10 +61,117 @@ void Remember(const PictureRef& p) {
   }
   g_recent.push_front(p);
   g_recentBytes += p->rgba.size();
-  while (g_recentBytes > kRecentBudget && !g_recent.empty()) {
+  while (g_recentBytes + g_decodingBytes > kRecentBudget && !g_recent.empty()) {
     g_recentBytes -= g_recent.back()->rgba.size();
     g_recent.pop_back();
   }
+}
+
+// Counts a picture against the budget from the moment its pixels are allocated, dropping the
+// oldest cached ones first: a board decoding its pack on many threads at once then never
+// holds the whole pack on top of a full cache.
+class Reservation {
+ public:
+  void Take(size_t bytes) {
+    std::lock_guard lock(g_cacheMutex);
+    bytes_ += bytes;
+    g_decodingBytes += bytes;
+    while (g_recentBytes + g_decodingBytes > kRecentBudget && !g_recent.empty()) {
+      g_recentBytes -= g_recent.back()->rgba.size();
+      g_recent.pop_back();
+    }
+  }
+  void Release() {  // with g_cacheMutex held
+    g_decodingBytes -= bytes_;
+    bytes_ = 0;
+  }
+  ~Reservation() {
+    if (!bytes_) return;
+    std::lock_guard lock(g_cacheMutex);
+    Release();
+  }
+
+ private:
+  size_t bytes_ = 0;
+};
+
+// libjpeg reports a fatal error by calling error_exit, which must not return.
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf back;
+};
+void JpegFail(j_common_ptr c) {
+  longjmp(reinterpret_cast<JpegError*>(c->err)->back, 1);
+}
+void JpegQuiet(j_common_ptr, int) {}
+
+// Only locals that stay untouched after setjmp, so the jump back leaves them valid.
+bool DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out, Reservation* room) {
+  jpeg_decompress_struct c;
+  JpegError err;
+  c.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegFail;
+  err.mgr.emit_message = JpegQuiet;
+  if (setjmp(err.back)) {
+    jpeg_destroy_decompress(&c);
+    return false;
+  }
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&c, TRUE);
+  c.out_color_space = JCS_EXT_RGBA;  // libjpeg-turbo writes the alpha byte itself
+  jpeg_start_decompress(&c);
+  out.width = static_cast<int>(c.output_width);
+  out.height = static_cast<int>(c.output_height);
+  if (room) room->Take(static_cast<size_t>(out.width) * out.height * 4);
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row = out.rgba.data() + static_cast<size_t>(c.output_scanline) * out.width * 4;
+    jpeg_read_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  return true;
+}
+
+bool DecodePng(const std::uint8_t* data, size_t size, Picture& out, Reservation* room) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+  image.format = PNG_FORMAT_RGBA;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  if (room) room->Take(PNG_IMAGE_SIZE(image));
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+// Decoding into the picture itself needs no second full-size copy while it runs: a
+// background's would be 6 MB more at the moment the board loads.
+bool DecodeDirect(const std::vector<std::uint8_t>& bytes, Picture& out, Reservation* room) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  bool ok = false;
+  if (bytes.size() > sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
+    ok = DecodePng(bytes.data(), bytes.size(), out, room);
+  else if (bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+    ok = DecodeJpeg(bytes.data(), bytes.size(), out, room);
+  if (!ok) out = Picture{};
+  return ok;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& file) {
+  std::vector<std::uint8_t> bytes;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return bytes;
+  bytes.resize(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) bytes.clear();
+  return bytes;
 }
 
 PictureRef FromSurface(SDL_Surface* s, std::string path) {
@@ -102,6 +216,19 @@ PictureRef FromSurface(SDL_Surface* s, std::string path) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return pic;
+}
+PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
+                  Reservation* room = nullptr) {
+  if (bytes.empty()) return nullptr;
+  std::shared_lock decoding(detail::DecodeMutex());
+  auto pic = std::make_shared<Picture>();
+  if (DecodeDirect(bytes, *pic, room)) {
+    pic->path = std::move(path);
+    return pic;
+  }
+  pic.reset();
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return FromSurface(IMG_Load_RW(rw, 1), std::move(path));
 }
 }  // namespace
 
@@ -191,44 +318,63 @@ PictureRef Assets::LoadPicture(std::string_view path) {
     if (Safe(key)) Debug::LogWarning("Assets: no picture at '" + key + "'");
     return nullptr;
   }
-  SDL_Surface* decoded = nullptr;
-  {
-    std::shared_lock decoding(detail::DecodeMutex());
-    decoded = IMG_Load(f.c_str());
-  }
-  PictureRef pic = FromSurface(decoded, key);
+  Reservation room;
+  PictureRef pic = Decode(ReadFile(f), key, &room);
   if (!pic) {
     Debug::LogError("Assets: cannot decode '" + key + "': " + IMG_GetError());
     return nullptr;
   }
   std::lock_guard lock(g_cacheMutex);
+  room.Release();
   g_pictures[key] = pic;
   Remember(pic);
   return pic;
 }
 
-void Assets::Prefetch(const std::vector<std::string>& paths) {
-  std::vector<std::string> todo;
+namespace {
+// Loads every path, those not yet decoded on several threads at once; results in path order.
+std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths) {
+  std::vector<PictureRef> out(paths.size());
+  std::vector<size_t> todo;
+  std::vector<char> cached(paths.size(), 1);
   {
     std::lock_guard lock(g_cacheMutex);
-    for (auto& p : paths) {
-      auto it = g_pictures.find(p);
-      if (it == g_pictures.end() || it->second.expired()) todo.push_back(p);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      auto it = g_pictures.find(paths[i]);
+      if (it == g_pictures.end() || it->second.expired()) {
+        todo.push_back(i);
+        cached[i] = 0;
+      }
     }
   }
-  if (todo.empty()) return;
-  detail::EnsureAudioOpen();
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next++) < todo.size();) LoadPicture(todo[i]);
-  };
-  // A few threads: more would only raise the memory peak of pictures half decoded at once.
-  size_t threads =
-      std::min<size_t>({todo.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
-  std::vector<std::thread> workers;
-  for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
-  work();
-  for (auto& w : workers) w.join();
+  if (!todo.empty()) {
+    detail::EnsureAudioOpen();
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next++) < todo.size();)
+        out[todo[i]] = Assets::LoadPicture(paths[todo[i]]);
+    };
+    // Pictures decode into their own buffers, counted against the cache budget, so more
+    // threads cost no memory beyond the pictures themselves.
+    size_t threads =
+        std::min<size_t>({todo.size(), 8, std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+    work();
+    for (auto& w : workers) w.join();
+  }
+  for (size_t i = 0; i < paths.size(); ++i)
+    if (cached[i]) out[i] = Assets::LoadPicture(paths[i]);
+  return out;
+}
+}  // namespace
+
+void Assets::Prefetch(const std::vector<std::string>& paths) {
+  LoadMany(paths);
+}
+
+std::vector<PictureRef> Assets::LoadPictures(const std::vector<std::string>& paths) {
+  return LoadMany(paths);
 }
 
 std::vector<std::string> Assets::List(std::string_view folder) {
@@ -254,8 +400,8 @@ std::vector<std::string> Assets::List(std::string_view folder) {
 
 std::vector<PictureRef> Assets::LoadAllPictures(std::string_view folder) {
   std::vector<PictureRef> out;
-  for (auto& p : List(folder))
-    if (auto pic = LoadPicture(p)) out.push_back(pic);
+  for (auto& pic : LoadMany(List(folder)))
+    if (pic) out.push_back(std::move(pic));
   return out;
 }
 
@@ -278,14 +424,7 @@ ClipRef Assets::LoadClip(std::string_view path) {
 }
 
 PictureRef Assets::DecodePicture(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* decoded = nullptr;
-  {
-    std::shared_lock decoding(detail::DecodeMutex());
-    decoded = IMG_Load_RW(rw, 1);
-  }
-  return FromSurface(decoded, "");
+  return Decode(bytes, "");
 }
 
 std::vector<std::uint8_t> Assets::EncodePng(const Picture& p) {

@@ -52,6 +52,9 @@ class Assets {
   static void PrefetchPathsInBackground(std::vector<std::string> paths);
   /// Waits for a background prefetch to finish.
   static void WaitForPrefetch();
+  /// These pictures (none where one cannot be loaded), in order; those not yet decoded are
+  /// decoded on several threads at once.
+  static std::vector<PictureRef> LoadPictures(const std::vector<std::string>& paths);
   /// Every picture of a folder, sorted by file name.
   static std::vector<PictureRef> LoadAllPictures(std::string_view folder);
   /// Asset paths (without extension) of a folder's files, sorted.

@@ -68,20 +68,18 @@ void GameController::Start() {
   // Only the drawn background is decoded: the draw is over the whole folder all the same.
   auto backgrounds = Assets::List(BackgroundsRoot() + "/Background" + pack);
   std::string chosen;
-  if (backgrounds.empty()) {
+  if (backgrounds.empty())
     Debug::LogError("Board: pack " + pack + " has no background");
-  } else {
+  else
     chosen = backgrounds[Random::Range(0, static_cast<int>(backgrounds.size()))];
-    // The background decodes on another core while the pictures are laid out.
-    Assets::PrefetchPathsInBackground({chosen});
-  }
+  // The background and the whole pack decode together on several cores before the layout
+  // draws from it (which pictures it draws is not known before the draws), so the board waits
+  // for one picture's decode, not six in a row, and the next board finds the pack ready.
+  std::vector<std::string> pictures = Assets::List(ItemsRoot() + "/Items" + pack + "/");
+  if (!chosen.empty()) pictures.insert(pictures.begin(), chosen);
+  auto decoded = Assets::LoadPictures(pictures);  // held until the layout has taken its own
   LayoutItems(pack);
-  if (!chosen.empty() && backgroundImage) {
-    Assets::WaitForPrefetch();
-    backgroundImage->picture = Assets::LoadPicture(chosen);
-  }
-  // The rest of the pack decodes while the child plays, ready for the next board.
-  Assets::PrefetchInBackground({ItemsRoot() + "/Items" + pack + "/"});
+  if (!chosen.empty() && backgroundImage) backgroundImage->picture = Assets::LoadPicture(chosen);
 
   if (auto* global = GlobalController::current.get()) global->ShowInterstitial();
   Analytics::LogEvent("LoadScene:Game");
@@ -90,7 +88,6 @@ void GameController::Start() {
 void GameController::LayoutItems(const std::string& pack) {
   std::vector<int> freeStencils;
   for (int i = 0; i < static_cast<int>(stencilObjects.size()); ++i) freeStencils.push_back(i);
-  // Pictures are decoded as they are drawn, not the whole pack up front.
   auto pictures = Assets::List(ItemsRoot() + "/Items" + pack + "/");
   std::vector<int> freePictures;
   for (int i = 0; i < static_cast<int>(pictures.size()); ++i) freePictures.push_back(i);

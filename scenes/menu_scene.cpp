@@ -142,6 +142,12 @@ GameObject& BuildExitWindow(GameObject& canvas) {
 }  // namespace
 
 void BuildMenuScene() {
+  // Back from a board, most of the menu's pictures have left the cache: they decode together
+  // on several cores rather than one by one as the scene is built. (At start the loader has
+  // decoded them already.)
+  Assets::WaitForPrefetch();
+  auto pictures = Assets::LoadPictures(Assets::List("Textures/MenuButtons"));
+  for (auto& ui : Assets::LoadPictures(Assets::List("Textures/UI"))) pictures.push_back(ui);
   auto& canvas = GameObject::Create("Canvas");
   canvas.SetSize({1920, 1080});
   auto& menu = canvas.AddComponent<MainMenuController>();

@@ -1,6 +1,9 @@
 // Preferences, assets, JSON records, analytics, outward links and the scene dump.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -79,6 +82,88 @@ TEST(Assets, LoadsPicturesOfAFolderSortedAndSharesDecodedOnes) {
   ASSERT_TRUE(clip);
   EXPECT_GT(clip->length, 0.3f);
   EXPECT_LT(clip->length, 3.f);
+}
+
+// Every layout the game's pictures come in decodes to the same pixels as SDL_image gives.
+TEST(Assets, DecodesEveryKindOfPictureToTheSamePixelsAsSdlImage) {
+  Harness game;
+  const char* cases[] = {
+      "Textures/Backgrounds/BackgroundAnimals/Background1",  // JPEG, no alpha
+      "Textures/Items/ItemsAnimals/Lion",                    // PNG with alpha
+      "Textures/UI/LoadingPanel",                            // PNG without alpha
+      "Textures/Effects/Star1",                              // small PNG
+  };
+  for (const char* path : cases) {
+    SCOPED_TRACE(path);
+    PictureRef pic = Assets::LoadPicture(path);
+    ASSERT_TRUE(pic);
+    SDL_Surface* loaded = IMG_Load(Assets::Resolve(path).c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(want, nullptr);
+    ASSERT_EQ(pic->width, want->w);
+    ASSERT_EQ(pic->height, want->h);
+    ASSERT_EQ(pic->rgba.size(), static_cast<size_t>(want->w) * want->h * 4);
+    size_t differing = 0;
+    for (int y = 0; y < want->h; ++y)
+      differing += std::memcmp(pic->rgba.data() + static_cast<size_t>(y) * want->w * 4,
+                               static_cast<const std::uint8_t*>(want->pixels) + y * want->pitch,
+                               static_cast<size_t>(want->w) * 4) != 0;
+    EXPECT_EQ(differing, 0u) << "rows differ";
+    SDL_FreeSurface(want);
+  }
+}
+
+TEST(Assets, RefusesBrokenPictureBytesWithoutFailingTheGame) {
+  Harness game;
+  std::ifstream in(Assets::Resolve("Textures/Backgrounds/BackgroundAnimals/Background1"),
+                   std::ios::binary);
+  std::vector<std::uint8_t> jpeg((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(jpeg.size(), 200u);
+  std::vector<std::uint8_t> png = Assets::EncodePng(*Assets::LoadPicture("Textures/UI/Next"));
+  ASSERT_GT(png.size(), 200u);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"JPEG cut before its frame header", {jpeg.begin(), jpeg.begin() + 20}},
+      {"PNG cut inside its pixel data", {png.begin(), png.begin() + png.size() / 2}},
+      {"not a picture at all", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
+      {"nothing", {}},
+  };
+  for (auto& c : cases) EXPECT_FALSE(Assets::DecodePicture(c.bytes)) << c.what;
+  // Still decodes after the failures.
+  auto again = Assets::DecodePicture(png);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->width, 256);
+}
+
+TEST(Assets, LoadsPicturesTogetherInOrderAndKeepsABoardsPackDecoded) {
+  Harness game;
+  std::vector<std::string> paths = Assets::List("Textures/Items/ItemsAnimals");
+  paths.insert(paths.begin(), "Textures/Backgrounds/BackgroundAnimals/Background1");
+  paths.insert(paths.begin() + 2, "Textures/Items/ItemsAnimals/NoSuchAnimal");
+  std::vector<const Picture*> first;
+  {
+    auto pics = Assets::LoadPictures(paths);
+    ASSERT_EQ(pics.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (i == 2) {
+        EXPECT_FALSE(pics[i]) << "a missing picture is an empty entry in its place";
+        first.push_back(nullptr);
+        continue;
+      }
+      ASSERT_TRUE(pics[i]) << paths[i];
+      EXPECT_EQ(pics[i]->path, paths[i]);
+      first.push_back(pics[i].get());
+    }
+  }
+  // Nobody holds them now; a later board still finds the same decoded pictures.
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (!first[i]) continue;
+    EXPECT_EQ(Assets::LoadPicture(paths[i]).get(), first[i]) << paths[i];
+  }
 }
 
 TEST(JsonMapper, FillsFieldsByExactNameAndKeepsDefaults) {
