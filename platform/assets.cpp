@@ -332,6 +332,37 @@ PictureRef Assets::LoadPicture(std::string_view path) {
 }
 
 namespace {
+// Width and height from a PNG's IHDR or a JPEG's frame header.
+std::optional<std::pair<int, int>> HeaderSize(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::uint8_t> b(64 * 1024);
+  in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  b.resize(static_cast<size_t>(in.gcount()));
+  auto be = [&](size_t at, int n) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < n; ++k) v = (v << 8) | b[at + k];
+    return static_cast<int>(v);
+  };
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (b.size() >= 24 && std::memcmp(b.data(), kPng, sizeof kPng) == 0 &&
+      std::memcmp(b.data() + 12, "IHDR", 4) == 0)
+    return std::make_pair(be(16, 4), be(20, 4));
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+  for (size_t at = 2; at + 9 < b.size();) {
+    if (b[at] != 0xFF) return std::nullopt;
+    std::uint8_t marker = b[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    // Start of frame (any coding but the huffman, arithmetic and JPEG-extension tables).
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+      return std::make_pair(be(at + 7, 2), be(at + 5, 2));
+    at += 2 + be(at + 2, 2);
+  }
+  return std::nullopt;
+}
+
 // Loads every path, those not yet decoded on several threads at once; results in path order.
 std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths) {
   std::vector<PictureRef> out(paths.size());
@@ -368,6 +399,25 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths) {
   return out;
 }
 }  // namespace
+
+std::optional<std::pair<int, int>> Assets::PictureSize(std::string_view path) {
+  std::string key(path);
+  while (!key.empty() && key.back() == '/') key.pop_back();
+  {
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_pictures.find(key); it != g_pictures.end())
+      if (auto p = it->second.lock()) return std::make_pair(p->width, p->height);
+  }
+  std::string f = Resolve(key);
+  if (f.empty()) {
+    if (Safe(key)) Debug::LogWarning("Assets: no picture at '" + key + "'");
+    return std::nullopt;
+  }
+  if (auto size = HeaderSize(f); size && size->first > 0 && size->second > 0) return size;
+  // Not a header we read: decoding tells.
+  if (auto p = LoadPicture(key)) return std::make_pair(p->width, p->height);
+  return std::nullopt;
+}
 
 void Assets::Prefetch(const std::vector<std::string>& paths) {
   LoadMany(paths);

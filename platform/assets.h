@@ -44,6 +44,9 @@ class Assets {
   static bool Exists(std::string_view path);
   static std::optional<std::string> LoadText(std::string_view path);
   static PictureRef LoadPicture(std::string_view path);
+  /// A picture's width and height, read from its file's header without decoding it (or from
+  /// the picture when it is decoded already); nothing when it cannot be loaded.
+  static std::optional<std::pair<int, int>> PictureSize(std::string_view path);
   /// Decodes pictures into the cache on several threads at once (safe from the game thread).
   static void Prefetch(const std::vector<std::string>& paths);
   /// Decodes the pictures of these folders on background threads (while a loader waits, say);

@@ -312,6 +312,25 @@ std::vector<std::uint8_t> SoftCanvas::Shrink(const Picture& src, int factor, int
   const int sw = src.width, sh = src.height;
   const int tw = (sw + factor - 1) / factor, th = (sh + factor - 1) / factor;
   std::vector<std::uint8_t> out(static_cast<size_t>(tw) * th * 4);
+  if (factor == 2 && sw % 2 == 0 && sh % 2 == 0) {
+    // The common case, a board's pictures: four pixels to one, both lane pairs at once.
+    for (int ty = 0; ty < th; ++ty) {
+      const std::uint8_t* r0 = &src.rgba[static_cast<size_t>(2 * ty) * sw * 4];
+      const std::uint8_t* r1 = r0 + static_cast<size_t>(sw) * 4;
+      std::uint8_t* o = &out[static_cast<size_t>(ty) * tw * 4];
+      for (int tx = 0; tx < tw; ++tx, r0 += 8, r1 += 8) {
+        u32 p[4] = {Premultiply(Load(r0)), Premultiply(Load(r0 + 4)), Premultiply(Load(r1)),
+                    Premultiply(Load(r1 + 4))};
+        u32 rb = 0x00020002u, ga = 0x00020002u;  // rounding
+        for (u32 v : p) rb += v & kLanes, ga += (v >> 8) & kLanes;
+        u32 word = ((rb >> 2) & kLanes) | (((ga >> 2) & kLanes) << 8);
+        std::memcpy(o + static_cast<size_t>(tx) * 4, &word, 4);
+      }
+    }
+    *w = tw;
+    *h = th;
+    return out;
+  }
   for (int ty = 0; ty < th; ++ty)
     for (int tx = 0; tx < tw; ++tx) {
       u32 sum[4] = {0, 0, 0, 0}, n = 0;

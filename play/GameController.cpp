@@ -72,20 +72,33 @@ void GameController::Start() {
     Debug::LogError("Board: pack " + pack + " has no background");
   else
     chosen = backgrounds[Random::Range(0, static_cast<int>(backgrounds.size()))];
-  // The background and the whole pack decode together on several cores before the layout
-  // draws from it (which pictures it draws is not known before the draws), so the board waits
-  // for one picture's decode, not six in a row, and the next board finds the pack ready.
-  std::vector<std::string> pictures = Assets::List(ItemsRoot() + "/Items" + pack + "/");
-  if (!chosen.empty()) pictures.insert(pictures.begin(), chosen);
-  auto decoded = Assets::LoadPictures(pictures);  // held until the layout has taken its own
-  LayoutItems(pack);
-  if (!chosen.empty() && backgroundImage) backgroundImage->picture = Assets::LoadPicture(chosen);
+  auto laid = LayoutItems(pack);
+
+  // The drawn pictures and the background decode together on several cores: the board
+  // waits for about one picture's decode, not six in a row.
+  std::vector<std::string> paths{chosen};
+  for (auto& slot : laid) paths.push_back(slot.picture);
+  auto pictures = Assets::LoadPictures(paths);
+  if (backgroundImage && pictures[0]) backgroundImage->picture = pictures[0];
+  for (size_t k = 0; k < laid.size(); ++k) {
+    const PictureRef& picture = pictures[k + 1];
+    if (!picture) {  // its header read but its pixels did not: the slot leaves the level
+      Debug::LogError("Board: cannot show " + laid[k].picture);
+      laid[k].item->gameObject().SetActive(false);
+      laid[k].stencil->SetActive(false);
+      --_itemsInLevel;
+      continue;
+    }
+    laid[k].item->SetItemImage(picture);
+    if (auto* image = laid[k].stencil->GetComponent<Image>()) image->picture = picture;
+  }
 
   if (auto* global = GlobalController::current.get()) global->ShowInterstitial();
   Analytics::LogEvent("LoadScene:Game");
 }
 
-void GameController::LayoutItems(const std::string& pack) {
+std::vector<GameController::Laid> GameController::LayoutItems(const std::string& pack) {
+  std::vector<Laid> laid;
   std::vector<int> freeStencils;
   for (int i = 0; i < static_cast<int>(stencilObjects.size()); ++i) freeStencils.push_back(i);
   auto pictures = Assets::List(ItemsRoot() + "/Items" + pack + "/");
@@ -110,15 +123,17 @@ void GameController::LayoutItems(const std::string& pack) {
       slot->SetActive(false);
       continue;
     }
+    // The draws need only the pictures' sizes, read from their files; the pixels are decoded
+    // afterwards, all at once.
     int pictureAt = Random::Range(0, static_cast<int>(freePictures.size()));
-    PictureRef picture = Assets::LoadPicture(pictures[freePictures[pictureAt]]);
-    if (!picture) {
-      Debug::LogError("Board: cannot show " + pictures[freePictures[pictureAt]]);
+    const std::string& path = pictures[freePictures[pictureAt]];
+    auto size = Assets::PictureSize(path);
+    if (!size) {
+      Debug::LogError("Board: cannot show " + path);
       slot->SetActive(false);
       freePictures.erase(freePictures.begin() + pictureAt);
       continue;
     }
-    item->SetItemImage(picture);
 
     int stencilAt = Random::Range(0, static_cast<int>(freeStencils.size()));
     GameObject* stencil = stencilObjects[freeStencils[stencilAt]].get();
@@ -128,17 +143,16 @@ void GameController::LayoutItems(const std::string& pack) {
       slot->SetActive(false);
       continue;
     }
-    if (auto* image = stencil->GetComponent<Image>()) {
-      image->picture = picture;
-      image->SetNativeSize();
-    }
+    stencil->SetSize({static_cast<float>(size->first), static_cast<float>(size->second)});
     PlaceStencil(*stencil, *area);
     item->stencilTransform = stencil;
+    laid.push_back({item, stencil, path});
 
     freePictures.erase(freePictures.begin() + pictureAt);
     freeStencils.erase(freeStencils.begin() + stencilAt);
     ++_itemsInLevel;
   }
+  return laid;
 }
 
 void GameController::PlaceStencil(GameObject& stencil, GameObject& area) {

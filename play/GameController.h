@@ -44,7 +44,13 @@ class GameController : public engine::Component {
   static std::string PackName();
 
  private:
-  void LayoutItems(const std::string& pack);
+  struct Laid {  // a slot given a picture and a stencil
+    ItemController* item;
+    engine::GameObject* stencil;
+    std::string picture;
+  };
+  /// Draws the pictures and places their stencils; the pictures are not decoded yet.
+  std::vector<Laid> LayoutItems(const std::string& pack);
   void PlaceStencil(engine::GameObject& stencil, engine::GameObject& area);
   engine::Routine WaitAndLoadNewLevel();
   void Navigate(int scene);

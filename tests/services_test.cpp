@@ -139,6 +139,23 @@ TEST(Assets, RefusesBrokenPictureBytesWithoutFailingTheGame) {
   EXPECT_EQ(again->width, 256);
 }
 
+TEST(Assets, PictureSizesReadFromHeadersMatchTheDecodedPictures) {
+  Harness game;
+  std::vector<std::string> paths = Assets::List("Textures/Items/ItemsFarm");
+  for (auto& p : Assets::List("Textures/Backgrounds/BackgroundFarm")) paths.push_back(p);
+  paths.push_back("Textures/UI/LoadingPanel");
+  ASSERT_GT(paths.size(), 5u);
+  for (auto& path : paths) {
+    auto size = Assets::PictureSize(path);
+    ASSERT_TRUE(size) << path;
+    PictureRef pic = Assets::LoadPicture(path);
+    ASSERT_TRUE(pic) << path;
+    EXPECT_EQ(*size, std::make_pair(pic->width, pic->height)) << path;
+  }
+  EXPECT_FALSE(Assets::PictureSize("Textures/Items/ItemsFarm/NoSuchAnimal"));
+  EXPECT_FALSE(Assets::PictureSize("Configs/PacksList")) << "not a picture";
+}
+
 TEST(Assets, LoadsPicturesTogetherInOrderAndKeepsABoardsPackDecoded) {
   Harness game;
   std::vector<std::string> paths = Assets::List("Textures/Items/ItemsAnimals");

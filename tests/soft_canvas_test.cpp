@@ -131,3 +131,13 @@ TEST(SoftCanvas, ClippedPassesAndASizedCopyShowExactlyWhatOnePassShows) {
 }
 
 }  // namespace
+
+TEST(SoftCanvas, AHalfSizeCopyAveragesCoverageNotColour) {
+  // The clear column must not darken the blue beside it: colours are weighted by alpha.
+  int w = 0, h = 0;
+  auto small = SoftCanvas::Shrink(RedBlue(true), 2, &w, &h);
+  ASSERT_EQ(w, 2);
+  ASSERT_EQ(h, 1);
+  const std::vector<std::uint8_t> expected{255, 0, 0, 255, 0, 0, 128, 128};
+  EXPECT_EQ(small, expected);  // alpha multiplied in: half-covered blue is (0, 0, 128, 128)
+}
