@@ -35,9 +35,9 @@ std::map<std::string, std::weak_ptr<const Picture>> g_pictures;
 std::list<PictureRef> g_recent;
 size_t g_recentBytes = 0;
 size_t g_decodingBytes = 0;  // pictures being decoded now, already counted against the budget
-// What a board holds (its background, the whole pack's items, balloons and buttons, some
-// 25 MB) and little more: the game stays within 60 MB, so the second background and the
-// menu's pictures decode again when they are next shown, on several cores at once.
+// A board's pictures (its background, the drawn items, balloons and buttons) or the menu's,
+// and a little more: the game stays within 60 MB, so going from one to the other decodes
+// again what the other pushed out, on several cores at once.
 constexpr size_t kRecentBudget = 26u << 20;
 std::map<std::string, ClipRef> g_clips;
 
