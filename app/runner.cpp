@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -54,6 +55,15 @@ bool WritePng(Renderer& r, const std::string& path) {
   return png.size() > 0 && out.good();
 }
 }  // namespace
+
+void TuneMemory() {
+  // Pictures are large and come and go with scenes. A fixed threshold keeps each in a mapping
+  // of its own that goes back to the system when freed (glibc would otherwise raise it after
+  // the first free and park pictures in heaps that never shrink), and two arenas stop the
+  // decoding threads from growing heaps of their own.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_ARENA_MAX, 2);
+}
 
 int RunGame(const Flags& flags) {
   bool headless = flags.headless;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/game.h"
+#include "app/runner.h"
 #include "platform/harness.h"
 #include "platform/prefs.h"
 #include "platform/sdl_frontend.h"
@@ -134,4 +135,11 @@ BENCHMARK(BM_RestingFrame)->UseManualTime()->Iterations(120)->Unit(benchmark::kM
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  TuneMemory();  // as the game runs
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
