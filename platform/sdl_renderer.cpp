@@ -301,7 +301,13 @@ void SdlRenderer::EvictPictures() {
       Release(t);
       it = pictures_.erase(it);
     } else {
+      // Copies made for drawing go two seconds after their last use; the picture stays.
       std::erase_if(t.sized, [&](auto& s) { return s.lastUsed + 120 < frame_; });
+      if (t.lastUsed + 120 < frame_ && t.smallFactor) {
+        t.small.clear();
+        t.small.shrink_to_fit();
+        t.smallFactor = 0;
+      }
       ++it;
     }
   }
