@@ -109,6 +109,23 @@ class Engine {
 
   /// Any change of the object tree: the cached walk order is rebuilt before the next phase.
   void TreeChanged() { ++treeVersion_; }
+  /// What a component is, as bits (a drawable, a collider, which pointer handlers), found
+  /// once per component rather than by casting at every look.
+  enum Kind : int {
+    kGraphic = 1 << 0,
+    kImage = 1 << 1,
+    kText = 1 << 2,
+    kCollider = 1 << 3,
+    kPointerDown = 1 << 4,
+    kPointerUp = 1 << 5,
+    kPointerClick = 1 << 6,
+    kBeginDrag = 1 << 7,
+    kDrag = 1 << 8,
+    kEndDrag = 1 << 9,
+    kPointerEnter = 1 << 10,
+    kPointerExit = 1 << 11,
+  };
+  static int KindsOf(const Component& c);
   /// Draws the next frame even if nothing on screen seems to have changed (window exposed).
   void Invalidate() { lastSignature_ = 0; }
   /// Frames actually drawn and presented; a resting screen draws none.
@@ -136,6 +153,11 @@ class Engine {
   void Draw();
   void Walk(GameObject& go, const std::function<void(GameObject&)>& fn);
   void CollectComponents();
+  /// The walk list still matches the tree: its objects are all alive and active.
+  bool WalkCurrent() const { return walkVersion_ == treeVersion_; }
+  /// The i-th component of the walk, or nullptr once it has been destroyed.
+  Component* WalkAt(size_t i) const { return WalkCurrent() ? walkRaw_[i] : walk_[i].get(); }
+  GameObject* RaycastTree(Vec2 screen);
   void CheckTriggers();
   void DestroyNow(std::unique_ptr<GameObject> go);
 
@@ -149,8 +171,13 @@ class Engine {
   Scene* buildScene_ = nullptr;
   int building_ = 0;
   std::vector<Ref<Component>> pendingAwake_;
-  std::vector<Ref<Component>> walk_;                 // reused every frame
-  std::vector<size_t> colliderAt_;                   // walk_ entries that are colliders
+  std::vector<Ref<Component>> walk_;      // reused every frame
+  std::vector<Component*> walkRaw_;       // the same, for while the tree is unchanged
+  int walking_ = 0;                       // a pass is going through walk_ now
+  std::vector<size_t> colliderAt_;        // walk_ entries that are colliders
+  std::vector<size_t> pointerAt_;         // walk_ entries that can take a pointer
+  std::vector<Collider2D*> triggerCols_;  // reused by every physics step
+  std::vector<std::pair<Ref<Component>, Ref<Component>>> overlapsNow_;
   std::vector<std::pair<size_t, bool>> drawableAt_;  // walk_ entries drawn: (index, is text)
   std::vector<std::weak_ptr<RoutineState>> routines_;
   std::vector<Ref<GameObject>> destroyQueue_;

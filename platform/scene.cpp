@@ -30,10 +30,6 @@ void Component::SetEnabled(bool on) {
   }
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !go_->destroyed() && go_->activeInHierarchy();
-}
-
 RoutineHandle Component::StartCoroutine(Routine r) {
   auto h = r.Release();
   if (!go_->activeInHierarchy()) {
@@ -90,6 +86,7 @@ GameObject& GameObject::Create(std::string name, GameObject* parent) {
   raw->name = std::move(name);
   if (parent) {
     raw->parent_ = parent;
+    raw->RefreshHierarchy();
     parent->children_.push_back(std::move(go));
     eng.TreeChanged();
   } else {
@@ -113,6 +110,7 @@ GameObject& GameObject::Instantiate(const ObjectTemplate& t, GameObject* parent)
 void GameObject::Destroy(GameObject* go) {
   if (!go || go->pendingDestroy_) return;
   go->pendingDestroy_ = true;
+  go->RefreshHierarchy();
   Engine::current().ScheduleDestroy(go);
 }
 
@@ -205,6 +203,7 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
     scene_ = scene;
     scene->roots.push_back(std::move(self));
   }
+  RefreshHierarchy();
   Engine::current().TreeChanged();
   if (worldPositionStays) SetPosition(world);
   bool nowActive = activeInHierarchy();
@@ -231,22 +230,17 @@ std::string GameObject::path() const {
   return parent_ ? parent_->path() + "/" + name : name;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (!g->active_) return false;
-  return true;
-}
-
-bool GameObject::destroyed() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (g->pendingDestroy_) return true;
-  return false;
+void GameObject::RefreshHierarchy() {
+  activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+  destroyedInHierarchy_ = pendingDestroy_ || (parent_ && parent_->destroyedInHierarchy_);
+  for (auto& c : children_) c->RefreshHierarchy();
 }
 
 void GameObject::SetActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  RefreshHierarchy();
   Engine::current().TreeChanged();
   bool now = activeInHierarchy();
   if (was && !now) Engine::current().Deactivate(*this);

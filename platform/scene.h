@@ -56,7 +56,7 @@ class Component {
   bool enabled() const { return enabled_; }
   /// Enabling or disabling calls OnEnable / OnDisable; routines keep running.
   void SetEnabled(bool on);
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const;  // inline below: the frame loop asks it of every component
 
   /// Starts a routine owned by this component; it runs at once up to its first wait.
   RoutineHandle StartCoroutine(Routine r);
@@ -79,6 +79,7 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable sent without a matching OnDisable
+  mutable int kinds_ = -1;       // the engine's bits for what this component is; -1 not yet known
   std::vector<std::shared_ptr<RoutineState>> routines_;
   Lifetime life_;
 };
@@ -159,10 +160,10 @@ class GameObject {
 
   // --- activity ---
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool on);
   /// Destroy was called on it or on an ancestor (it goes at the end of the frame).
-  bool destroyed() const;
+  bool destroyed() const { return destroyedInHierarchy_; }
 
   // --- world transform ---
   Vec3 position() const;
@@ -186,11 +187,18 @@ class GameObject {
   friend class Component;
   GameObject() = default;
   void Attach(std::unique_ptr<Component> c);
+  /// Recomputes the two flags below for this object and everything under it, after its own
+  /// activity, destruction or parent changed.
+  void RefreshHierarchy();
 
   GameObject* parent_ = nullptr;
   struct Scene* scene_ = nullptr;
   bool active_ = true;
   bool pendingDestroy_ = false;
+  // Kept up to date on every change rather than found by climbing the parents: the frame loop
+  // and the game ask them of every component several times a frame.
+  bool activeInHierarchy_ = true;
+  bool destroyedInHierarchy_ = false;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<GameObject>> children_;
   Lifetime life_;
@@ -199,6 +207,10 @@ class GameObject {
 template <class T>
 T* Component::GetComponent() const {
   return go_->GetComponent<T>();
+}
+
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !go_->destroyed() && go_->activeInHierarchy();
 }
 
 /// A scene: its build index, its name and its root objects.
