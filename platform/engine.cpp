@@ -294,7 +294,7 @@ void Engine::CollectComponents() {
   struct Add {
     std::vector<Ref<Component>>& out;
     void operator()(GameObject& go) const {
-      if (!go.activeSelf()) return;
+      if (!go.activeSelf() || go.destroyed()) return;
       for (auto& c : go.components()) out.emplace_back(c.get());
       for (size_t i = 0; i < go.childCount(); ++i) (*this)(*go.child(i));
     }
@@ -328,7 +328,7 @@ void Engine::RunFixedSteps() {
     {
       WalkPass pass(walking_);
       for (size_t i = 0; i < walk_.size(); ++i)
-        if (Component* c = WalkAt(i); c && c->awoken_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        if (Component* c = ActiveAt(i); c && c->awoken_) c->FixedUpdate();
     }
     ResumeRoutines(false, true);
     CheckTriggers();
@@ -338,10 +338,13 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunStarts() {
   CollectComponents();
+  // Only a tree change or an enabled component can make a component due its Start.
+  if (!startsPending_) return;
+  startsPending_ = false;
   WalkPass pass(walking_);
   for (size_t i = 0; i < walk_.size(); ++i) {
-    Component* c = WalkAt(i);
-    if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    Component* c = ActiveAt(i);
+    if (!c || c->started_ || !c->awoken_) continue;
     c->started_ = true;
     c->Start();
   }
@@ -351,8 +354,8 @@ void Engine::RunUpdates() {
   CollectComponents();
   WalkPass pass(walking_);
   for (size_t i = 0; i < walk_.size(); ++i) {
-    Component* c = WalkAt(i);
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    Component* c = ActiveAt(i);
+    if (c && c->started_) c->Update();
   }
 }
 
@@ -366,6 +369,15 @@ void Engine::RunJobs() {
 }
 
 void Engine::ResumeRoutines(bool endOfFrame, bool fixed) {
+  // These passes resume only their own kind of wait: with none waiting there is nothing to do.
+  if (endOfFrame) {
+    if (!waitsEndOfFrame_) return;
+    waitsEndOfFrame_ = false;
+  }
+  if (fixed) {
+    if (!waitsFixed_) return;
+    waitsFixed_ = false;
+  }
   const size_t n = routines_.size();  // routines started while resuming wait for later
   for (size_t i = 0; i < n && i < routines_.size(); ++i) {
     auto s = routines_[i].lock();
@@ -406,7 +418,10 @@ void Engine::ResumeRoutines(bool endOfFrame, bool fixed) {
             break;
         }
     }
-    if (!ready || s->Done()) continue;
+    if (!ready || s->Done()) {
+      if (!s->Done()) RoutineWaits(w.kind);  // still waiting: the pass is needed again
+      continue;
+    }
     s->wait = {};
     s->running = true;
     s->handle.resume();
@@ -622,10 +637,7 @@ void Engine::CheckTriggers() {
   auto& cols = triggerCols_;
   cols.clear();
   for (size_t i : colliderAt_) {
-    auto* col = static_cast<Collider2D*>(WalkAt(i));
-    if (col && col->enabled() && col->gameObject().activeInHierarchy() &&
-        !col->gameObject().destroyed())
-      cols.push_back(col);
+    if (auto* col = static_cast<Collider2D*>(ActiveAt(i))) cols.push_back(col);
   }
   auto& now = overlapsNow_;
   now.clear();
@@ -1065,6 +1077,7 @@ void RoutineHandle::await_suspend(Routine::Handle h) {
 namespace detail {
 void Suspend(Routine::Handle h, Wait w) {
   w.frame = g_engine->clock.frame;
+  g_engine->RoutineWaits(w.kind);
   if (w.kind == Wait::Kind::EndOfFrame && g_engine->phase == Engine::Phase::EndOfFrame) w.frame++;
   h.promise().state->wait = std::move(w);
 }

@@ -108,7 +108,18 @@ class Engine {
   bool guiTap(const Rect& r) const;
 
   /// Any change of the object tree: the cached walk order is rebuilt before the next phase.
-  void TreeChanged() { ++treeVersion_; }
+  void TreeChanged() {
+    ++treeVersion_;
+    startsPending_ = true;
+  }
+  /// A component was enabled: it may be due its Start.
+  void ComponentEnabled() { startsPending_ = true; }
+  /// A routine began to wait (kept so the physics-step and end-of-frame passes can be skipped
+  /// while no routine waits for them).
+  void RoutineWaits(Wait::Kind kind) {
+    if (kind == Wait::Kind::EndOfFrame) waitsEndOfFrame_ = true;
+    if (kind == Wait::Kind::Fixed) waitsFixed_ = true;
+  }
   /// What a component is, as bits (a drawable, a collider, which pointer handlers), found
   /// once per component rather than by casting at every look.
   enum Kind : int {
@@ -153,10 +164,17 @@ class Engine {
   void Draw();
   void Walk(GameObject& go, const std::function<void(GameObject&)>& fn);
   void CollectComponents();
-  /// The walk list still matches the tree: its objects are all alive and active.
+  /// The walk list still matches the tree: its objects are all alive, active and not being
+  /// destroyed.
   bool WalkCurrent() const { return walkVersion_ == treeVersion_; }
   /// The i-th component of the walk, or nullptr once it has been destroyed.
   Component* WalkAt(size_t i) const { return WalkCurrent() ? walkRaw_[i] : walk_[i].get(); }
+  /// The i-th component of the walk if it is alive, enabled and active in the hierarchy.
+  Component* ActiveAt(size_t i) const {
+    if (WalkCurrent()) return walkRaw_[i]->enabled_ ? walkRaw_[i] : nullptr;
+    Component* c = walk_[i].get();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+  }
   GameObject* RaycastTree(Vec2 screen);
   void CheckTriggers();
   void DestroyNow(std::unique_ptr<GameObject> go);
@@ -171,9 +189,11 @@ class Engine {
   Scene* buildScene_ = nullptr;
   int building_ = 0;
   std::vector<Ref<Component>> pendingAwake_;
-  std::vector<Ref<Component>> walk_;      // reused every frame
-  std::vector<Component*> walkRaw_;       // the same, for while the tree is unchanged
-  int walking_ = 0;                       // a pass is going through walk_ now
+  std::vector<Ref<Component>> walk_;  // reused every frame
+  std::vector<Component*> walkRaw_;   // the same, for while the tree is unchanged
+  int walking_ = 0;                   // a pass is going through walk_ now
+  bool startsPending_ = true;         // some component may be due its Start
+  bool waitsEndOfFrame_ = false, waitsFixed_ = false;
   std::vector<size_t> colliderAt_;        // walk_ entries that are colliders
   std::vector<size_t> pointerAt_;         // walk_ entries that can take a pointer
   std::vector<Collider2D*> triggerCols_;  // reused by every physics step

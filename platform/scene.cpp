@@ -20,6 +20,7 @@ Component::~Component() = default;
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (on) Engine::current().ComponentEnabled();
   if (!awoken_ || !go_->activeInHierarchy()) return;
   if (on && !enableNotified_) {
     enableNotified_ = true;
@@ -111,6 +112,7 @@ void GameObject::Destroy(GameObject* go) {
   if (!go || go->pendingDestroy_) return;
   go->pendingDestroy_ = true;
   go->RefreshHierarchy();
+  Engine::current().TreeChanged();  // it leaves the walk list
   Engine::current().ScheduleDestroy(go);
 }
 
