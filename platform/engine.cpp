@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/analytics.h"
@@ -34,6 +35,12 @@ struct WalkPass {
 
 int Engine::KindsOf(const Component& c) {
   if (c.kinds_ >= 0) return c.kinds_;
+  // Found once per class: components of a few classes come and go all the time (star bursts,
+  // balloons). A class seen under two type_info addresses just gets two entries.
+  static std::vector<std::pair<const std::type_info*, int>> known;
+  const std::type_info* type = &typeid(c);
+  for (auto& [t, kinds] : known)
+    if (t == type) return c.kinds_ = kinds;
   const Component* p = &c;
   int k = 0;
   if (dynamic_cast<const Graphic*>(p)) k |= kGraphic;
@@ -48,6 +55,7 @@ int Engine::KindsOf(const Component& c) {
   if (dynamic_cast<const IEndDragHandler*>(p)) k |= kEndDrag;
   if (dynamic_cast<const IPointerEnterHandler*>(p)) k |= kPointerEnter;
   if (dynamic_cast<const IPointerExitHandler*>(p)) k |= kPointerExit;
+  known.push_back({type, k});
   c.kinds_ = k;
   return k;
 }
@@ -292,23 +300,21 @@ void Engine::CollectComponents() {
   walkVersion_ = treeVersion_;
   walk_.clear();
   struct Add {
-    std::vector<Ref<Component>>& out;
+    std::vector<WalkEntry>& out;
     void operator()(GameObject& go) const {
       if (!go.activeSelf() || go.destroyed()) return;
-      for (auto& c : go.components()) out.emplace_back(c.get());
+      for (auto& c : go.components()) out.push_back({c.get()});
       for (size_t i = 0; i < go.childCount(); ++i) (*this)(*go.child(i));
     }
   } add{walk_};
   for (Scene* s : {active_, &persistent_})
     for (size_t i = 0; i < s->roots.size(); ++i) add(*s->roots[i]);
   // The kinds the frame looks for every frame, sorted out once per tree change.
-  walkRaw_.clear();
   colliderAt_.clear();
   pointerAt_.clear();
   drawableAt_.clear();
   for (size_t i = 0; i < walk_.size(); ++i) {
-    Component* c = walk_[i].get();
-    walkRaw_.push_back(c);
+    Component* c = walk_[i].c;
     const int kinds = KindsOf(*c);
     if (kinds & kCollider) colliderAt_.push_back(i);
     if (kinds & (kGraphic | kCollider)) pointerAt_.push_back(i);
@@ -511,7 +517,7 @@ GameObject* Engine::Raycast(Vec2 screen) {
   Vec2 world = Camera::ScreenToWorldPoint(screen).xy();
   // The targets in drawing order: the last one under the point is the topmost.
   for (size_t k = pointerAt_.size(); k-- > 0;) {
-    Component* c = walkRaw_[pointerAt_[k]];
+    Component* c = walk_[pointerAt_[k]].c;
     if (c->enabled() && !c->gameObject().destroyed() && TakesPointer(*c, screen, world))
       return &c->gameObject();
   }

@@ -167,13 +167,11 @@ class Engine {
   /// The walk list still matches the tree: its objects are all alive, active and not being
   /// destroyed.
   bool WalkCurrent() const { return walkVersion_ == treeVersion_; }
-  /// The i-th component of the walk, or nullptr once it has been destroyed.
-  Component* WalkAt(size_t i) const { return WalkCurrent() ? walkRaw_[i] : walk_[i].get(); }
-  /// The i-th component of the walk if it is alive, enabled and active in the hierarchy.
+  /// The i-th component of the walk if it is enabled and active in the hierarchy.
   Component* ActiveAt(size_t i) const {
-    if (WalkCurrent()) return walkRaw_[i]->enabled_ ? walkRaw_[i] : nullptr;
-    Component* c = walk_[i].get();
-    return c && c->isActiveAndEnabled() ? c : nullptr;
+    Component* c = walk_[i].c;
+    if (WalkCurrent()) return c->enabled_ ? c : nullptr;
+    return c->isActiveAndEnabled() ? c : nullptr;
   }
   GameObject* RaycastTree(Vec2 screen);
   void CheckTriggers();
@@ -189,10 +187,16 @@ class Engine {
   Scene* buildScene_ = nullptr;
   int building_ = 0;
   std::vector<Ref<Component>> pendingAwake_;
-  std::vector<Ref<Component>> walk_;  // reused every frame
-  std::vector<Component*> walkRaw_;   // the same, for while the tree is unchanged
-  int walking_ = 0;                   // a pass is going through walk_ now
-  bool startsPending_ = true;         // some component may be due its Start
+  // One component of the walk list. A plain pointer is enough: components are freed only by
+  // DestroyNow, which is never called during a pass and counts as a tree change, and every
+  // user of the list collects it afresh after a tree change.
+  struct WalkEntry {
+    Component* c;
+    Component* get() const { return c; }
+  };
+  std::vector<WalkEntry> walk_;  // reused every frame
+  int walking_ = 0;              // a pass is going through walk_ now
+  bool startsPending_ = true;    // some component may be due its Start
   bool waitsEndOfFrame_ = false, waitsFixed_ = false;
   std::vector<size_t> colliderAt_;        // walk_ entries that are colliders
   std::vector<size_t> pointerAt_;         // walk_ entries that can take a pointer

@@ -68,30 +68,29 @@ void GameController::Start() {
   // Only the drawn background is decoded: the draw is over the whole folder all the same.
   auto backgrounds = Assets::List(BackgroundsRoot() + "/Background" + pack);
   std::string chosen;
-  if (backgrounds.empty()) {
+  if (backgrounds.empty())
     Debug::LogError("Board: pack " + pack + " has no background");
-  } else {
+  else
     chosen = backgrounds[Random::Range(0, static_cast<int>(backgrounds.size()))];
-    // The background decodes on another core while the pictures are laid out.
-    Assets::PrefetchPathsInBackground({chosen});
-  }
-  LayoutItems(pack);
-  if (!chosen.empty() && backgroundImage) {
-    Assets::WaitForPrefetch();
-    backgroundImage->picture = Assets::LoadPicture(chosen);
-  }
-  // The rest of the pack decodes while the child plays, ready for the next board.
-  Assets::PrefetchInBackground({ItemsRoot() + "/Items" + pack + "/"});
+  // The background and the whole pack decode side by side, the big background first: the
+  // pack's first board waits for the slowest picture rather than for five one after another,
+  // and every later board of the pack finds its pictures ready (only what is missing decodes).
+  auto pictures = Assets::List(ItemsRoot() + "/Items" + pack + "/");
+  std::vector<std::string> wanted;
+  if (!chosen.empty()) wanted.push_back(chosen);
+  wanted.insert(wanted.end(), pictures.begin(), pictures.end());
+  Assets::Prefetch(wanted);
+  LayoutItems(pack, pictures);
+  if (!chosen.empty() && backgroundImage) backgroundImage->picture = Assets::LoadPicture(chosen);
 
   if (auto* global = GlobalController::current.get()) global->ShowInterstitial();
   Analytics::LogEvent("LoadScene:Game");
 }
 
-void GameController::LayoutItems(const std::string& pack) {
+void GameController::LayoutItems(const std::string& pack,
+                                 const std::vector<std::string>& pictures) {
   std::vector<int> freeStencils;
   for (int i = 0; i < static_cast<int>(stencilObjects.size()); ++i) freeStencils.push_back(i);
-  // Pictures are decoded as they are drawn, not the whole pack up front.
-  auto pictures = Assets::List(ItemsRoot() + "/Items" + pack + "/");
   std::vector<int> freePictures;
   for (int i = 0; i < static_cast<int>(pictures.size()); ++i) freePictures.push_back(i);
 

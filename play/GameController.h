@@ -44,7 +44,7 @@ class GameController : public engine::Component {
   static std::string PackName();
 
  private:
-  void LayoutItems(const std::string& pack);
+  void LayoutItems(const std::string& pack, const std::vector<std::string>& pictures);
   void PlaceStencil(engine::GameObject& stencil, engine::GameObject& area);
   engine::Routine WaitAndLoadNewLevel();
   void Navigate(int scene);
