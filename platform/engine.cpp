@@ -312,12 +312,16 @@ void Engine::CollectComponents() {
   // The kinds the frame looks for every frame, sorted out once per tree change.
   colliderAt_.clear();
   pointerAt_.clear();
+  updateAt_.clear();
+  fixedAt_.clear();
   drawableAt_.clear();
   for (size_t i = 0; i < walk_.size(); ++i) {
     Component* c = walk_[i].c;
     const int kinds = KindsOf(*c);
     if (kinds & kCollider) colliderAt_.push_back(i);
     if (kinds & (kGraphic | kCollider)) pointerAt_.push_back(i);
+    if (c->calls_ & Component::kHasUpdate) updateAt_.push_back(i);
+    if (c->calls_ & Component::kHasFixedUpdate) fixedAt_.push_back(i);
     if (kinds & kImage)
       drawableAt_.push_back({i, false});
     else if (kinds & kText)
@@ -333,7 +337,7 @@ void Engine::RunFixedSteps() {
     CollectComponents();
     {
       WalkPass pass(walking_);
-      for (size_t i = 0; i < walk_.size(); ++i)
+      for (size_t i : fixedAt_)
         if (Component* c = ActiveAt(i); c && c->awoken_) c->FixedUpdate();
     }
     ResumeRoutines(false, true);
@@ -359,7 +363,7 @@ void Engine::RunStarts() {
 void Engine::RunUpdates() {
   CollectComponents();
   WalkPass pass(walking_);
-  for (size_t i = 0; i < walk_.size(); ++i) {
+  for (size_t i : updateAt_) {
     Component* c = ActiveAt(i);
     if (c && c->started_) c->Update();
   }

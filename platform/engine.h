@@ -198,9 +198,10 @@ class Engine {
   int walking_ = 0;              // a pass is going through walk_ now
   bool startsPending_ = true;    // some component may be due its Start
   bool waitsEndOfFrame_ = false, waitsFixed_ = false;
-  std::vector<size_t> colliderAt_;        // walk_ entries that are colliders
-  std::vector<size_t> pointerAt_;         // walk_ entries that can take a pointer
-  std::vector<Collider2D*> triggerCols_;  // reused by every physics step
+  std::vector<size_t> colliderAt_;          // walk_ entries that are colliders
+  std::vector<size_t> pointerAt_;           // walk_ entries that can take a pointer
+  std::vector<size_t> updateAt_, fixedAt_;  // walk_ entries whose class has Update / FixedUpdate
+  std::vector<Collider2D*> triggerCols_;    // reused by every physics step
   std::vector<std::pair<Ref<Component>, Ref<Component>>> overlapsNow_;
   std::vector<std::pair<size_t, bool>> drawableAt_;  // walk_ entries drawn: (index, is text)
   std::vector<std::weak_ptr<RoutineState>> routines_;

@@ -22,10 +22,12 @@
 //   hand.AddComponent<Image>().picture = Assets::LoadPicture("Textures/Effects/Hand");
 //   auto& ctl = hand.AddComponent<HelpHandController>();
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/handle.h"
@@ -80,6 +82,10 @@ class Component {
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable sent without a matching OnDisable
   mutable int kinds_ = -1;       // the engine's bits for what this component is; -1 not yet known
+  // Which per-frame calls its class defines (found from the class by AddComponent), so the
+  // frame's passes need not call the empty defaults of every component.
+  enum : std::uint8_t { kHasUpdate = 1, kHasFixedUpdate = 2, kHasAll = 0xFF };
+  std::uint8_t calls_ = kHasAll;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   Lifetime life_;
 };
@@ -125,6 +131,13 @@ class GameObject {
   T& AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *c;
+    // A class that declares neither call names Component's own members here.
+    using Call = void (Component::*)();
+    std::uint8_t calls = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Call>) calls |= Component::kHasUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Call>)
+      calls |= Component::kHasFixedUpdate;
+    ref.Component::calls_ = calls;
     Attach(std::move(c));
     return ref;
   }
