@@ -260,10 +260,32 @@ Vec2 Rotate(Vec2 v, float deg) {
 
 Vec3 GameObject::position() const {
   if (!parent_) return localPosition;
+  // pos = pos(parent) + Rotate(local * lossyScale(parent), worldRotation(parent)), unrolled from
+  // the root down instead of recursing: the same operations in the same order.
+  constexpr int kMaxDepth = 16;
+  const GameObject* chain[kMaxDepth];
+  int n = 0;
+  for (const GameObject* g = this; g; g = g->parent_) {
+    if (n == kMaxDepth) return PositionRecursive();
+    chain[n++] = g;
+  }
+  Vec3 p = chain[n - 1]->localPosition;
+  for (int k = n - 2; k >= 0; --k) {
+    const GameObject* parent = chain[k + 1];
+    const Vec3& local = chain[k]->localPosition;
+    Vec3 ps = parent->lossyScale();
+    Vec2 r = Rotate({local.x * ps.x, local.y * ps.y}, parent->worldRotation());
+    p = {p.x + r.x, p.y + r.y, p.z + local.z * ps.z};
+  }
+  return p;
+}
+
+Vec3 GameObject::PositionRecursive() const {
+  if (!parent_) return localPosition;
   Vec3 ps = parent_->lossyScale();
   Vec2 local{localPosition.x * ps.x, localPosition.y * ps.y};
   Vec2 r = Rotate(local, parent_->worldRotation());
-  Vec3 pp = parent_->position();
+  Vec3 pp = parent_->PositionRecursive();
   return {pp.x + r.x, pp.y + r.y, pp.z + localPosition.z * ps.z};
 }
 

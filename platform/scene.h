@@ -203,6 +203,7 @@ class GameObject {
   /// Recomputes the two flags below for this object and everything under it, after its own
   /// activity, destruction or parent changed.
   void RefreshHierarchy();
+  Vec3 PositionRecursive() const;  // position() for trees too deep to unroll
 
   GameObject* parent_ = nullptr;
   struct Scene* scene_ = nullptr;

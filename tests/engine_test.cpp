@@ -475,3 +475,40 @@ TEST_F(EngineTest, APressReachesTheTopmostLiveTargetAfterChangesInTheSameFrame) 
     EXPECT_EQ(k.hits, hits);
   }
 }
+
+TEST(Transforms, WorldPositionsThroughShallowAndDeepParentChains) {
+  // Every object sits one unit along its parent's x axis. Turned a quarter each, the chain walks
+  // round a unit square; doubled in scale each, it reaches 2^depth - 1.
+  struct Case {
+    const char* what;
+    int depth;  // objects in the chain; 20 is deeper than the unrolled walk
+    float rotation, scale;
+    Vec2 leaf;  // where the last one is in the world
+  };
+  const Case cases[] = {
+      {"shallow, a quarter turn each", 3, 90, 1, {0, 1}},
+      {"deep, a quarter turn each", 20, 90, 1, {0, 0}},
+      {"shallow, doubled each", 3, 0, 2, {7, 0}},
+      {"deep, doubled each", 20, 0, 2, {1048575, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Harness game;
+    game.start([] { SceneManager::Register(0, "S", [] {}); });
+    GameObject* go = nullptr;
+    for (int i = 0; i < k.depth; ++i) {
+      go = &GameObject::Create("level" + std::to_string(i), go);
+      go->localPosition = {1, 0, 0};
+      go->localRotation = k.rotation;
+      go->localScale = {k.scale, k.scale, 1};
+    }
+    Vec3 p = go->position();
+    EXPECT_NEAR(p.x, k.leaf.x, 1e-3f);
+    EXPECT_NEAR(p.y, k.leaf.y, 1e-3f);
+    // Placing it in the world and reading it back goes through every parent both ways.
+    go->SetPosition({123, -45, 0});
+    Vec3 back = go->position();
+    EXPECT_NEAR(back.x, 123, 1e-3f);
+    EXPECT_NEAR(back.y, -45, 1e-3f);
+  }
+}
