@@ -33,6 +33,9 @@ size_t g_recentBytes = 0;
 // Enough for a pack's pictures and both its backgrounds, so the next board decodes nothing.
 constexpr size_t kRecentBudget = 64u << 20;
 std::map<std::string, ClipRef> g_clips;
+// Folder listings: the assets do not change while the game runs, and every board lists the
+// same few folders again.
+std::map<std::string, std::vector<std::string>, std::less<>> g_lists;
 
 const char* kExtensions[] = {"",      ".png", ".jpg", ".jpeg", ".ogg", ".wav",
                              ".json", ".txt", ".csv", ".ttf",  ".otf"};
@@ -139,6 +142,7 @@ void Assets::SetRoot(std::string root) {
   g_recent.clear();
   g_recentBytes = 0;
   g_clips.clear();
+  g_lists.clear();
 }
 
 const std::string& Assets::root() {
@@ -239,6 +243,10 @@ std::vector<std::string> Assets::List(std::string_view folder) {
   }
   std::string rel(folder);
   while (!rel.empty() && rel.back() == '/') rel.pop_back();
+  {
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_lists.find(rel); it != g_lists.end()) return it->second;
+  }
   std::error_code ec;
   fs::path dir = fs::path(g_root) / rel;
   if (!fs::is_directory(dir, ec)) return out;
@@ -249,6 +257,8 @@ std::vector<std::string> Assets::List(std::string_view folder) {
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+  std::lock_guard lock(g_cacheMutex);
+  g_lists[rel] = out;
   return out;
 }
 
