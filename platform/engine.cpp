@@ -113,8 +113,8 @@ void Engine::Post(std::function<void()> job) {
   jobs_.push_back(std::move(job));
 }
 
-void Engine::Register(RoutineState*, std::weak_ptr<RoutineState> w) {
-  routines_.push_back(std::move(w));
+void Engine::Register(RoutineState* s, std::weak_ptr<RoutineState> w) {
+  routines_.push_back({s, std::move(w)});
 }
 
 void Engine::ScheduleDestroy(GameObject* go) {
@@ -390,8 +390,12 @@ void Engine::ResumeRoutines(bool endOfFrame, bool fixed) {
   }
   const size_t n = routines_.size();  // routines started while resuming wait for later
   for (size_t i = 0; i < n && i < routines_.size(); ++i) {
-    auto s = routines_[i].lock();
-    if (!s || s->Done() || s->running) continue;
+    // Most routines are not due: look at them without taking a reference (two atomic operations
+    // each). Nothing runs between the check and the look, so an unexpired state is alive.
+    if (routines_[i].second.expired()) continue;
+    RoutineState* s = routines_[i].first;
+    if (s->Done() || s->running) continue;
+    std::shared_ptr<RoutineState> keep;  // held across anything that runs the game's code
     const Wait& w = s->wait;
     bool ready = false;
     switch (w.kind) {
@@ -417,6 +421,7 @@ void Engine::ResumeRoutines(bool endOfFrame, bool fixed) {
             ready = clock.realtime + kEpsilon >= w.until;
             break;
           case Wait::Kind::Until:
+            keep = routines_[i].second.lock();  // the condition may stop this very routine
             ready = w.pred && w.pred();
             break;
           case Wait::Kind::Routine: {
@@ -432,13 +437,15 @@ void Engine::ResumeRoutines(bool endOfFrame, bool fixed) {
       if (!s->Done()) RoutineWaits(w.kind);  // still waiting: the pass is needed again
       continue;
     }
+    // A running routine is kept alive by its resumer until it suspends, even if it stops itself.
+    if (!keep) keep = routines_[i].second.lock();
     s->wait = {};
     s->running = true;
     s->handle.resume();
     s->running = false;
-    if (s->Done() && s->owner) std::erase(s->owner->routines_, s);
+    if (s->Done() && s->owner) std::erase(s->owner->routines_, keep);
   }
-  std::erase_if(routines_, [](auto& w) { return w.expired(); });
+  std::erase_if(routines_, [](auto& r) { return r.second.expired(); });
 }
 
 void Engine::RunDestroys() {

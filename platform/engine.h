@@ -204,7 +204,7 @@ class Engine {
   std::vector<Collider2D*> triggerCols_;    // reused by every physics step
   std::vector<std::pair<Ref<Component>, Ref<Component>>> overlapsNow_;
   std::vector<std::pair<size_t, bool>> drawableAt_;  // walk_ entries drawn: (index, is text)
-  std::vector<std::weak_ptr<RoutineState>> routines_;
+  std::vector<std::pair<RoutineState*, std::weak_ptr<RoutineState>>> routines_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::mutex jobsMutex_;
   std::vector<std::function<void()>> jobs_, jobsRunning_;
