@@ -49,11 +49,20 @@ std::string Animator::playing() const {
   return current_ ? current_->name : "";
 }
 
+Graphic* Animator::graphic() {
+  const size_t n = gameObject().components().size();
+  if (n != graphicLookedUpAt_) {
+    graphic_ = gameObject().GetComponent<Graphic>();
+    graphicLookedUpAt_ = n;
+  }
+  return graphic_;
+}
+
 void Animator::Play(const AnimationClip* clip) {
   Stop();
   GameObject& go = gameObject();
   Color col;
-  if (auto* g = go.GetComponent<Graphic>()) col = g->color;
+  if (auto* g = graphic()) col = g->color;
   rest_ = {go.localPosition, go.localScale, go.localRotation, col};
   current_ = clip;
   t_ = 0;
@@ -68,7 +77,7 @@ void Animator::Stop() {
   GameObject& go = gameObject();
   // Back to the rest pose for what the clip animated; where the game moved the object
   // meanwhile is kept.
-  Graphic* g = go.GetComponent<Graphic>();
+  Graphic* g = graphic();
   for (auto& tr : c->tracks) {
     switch (tr.property) {
       case Track::ScaleX:
@@ -104,7 +113,7 @@ void Animator::Stop() {
 void Animator::ApplyPose(float t) {
   GameObject& go = gameObject();
   Vec3 off{};
-  Graphic* g = go.GetComponent<Graphic>();
+  Graphic* g = graphic();
   for (auto& tr : current_->tracks) {
     float v = tr.Sample(t);
     switch (tr.property) {

@@ -24,6 +24,8 @@
 
 namespace engine {
 
+class Graphic;
+
 struct Keyframe {
   float time;
   float value;
@@ -70,6 +72,11 @@ class Animator : public Component {
   void Play(const AnimationClip* clip);
   void Stop();
   void ApplyPose(float t);
+  /// The object's Graphic, looked up again only when the object gained components (they are
+  /// never taken away one by one).
+  Graphic* graphic();
+  Graphic* graphic_ = nullptr;
+  size_t graphicLookedUpAt_ = 0;  // the component count at the last look-up
   const AnimationClip* current_ = nullptr;
   float t_ = 0;
   struct Pose {

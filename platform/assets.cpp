@@ -40,6 +40,9 @@ size_t g_decodingBytes = 0;  // pictures being decoded now, already counted agai
 // again what the other pushed out, on several cores at once.
 constexpr size_t kRecentBudget = 26u << 20;
 std::map<std::string, ClipRef> g_clips;
+// Folder listings: the assets do not change while the game runs, and every board lists the
+// same few folders again.
+std::map<std::string, std::vector<std::string>, std::less<>> g_lists;
 
 const char* kExtensions[] = {"",     ".png",  ".jpg", ".jpeg", ".ogg", ".flac",
                              ".wav", ".json", ".txt", ".csv",  ".ttf", ".otf"};
@@ -266,6 +269,7 @@ void Assets::SetRoot(std::string root) {
   g_recent.clear();
   g_recentBytes = 0;
   g_clips.clear();
+  g_lists.clear();
 }
 
 const std::string& Assets::root() {
@@ -435,6 +439,10 @@ std::vector<std::string> Assets::List(std::string_view folder) {
   }
   std::string rel(folder);
   while (!rel.empty() && rel.back() == '/') rel.pop_back();
+  {
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_lists.find(rel); it != g_lists.end()) return it->second;
+  }
   std::error_code ec;
   fs::path dir = fs::path(g_root) / rel;
   if (!fs::is_directory(dir, ec)) return out;
@@ -445,6 +453,8 @@ std::vector<std::string> Assets::List(std::string_view folder) {
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+  std::lock_guard lock(g_cacheMutex);
+  g_lists[rel] = out;
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/analytics.h"
@@ -24,7 +25,41 @@ namespace {
 Engine* g_engine = nullptr;
 constexpr float kDragThreshold = 10;  // window pixels before a press becomes a drag
 constexpr double kEpsilon = 1e-7;
+
+// Marks a pass over the walk list, so nothing rebuilds the list under it.
+struct WalkPass {
+  int& depth;
+  explicit WalkPass(int& d) : depth(d) { ++depth; }
+  ~WalkPass() { --depth; }
+};
 }  // namespace
+
+int Engine::KindsOf(const Component& c) {
+  if (c.kinds_ >= 0) return c.kinds_;
+  // Found once per class: components of a few classes come and go all the time (star bursts,
+  // balloons). A class seen under two type_info addresses just gets two entries.
+  static std::vector<std::pair<const std::type_info*, int>> known;
+  const std::type_info* type = &typeid(c);
+  for (auto& [t, kinds] : known)
+    if (t == type) return c.kinds_ = kinds;
+  const Component* p = &c;
+  int k = 0;
+  if (dynamic_cast<const Graphic*>(p)) k |= kGraphic;
+  if (dynamic_cast<const Image*>(p)) k |= kImage;
+  if (dynamic_cast<const Text*>(p)) k |= kText;
+  if (dynamic_cast<const Collider2D*>(p)) k |= kCollider;
+  if (dynamic_cast<const IPointerDownHandler*>(p)) k |= kPointerDown;
+  if (dynamic_cast<const IPointerUpHandler*>(p)) k |= kPointerUp;
+  if (dynamic_cast<const IPointerClickHandler*>(p)) k |= kPointerClick;
+  if (dynamic_cast<const IBeginDragHandler*>(p)) k |= kBeginDrag;
+  if (dynamic_cast<const IDragHandler*>(p)) k |= kDrag;
+  if (dynamic_cast<const IEndDragHandler*>(p)) k |= kEndDrag;
+  if (dynamic_cast<const IPointerEnterHandler*>(p)) k |= kPointerEnter;
+  if (dynamic_cast<const IPointerExitHandler*>(p)) k |= kPointerExit;
+  known.push_back({type, k});
+  c.kinds_ = k;
+  return k;
+}
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   g_engine = this;
@@ -82,8 +117,8 @@ void Engine::Post(std::function<void()> job) {
   if (frontend_ && std::this_thread::get_id() != gameThread_) frontend_->Wake();
 }
 
-void Engine::Register(RoutineState*, std::weak_ptr<RoutineState> w) {
-  routines_.push_back(std::move(w));
+void Engine::Register(RoutineState* s, std::weak_ptr<RoutineState> w) {
+  routines_.push_back({s, std::move(w)});
 }
 
 void Engine::ScheduleDestroy(GameObject* go) {
@@ -186,7 +221,10 @@ void Engine::Frame(double dt) {
   phase = Phase::Destroy;
   RunDestroys();
   phase = Phase::Draw;
-  Draw();
+  {
+    WalkPass pass(walking_);  // the OnGUI calls go through the walk list
+    Draw();
+  }
   if (sceneJustLoaded_ >= 0 && Trace::enabled())
     Trace::Mark("scene-frame " + std::to_string(sceneJustLoaded_));
   sceneJustLoaded_ = -1;
@@ -209,9 +247,8 @@ double Engine::SecondsUntilNeeded() {
     if (!jobs_.empty()) return 0;
   }
   double soonest = std::numeric_limits<double>::infinity();
-  for (auto& weak : routines_) {
-    auto s = weak.lock();
-    if (!s || s->Done()) continue;
+  for (auto& [s, weak] : routines_) {
+    if (weak.expired() || s->Done()) continue;
     const Wait& w = s->wait;
     switch (w.kind) {
       case Wait::Kind::GameTime:
@@ -276,13 +313,16 @@ void Engine::Walk(GameObject& go, const std::function<void(GameObject&)>& fn) {
   for (size_t i = 0; i < go.childCount(); ++i) Walk(*go.child(i), fn);
 }
 
+namespace {
+void VisitAll(GameObject& go, const std::function<void(GameObject&)>& fn) {
+  fn(go);
+  for (size_t i = 0; i < go.childCount(); ++i) VisitAll(*go.child(i), fn);
+}
+}  // namespace
+
 void Engine::ForEachObject(const std::function<void(GameObject&)>& fn) {
-  std::function<void(GameObject&)> all = [&](GameObject& go) {
-    fn(go);
-    for (size_t i = 0; i < go.childCount(); ++i) all(*go.child(i));
-  };
   for (Scene* s : {active_, &persistent_})
-    for (size_t i = 0; i < s->roots.size(); ++i) all(*s->roots[i]);
+    for (size_t i = 0; i < s->roots.size(); ++i) VisitAll(*s->roots[i], fn);
 }
 
 GameObject* Engine::FindObject(std::string_view name) {
@@ -298,10 +338,10 @@ void Engine::CollectComponents() {
   walkVersion_ = treeVersion_;
   walk_.clear();
   struct Add {
-    std::vector<Ref<Component>>& out;
+    std::vector<WalkEntry>& out;
     void operator()(GameObject& go) const {
-      if (!go.activeSelf()) return;
-      for (auto& c : go.components()) out.emplace_back(c.get());
+      if (!go.activeSelf() || go.destroyed()) return;
+      for (auto& c : go.components()) out.push_back({c.get()});
       for (size_t i = 0; i < go.childCount(); ++i) (*this)(*go.child(i));
     }
   } add{walk_};
@@ -309,13 +349,20 @@ void Engine::CollectComponents() {
     for (size_t i = 0; i < s->roots.size(); ++i) add(*s->roots[i]);
   // The kinds the frame looks for every frame, sorted out once per tree change.
   colliderAt_.clear();
+  pointerAt_.clear();
+  updateAt_.clear();
+  fixedAt_.clear();
   drawableAt_.clear();
   for (size_t i = 0; i < walk_.size(); ++i) {
-    Component* c = walk_[i].get();
-    if (dynamic_cast<Collider2D*>(c)) colliderAt_.push_back(i);
-    if (dynamic_cast<Image*>(c))
+    Component* c = walk_[i].c;
+    const int kinds = KindsOf(*c);
+    if (kinds & kCollider) colliderAt_.push_back(i);
+    if (kinds & (kGraphic | kCollider)) pointerAt_.push_back(i);
+    if (c->calls_ & Component::kHasUpdate) updateAt_.push_back(i);
+    if (c->calls_ & Component::kHasFixedUpdate) fixedAt_.push_back(i);
+    if (kinds & kImage)
       drawableAt_.push_back({i, false});
-    else if (dynamic_cast<Text*>(c))
+    else if (kinds & kText)
       drawableAt_.push_back({i, true});
   }
 }
@@ -326,8 +373,11 @@ void Engine::RunFixedSteps() {
   while (clock.fixedAccumulator + kEpsilon >= clock.fixedDelta && guard++ < 20) {
     clock.fixedAccumulator -= clock.fixedDelta;
     CollectComponents();
-    for (auto& ref : walk_)
-      if (Component* c = ref.get(); c && c->awoken_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    {
+      WalkPass pass(walking_);
+      for (size_t i : fixedAt_)
+        if (Component* c = ActiveAt(i); c && c->awoken_) c->FixedUpdate();
+    }
     ResumeRoutines(false, true);
     CheckTriggers();
   }
@@ -336,9 +386,13 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunStarts() {
   CollectComponents();
-  for (auto& ref : walk_) {
-    Component* c = ref.get();
-    if (!c || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+  // Only a tree change or an enabled component can make a component due its Start.
+  if (!startsPending_) return;
+  startsPending_ = false;
+  WalkPass pass(walking_);
+  for (size_t i = 0; i < walk_.size(); ++i) {
+    Component* c = ActiveAt(i);
+    if (!c || c->started_ || !c->awoken_) continue;
     c->started_ = true;
     c->Start();
   }
@@ -346,9 +400,10 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
   CollectComponents();
-  for (auto& ref : walk_) {
-    Component* c = ref.get();
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+  WalkPass pass(walking_);
+  for (size_t i : updateAt_) {
+    Component* c = ActiveAt(i);
+    if (c && c->started_) c->Update();
   }
 }
 
@@ -362,10 +417,23 @@ void Engine::RunJobs() {
 }
 
 void Engine::ResumeRoutines(bool endOfFrame, bool fixed) {
+  // These passes resume only their own kind of wait: with none waiting there is nothing to do.
+  if (endOfFrame) {
+    if (!waitsEndOfFrame_) return;
+    waitsEndOfFrame_ = false;
+  }
+  if (fixed) {
+    if (!waitsFixed_) return;
+    waitsFixed_ = false;
+  }
   const size_t n = routines_.size();  // routines started while resuming wait for later
   for (size_t i = 0; i < n && i < routines_.size(); ++i) {
-    auto s = routines_[i].lock();
-    if (!s || s->Done() || s->running) continue;
+    // Most routines are not due: look at them without taking a reference (two atomic operations
+    // each). Nothing runs between the check and the look, so an unexpired state is alive.
+    if (routines_[i].second.expired()) continue;
+    RoutineState* s = routines_[i].first;
+    if (s->Done() || s->running) continue;
+    std::shared_ptr<RoutineState> keep;  // held across anything that runs the game's code
     const Wait& w = s->wait;
     bool ready = false;
     switch (w.kind) {
@@ -391,6 +459,7 @@ void Engine::ResumeRoutines(bool endOfFrame, bool fixed) {
             ready = clock.realtime + kEpsilon >= w.until;
             break;
           case Wait::Kind::Until:
+            keep = routines_[i].second.lock();  // the condition may stop this very routine
             ready = w.pred && w.pred();
             break;
           case Wait::Kind::Routine: {
@@ -402,14 +471,19 @@ void Engine::ResumeRoutines(bool endOfFrame, bool fixed) {
             break;
         }
     }
-    if (!ready || s->Done()) continue;
+    if (!ready || s->Done()) {
+      if (!s->Done()) RoutineWaits(w.kind);  // still waiting: the pass is needed again
+      continue;
+    }
+    // A running routine is kept alive by its resumer until it suspends, even if it stops itself.
+    if (!keep) keep = routines_[i].second.lock();
     s->wait = {};
     s->running = true;
     s->handle.resume();
     s->running = false;
-    if (s->Done() && s->owner) std::erase(s->owner->routines_, s);
+    if (s->Done() && s->owner) std::erase(s->owner->routines_, keep);
   }
-  std::erase_if(routines_, [](auto& w) { return w.expired(); });
+  std::erase_if(routines_, [](auto& r) { return r.second.expired(); });
 }
 
 void Engine::RunDestroys() {
@@ -464,33 +538,56 @@ Rect Engine::ScreenRectOf(const GameObject& go) const {
   return Camera::WorldToScreenRect(go.worldRect());
 }
 
+namespace {
+// Whether one pointer target is under the point.
+bool TakesPointer(const Component& c, Vec2 screen, Vec2 world) {
+  const GameObject& go = c.gameObject();
+  if (Engine::KindsOf(c) & Engine::kGraphic)
+    return static_cast<const Graphic&>(c).raycastTarget && go.hasRect &&
+           Camera::WorldToScreenRect(go.worldRect()).Contains(screen);
+  // Trigger regions (a removal area around the board) never swallow touches.
+  auto& col = static_cast<const Collider2D&>(c);
+  return !col.isTrigger && col.WorldBounds().Contains(world);
+}
+
+void VisitTargets(GameObject& go, Vec2 screen, Vec2 world, GameObject*& hit) {
+  if (!go.activeSelf() || go.destroyed()) return;
+  for (auto& c : go.components())
+    if (c->enabled() && (Engine::KindsOf(*c) & (Engine::kGraphic | Engine::kCollider)) &&
+        TakesPointer(*c, screen, world))
+      hit = &go;
+  for (size_t i = 0; i < go.childCount(); ++i) VisitTargets(*go.child(i), screen, world, hit);
+}
+}  // namespace
+
 GameObject* Engine::Raycast(Vec2 screen) {
+  if (walking_ == 0) CollectComponents();
+  if (!WalkCurrent()) return RaycastTree(screen);
+  Vec2 world = Camera::ScreenToWorldPoint(screen).xy();
+  // The targets in drawing order: the last one under the point is the topmost.
+  for (size_t k = pointerAt_.size(); k-- > 0;) {
+    Component* c = walk_[pointerAt_[k]].c;
+    if (c->enabled() && !c->gameObject().destroyed() && TakesPointer(*c, screen, world))
+      return &c->gameObject();
+  }
+  return nullptr;
+}
+
+// The same search over the tree itself, for when it changed during a pass over the walk list.
+GameObject* Engine::RaycastTree(Vec2 screen) {
   GameObject* hit = nullptr;
-  Vec3 world = Camera::ScreenToWorldPoint(screen);
-  std::function<void(GameObject&)> visit = [&](GameObject& go) {
-    if (!go.activeSelf() || go.pendingDestroy_) return;
-    for (auto& c : go.components()) {
-      if (!c->enabled()) continue;
-      if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-        if (g->raycastTarget && go.hasRect && ScreenRectOf(go).Contains(screen)) hit = &go;
-      } else if (auto* col = dynamic_cast<Collider2D*>(c.get())) {
-        // Trigger regions (a removal area around the board) never swallow touches.
-        if (!col->isTrigger && col->WorldBounds().Contains(world.xy())) hit = &go;
-      }
-    }
-    for (size_t i = 0; i < go.childCount(); ++i) visit(*go.child(i));
-  };
+  Vec2 world = Camera::ScreenToWorldPoint(screen).xy();
   for (Scene* s : {active_, &persistent_})
-    for (size_t i = 0; i < s->roots.size(); ++i) visit(*s->roots[i]);
+    for (size_t i = 0; i < s->roots.size(); ++i) VisitTargets(*s->roots[i], screen, world, hit);
   return hit;
 }
 
 namespace {
-template <class I>
-Component* FindHandler(GameObject* go) {
+// The first active component of one handler kind on the object or above it.
+Component* FindHandler(GameObject* go, int kind) {
   for (; go; go = go->parent()) {
     for (auto& c : go->components())
-      if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return c.get();
+      if ((Engine::KindsOf(*c) & kind) && c->isActiveAndEnabled()) return c.get();
   }
   return nullptr;
 }
@@ -531,7 +628,7 @@ void Engine::DeliverInput() {
     GameObject* hit = Raycast(ev.pos);
 
     // Enter / exit follow the pointer.
-    Component* hover = FindHandler<IPointerEnterHandler>(hit);
+    Component* hover = FindHandler(hit, kPointerEnter);
     if (ev.type != InputEvent::Up && hover != p.hover.get()) {
       Ref<Component> old = p.hover;
       p.hover = Ref<Component>(hover);
@@ -544,9 +641,9 @@ void Engine::DeliverInput() {
         p.down = true;
         p.dragging = false;
         p.pressPos = ev.pos;
-        p.pressTarget = Ref<Component>(FindHandler<IPointerDownHandler>(hit));
-        p.clickTarget = Ref<Component>(FindHandler<IPointerClickHandler>(hit));
-        p.dragTarget = Ref<Component>(FindHandler<IDragHandler>(hit));
+        p.pressTarget = Ref<Component>(FindHandler(hit, kPointerDown));
+        p.clickTarget = Ref<Component>(FindHandler(hit, kPointerClick));
+        p.dragTarget = Ref<Component>(FindHandler(hit, kDrag));
         if (p.pressTarget) e.pressTarget = &p.pressTarget->gameObject();
         if (auto* d = As<IPointerDownHandler>(p.pressTarget)) d->OnPointerDown(e);
         break;
@@ -567,7 +664,7 @@ void Engine::DeliverInput() {
         if (!p.down) break;
         p.down = false;
         if (auto* u = As<IPointerUpHandler>(p.pressTarget)) u->OnPointerUp(e);
-        if (p.clickTarget && FindHandler<IPointerClickHandler>(hit) == p.clickTarget.get())
+        if (p.clickTarget && FindHandler(hit, kPointerClick) == p.clickTarget.get())
           if (auto* c = As<IPointerClickHandler>(p.clickTarget)) c->OnPointerClick(e);
         if (p.dragging)
           if (auto* d = As<IEndDragHandler>(p.dragTarget)) d->OnEndDrag(e);
@@ -592,14 +689,13 @@ void Engine::DeliverInput() {
 void Engine::CheckTriggers() {
   CollectComponents();
   if (colliderAt_.empty() && overlaps_.empty()) return;
-  std::vector<Collider2D*> cols;
+  auto& cols = triggerCols_;
+  cols.clear();
   for (size_t i : colliderAt_) {
-    auto* col = static_cast<Collider2D*>(walk_[i].get());
-    if (col && col->enabled() && col->gameObject().activeInHierarchy() &&
-        !col->gameObject().destroyed())
-      cols.push_back(col);
+    if (auto* col = static_cast<Collider2D*>(ActiveAt(i))) cols.push_back(col);
   }
-  std::vector<std::pair<Ref<Component>, Ref<Component>>> now;
+  auto& now = overlapsNow_;
+  now.clear();
   for (auto* t : cols) {
     if (!t->isTrigger) continue;
     Rect tb = t->WorldBounds();
@@ -622,7 +718,7 @@ void Engine::CheckTriggers() {
     for (auto& c : b)
       if (c && t) c->OnTriggerExit2D(*tc);
   }
-  overlaps_ = std::move(now);
+  overlaps_.swap(now);
 }
 
 Rect Collider2D::WorldBounds() const {
@@ -1031,6 +1127,7 @@ void RoutineHandle::await_suspend(Routine::Handle h) {
 namespace detail {
 void Suspend(Routine::Handle h, Wait w) {
   w.frame = g_engine->clock.frame;
+  g_engine->RoutineWaits(w.kind);
   if (w.kind == Wait::Kind::EndOfFrame && g_engine->phase == Engine::Phase::EndOfFrame) w.frame++;
   h.promise().state->wait = std::move(w);
 }

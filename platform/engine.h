@@ -117,7 +117,33 @@ class Engine {
   void TreeChanged() {
     ++treeVersion_;
     treeChangedFrame_ = clock.frame;
+    startsPending_ = true;
   }
+  /// A component was enabled: it may be due its Start.
+  void ComponentEnabled() { startsPending_ = true; }
+  /// A routine began to wait (kept so the physics-step and end-of-frame passes can be skipped
+  /// while no routine waits for them).
+  void RoutineWaits(Wait::Kind kind) {
+    if (kind == Wait::Kind::EndOfFrame) waitsEndOfFrame_ = true;
+    if (kind == Wait::Kind::Fixed) waitsFixed_ = true;
+  }
+  /// What a component is, as bits (a drawable, a collider, which pointer handlers), found
+  /// once per component rather than by casting at every look.
+  enum Kind : int {
+    kGraphic = 1 << 0,
+    kImage = 1 << 1,
+    kText = 1 << 2,
+    kCollider = 1 << 3,
+    kPointerDown = 1 << 4,
+    kPointerUp = 1 << 5,
+    kPointerClick = 1 << 6,
+    kBeginDrag = 1 << 7,
+    kDrag = 1 << 8,
+    kEndDrag = 1 << 9,
+    kPointerEnter = 1 << 10,
+    kPointerExit = 1 << 11,
+  };
+  static int KindsOf(const Component& c);
   /// Draws the next frame even if nothing on screen seems to have changed (window exposed).
   void Invalidate() { lastSignature_ = 0; }
   /// Frames actually drawn and presented; a resting screen draws none.
@@ -145,6 +171,16 @@ class Engine {
   void Draw();
   void Walk(GameObject& go, const std::function<void(GameObject&)>& fn);
   void CollectComponents();
+  /// The walk list still matches the tree: its objects are all alive, active and not being
+  /// destroyed.
+  bool WalkCurrent() const { return walkVersion_ == treeVersion_; }
+  /// The i-th component of the walk if it is enabled and active in the hierarchy.
+  Component* ActiveAt(size_t i) const {
+    Component* c = walk_[i].c;
+    if (WalkCurrent()) return c->enabled_ ? c : nullptr;
+    return c->isActiveAndEnabled() ? c : nullptr;
+  }
+  GameObject* RaycastTree(Vec2 screen);
   void CheckTriggers();
   void DestroyNow(std::unique_ptr<GameObject> go);
 
@@ -158,10 +194,24 @@ class Engine {
   Scene* buildScene_ = nullptr;
   int building_ = 0;
   std::vector<Ref<Component>> pendingAwake_;
-  std::vector<Ref<Component>> walk_;                 // reused every frame
-  std::vector<size_t> colliderAt_;                   // walk_ entries that are colliders
+  // One component of the walk list. A plain pointer is enough: components are freed only by
+  // DestroyNow, which is never called during a pass and counts as a tree change, and every
+  // user of the list collects it afresh after a tree change.
+  struct WalkEntry {
+    Component* c;
+    Component* get() const { return c; }
+  };
+  std::vector<WalkEntry> walk_;  // reused every frame
+  int walking_ = 0;              // a pass is going through walk_ now
+  bool startsPending_ = true;    // some component may be due its Start
+  bool waitsEndOfFrame_ = false, waitsFixed_ = false;
+  std::vector<size_t> colliderAt_;          // walk_ entries that are colliders
+  std::vector<size_t> pointerAt_;           // walk_ entries that can take a pointer
+  std::vector<size_t> updateAt_, fixedAt_;  // walk_ entries whose class has Update / FixedUpdate
+  std::vector<Collider2D*> triggerCols_;    // reused by every physics step
+  std::vector<std::pair<Ref<Component>, Ref<Component>>> overlapsNow_;
   std::vector<std::pair<size_t, bool>> drawableAt_;  // walk_ entries drawn: (index, is text)
-  std::vector<std::weak_ptr<RoutineState>> routines_;
+  std::vector<std::pair<RoutineState*, std::weak_ptr<RoutineState>>> routines_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::mutex jobsMutex_;  // also guards frontend_ for Post's wake-up from other threads
   std::thread::id gameThread_ = std::this_thread::get_id();

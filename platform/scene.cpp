@@ -20,6 +20,7 @@ Component::~Component() = default;
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (on) Engine::current().ComponentEnabled();
   if (!awoken_ || !go_->activeInHierarchy()) return;
   if (on && !enableNotified_) {
     enableNotified_ = true;
@@ -28,10 +29,6 @@ void Component::SetEnabled(bool on) {
     enableNotified_ = false;
     OnDisable();
   }
-}
-
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !go_->destroyed() && go_->activeInHierarchy();
 }
 
 RoutineHandle Component::StartCoroutine(Routine r) {
@@ -90,6 +87,7 @@ GameObject& GameObject::Create(std::string name, GameObject* parent) {
   raw->name = std::move(name);
   if (parent) {
     raw->parent_ = parent;
+    raw->RefreshHierarchy();
     parent->children_.push_back(std::move(go));
     eng.TreeChanged();
   } else {
@@ -113,6 +111,8 @@ GameObject& GameObject::Instantiate(const ObjectTemplate& t, GameObject* parent)
 void GameObject::Destroy(GameObject* go) {
   if (!go || go->pendingDestroy_) return;
   go->pendingDestroy_ = true;
+  go->RefreshHierarchy();
+  Engine::current().TreeChanged();  // it leaves the walk list
   Engine::current().ScheduleDestroy(go);
 }
 
@@ -205,6 +205,7 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
     scene_ = scene;
     scene->roots.push_back(std::move(self));
   }
+  RefreshHierarchy();
   Engine::current().TreeChanged();
   if (worldPositionStays) SetPosition(world);
   bool nowActive = activeInHierarchy();
@@ -231,22 +232,17 @@ std::string GameObject::path() const {
   return parent_ ? parent_->path() + "/" + name : name;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (!g->active_) return false;
-  return true;
-}
-
-bool GameObject::destroyed() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (g->pendingDestroy_) return true;
-  return false;
+void GameObject::RefreshHierarchy() {
+  activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+  destroyedInHierarchy_ = pendingDestroy_ || (parent_ && parent_->destroyedInHierarchy_);
+  for (auto& c : children_) c->RefreshHierarchy();
 }
 
 void GameObject::SetActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  RefreshHierarchy();
   Engine::current().TreeChanged();
   bool now = activeInHierarchy();
   if (was && !now) Engine::current().Deactivate(*this);
@@ -264,10 +260,32 @@ Vec2 Rotate(Vec2 v, float deg) {
 
 Vec3 GameObject::position() const {
   if (!parent_) return localPosition;
+  // pos = pos(parent) + Rotate(local * lossyScale(parent), worldRotation(parent)), unrolled from
+  // the root down instead of recursing: the same operations in the same order.
+  constexpr int kMaxDepth = 16;
+  const GameObject* chain[kMaxDepth];
+  int n = 0;
+  for (const GameObject* g = this; g; g = g->parent_) {
+    if (n == kMaxDepth) return PositionRecursive();
+    chain[n++] = g;
+  }
+  Vec3 p = chain[n - 1]->localPosition;
+  for (int k = n - 2; k >= 0; --k) {
+    const GameObject* parent = chain[k + 1];
+    const Vec3& local = chain[k]->localPosition;
+    Vec3 ps = parent->lossyScale();
+    Vec2 r = Rotate({local.x * ps.x, local.y * ps.y}, parent->worldRotation());
+    p = {p.x + r.x, p.y + r.y, p.z + local.z * ps.z};
+  }
+  return p;
+}
+
+Vec3 GameObject::PositionRecursive() const {
+  if (!parent_) return localPosition;
   Vec3 ps = parent_->lossyScale();
   Vec2 local{localPosition.x * ps.x, localPosition.y * ps.y};
   Vec2 r = Rotate(local, parent_->worldRotation());
-  Vec3 pp = parent_->position();
+  Vec3 pp = parent_->PositionRecursive();
   return {pp.x + r.x, pp.y + r.y, pp.z + localPosition.z * ps.z};
 }
 

@@ -22,10 +22,12 @@
 //   hand.AddComponent<Image>().picture = Assets::LoadPicture("Textures/Effects/Hand");
 //   auto& ctl = hand.AddComponent<HelpHandController>();
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/handle.h"
@@ -56,7 +58,7 @@ class Component {
   bool enabled() const { return enabled_; }
   /// Enabling or disabling calls OnEnable / OnDisable; routines keep running.
   void SetEnabled(bool on);
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const;  // inline below: the frame loop asks it of every component
 
   /// Starts a routine owned by this component; it runs at once up to its first wait.
   RoutineHandle StartCoroutine(Routine r);
@@ -79,6 +81,11 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable sent without a matching OnDisable
+  mutable int kinds_ = -1;       // the engine's bits for what this component is; -1 not yet known
+  // Which per-frame calls its class defines (found from the class by AddComponent), so the
+  // frame's passes need not call the empty defaults of every component.
+  enum : std::uint8_t { kHasUpdate = 1, kHasFixedUpdate = 2, kHasAll = 0xFF };
+  std::uint8_t calls_ = kHasAll;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   Lifetime life_;
 };
@@ -124,6 +131,13 @@ class GameObject {
   T& AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *c;
+    // A class that declares neither call names Component's own members here.
+    using Call = void (Component::*)();
+    std::uint8_t calls = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Call>) calls |= Component::kHasUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Call>)
+      calls |= Component::kHasFixedUpdate;
+    ref.Component::calls_ = calls;
     Attach(std::move(c));
     return ref;
   }
@@ -159,10 +173,10 @@ class GameObject {
 
   // --- activity ---
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool on);
   /// Destroy was called on it or on an ancestor (it goes at the end of the frame).
-  bool destroyed() const;
+  bool destroyed() const { return destroyedInHierarchy_; }
 
   // --- world transform ---
   Vec3 position() const;
@@ -186,11 +200,19 @@ class GameObject {
   friend class Component;
   GameObject() = default;
   void Attach(std::unique_ptr<Component> c);
+  /// Recomputes the two flags below for this object and everything under it, after its own
+  /// activity, destruction or parent changed.
+  void RefreshHierarchy();
+  Vec3 PositionRecursive() const;  // position() for trees too deep to unroll
 
   GameObject* parent_ = nullptr;
   struct Scene* scene_ = nullptr;
   bool active_ = true;
   bool pendingDestroy_ = false;
+  // Kept up to date on every change rather than found by climbing the parents: the frame loop
+  // and the game ask them of every component several times a frame.
+  bool activeInHierarchy_ = true;
+  bool destroyedInHierarchy_ = false;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<GameObject>> children_;
   Lifetime life_;
@@ -199,6 +221,10 @@ class GameObject {
 template <class T>
 T* Component::GetComponent() const {
   return go_->GetComponent<T>();
+}
+
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !go_->destroyed() && go_->activeInHierarchy();
 }
 
 /// A scene: its build index, its name and its root objects.

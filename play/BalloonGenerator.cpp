@@ -25,7 +25,11 @@ void BalloonGenerator::Start() {
   int type = Random::Range(1, balloonsTipesNumber + 1);
   std::string root = GlobalController::current ? GlobalController::current->balloonsImagesPath
                                                : std::string("Textures/Balloons/Tipe1/");
-  balloonsImages = Assets::LoadAllPictures(BalloonFolder(root, type));
+  // The colours decode side by side (most boards bring a type not seen yet), then come from
+  // the cache in name order.
+  std::string folder = BalloonFolder(root, type);
+  Assets::Prefetch(Assets::List(folder));
+  balloonsImages = Assets::LoadAllPictures(folder);
 }
 
 void BalloonGenerator::StartBalloonsGeneration() {

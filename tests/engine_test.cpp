@@ -386,3 +386,237 @@ TEST(RandomSource, RangesAndSeeding) {
   Random::Seed(42);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(Random::Range(1, 10), a[i]) << "a seed repeats the draws";
 }
+
+// ---------------------------------------------------------------- what the frame loop caches
+
+namespace {
+
+struct Counter : Component {
+  int updates = 0, fixedUpdates = 0;
+  void Update() override { ++updates; }
+  void FixedUpdate() override { ++fixedUpdates; }
+};
+// Update comes from a base class between Component and the one added.
+struct InheritsUpdate : Counter {};
+struct FixedOnly : Component {
+  int steps = 0;
+  void FixedUpdate() override { ++steps; }
+};
+
+struct Target : Component, IPointerDownHandler {
+  std::vector<std::string>* hits = nullptr;
+  bool destroyOnHit = false;
+  void OnPointerDown(PointerEvent&) override {
+    hits->push_back(gameObject().name);
+    if (destroyOnHit) GameObject::Destroy(&gameObject());
+  }
+};
+
+struct Waiter : Component {
+  Routine Fixed(long* resumedAt) {
+    co_await WaitForFixedUpdate();
+    *resumedAt = Time::frameCount();
+  }
+  Routine EndOfFrame(long* resumedAt) {
+    co_await WaitForEndOfFrame();
+    *resumedAt = Time::frameCount();
+  }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, ActivityAndDestructionFollowEveryChangeAbove) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& parent, GameObject& child, GameObject& off, GameObject& doomed)>
+        change;
+    bool active, destroyed;
+  };
+  const Case cases[] = {
+      {"parent deactivated", [](auto& p, auto&, auto&, auto&) { p.SetActive(false); }, false,
+       false},
+      {"parent deactivated and reactivated",
+       [](auto& p, auto&, auto&, auto&) {
+         p.SetActive(false);
+         p.SetActive(true);
+       },
+       true, false},
+      {"moved under an inactive object",
+       [](auto&, auto& c, auto& off, auto&) { c.SetParent(&off); }, false, false},
+      {"moved under an inactive object, then out to the root",
+       [](auto&, auto& c, auto& off, auto&) {
+         c.SetParent(&off);
+         c.SetParent(nullptr);
+       },
+       true, false},
+      {"moved under an object being destroyed",
+       [](auto&, auto& c, auto&, auto& doomed) { c.SetParent(&doomed); }, true, true},
+      {"parent destroyed", [](auto& p, auto&, auto&, auto&) { GameObject::Destroy(&p); }, true,
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Harness game;
+    GameObject *parent = nullptr, *child = nullptr, *off = nullptr, *doomed = nullptr;
+    game.start([&] {
+      SceneManager::Register(0, "S", [&] {
+        parent = &GameObject::Create("parent");
+        child = &GameObject::Create("child", parent);
+        GameObject::Create("grandchild", child).AddComponent<Counter>();
+        off = &GameObject::Create("off");
+        off->SetActive(false);
+        doomed = &GameObject::Create("doomed");
+      });
+    });
+    GameObject::Destroy(doomed);
+    auto* counter = game.find("grandchild")->GetComponent<Counter>();
+    Ref<GameObject> grandchild(&counter->gameObject());
+    const int before = counter->updates;
+    k.change(*parent, *child, *off, *doomed);
+    EXPECT_EQ(grandchild->activeInHierarchy(), k.active);
+    EXPECT_EQ(grandchild->destroyed(), k.destroyed);
+    EXPECT_EQ(counter->isActiveAndEnabled(), k.active && !k.destroyed);
+    game.frame();
+    if (k.destroyed) {
+      EXPECT_FALSE(grandchild) << "it went with the object above it";
+    } else {
+      EXPECT_EQ(counter->updates - before, k.active ? 1 : 0);
+    }
+  }
+}
+
+TEST_F(EngineTest, EveryClassWithFrameCallsGetsThemAndALateEnabledComponentStartsFirst) {
+  Harness game;
+  game.start([] {
+    SceneManager::Register(0, "S", [] {
+      auto& go = GameObject::Create("go");
+      go.AddComponent<InheritsUpdate>();
+      go.AddComponent<FixedOnly>();
+      go.AddComponent<Recorder>("late").SetEnabled(false);
+    });
+  });
+  auto* inherits = game.find<InheritsUpdate>();
+  auto* fixed = game.find<FixedOnly>();
+  game.runFrames(6);  // 0.1 s: five physics steps of 0.02 s
+  EXPECT_EQ(inherits->updates, 7) << "an Update declared in a base class still runs";
+  EXPECT_EQ(fixed->steps, 5);
+  EXPECT_EQ(inherits->fixedUpdates, 5);
+
+  // Enabled on a frame where nothing else changes: its Start still comes first.
+  calls.clear();
+  game.find<Recorder>()->SetEnabled(true);
+  game.frame();
+  EXPECT_EQ((std::vector<std::string>{"late:OnEnable", "late:Start", "late:Update"}), calls);
+}
+
+TEST_F(EngineTest, PhysicsStepAndEndOfFrameWaitsResumeAfterFramesWithoutThem) {
+  Harness game;
+  game.start([] {
+    SceneManager::Register(0, "S", [] { GameObject::Create("w").AddComponent<Waiter>(); });
+  });
+  auto* w = game.find<Waiter>();
+  game.runFrames(10);  // nobody waited for either kind meanwhile
+  long fixedAt = -1, endAt = -1;
+  const long now = Time::frameCount();
+  w->StartCoroutine(w->EndOfFrame(&endAt));
+  w->StartCoroutine(w->Fixed(&fixedAt));
+  game.frame();
+  EXPECT_EQ(endAt, now + 1) << "the end of the next frame";
+  EXPECT_EQ(fixedAt, now + 1) << "that frame's physics step";
+
+  Time::SetTimeScale(0);
+  fixedAt = -1;
+  w->StartCoroutine(w->Fixed(&fixedAt));
+  game.runFrames(5);
+  EXPECT_EQ(fixedAt, -1) << "no physics step at time scale 0";
+  Time::SetTimeScale(1);
+  game.runFrames(2);  // 1/30 s holds at least one step of 0.02 s
+  EXPECT_NE(fixedAt, -1);
+}
+
+TEST_F(EngineTest, APressReachesTheTopmostLiveTargetAfterChangesInTheSameFrame) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& low, GameObject& high)> before;  // between the frames
+    bool firstDestroysItsTarget;  // the first of two presses in one frame destroys what it hits
+    std::vector<std::string> hits;
+  };
+  const Case cases[] = {
+      {"the later sibling is on top", {}, false, {"high", "high"}},
+      {"the lower one raised",
+       [](auto& low, auto&) { low.SetAsLastSibling(); },
+       false,
+       {"low", "low"}},
+      {"the top one deactivated",
+       [](auto&, auto& high) { high.SetActive(false); },
+       false,
+       {"low", "low"}},
+      {"the top one no longer a target",
+       [](auto&, auto& high) { high.template GetComponent<Image>()->raycastTarget = false; },
+       false,
+       {"low", "low"}},
+      {"the top one destroyed by the first press", {}, true, {"high", "low"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::string> hits;
+    Harness game;
+    game.start([&] {
+      SceneManager::Register(0, "S", [&] {
+        for (const char* name : {"low", "high"}) {
+          auto& go = GameObject::Create(name);
+          go.SetSize({200, 200});
+          go.AddComponent<Image>();
+          auto& t = go.AddComponent<Target>();
+          t.hits = &hits;
+          t.destroyOnHit = k.firstDestroysItsTarget;
+        }
+      });
+    });
+    GameObject* low = game.find("low");
+    GameObject* high = game.find("high");
+    if (k.before) k.before(*low, *high);
+    Vec2 centre = game.screenOf(*low);
+    game.press(centre, 1);
+    game.press(centre, 2);
+    game.frame();
+    EXPECT_EQ(k.hits, hits);
+  }
+}
+
+TEST(Transforms, WorldPositionsThroughShallowAndDeepParentChains) {
+  // Every object sits one unit along its parent's x axis. Turned a quarter each, the chain walks
+  // round a unit square; doubled in scale each, it reaches 2^depth - 1.
+  struct Case {
+    const char* what;
+    int depth;  // objects in the chain; 20 is deeper than the unrolled walk
+    float rotation, scale;
+    Vec2 leaf;  // where the last one is in the world
+  };
+  const Case cases[] = {
+      {"shallow, a quarter turn each", 3, 90, 1, {0, 1}},
+      {"deep, a quarter turn each", 20, 90, 1, {0, 0}},
+      {"shallow, doubled each", 3, 0, 2, {7, 0}},
+      {"deep, doubled each", 20, 0, 2, {1048575, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Harness game;
+    game.start([] { SceneManager::Register(0, "S", [] {}); });
+    GameObject* go = nullptr;
+    for (int i = 0; i < k.depth; ++i) {
+      go = &GameObject::Create("level" + std::to_string(i), go);
+      go->localPosition = {1, 0, 0};
+      go->localRotation = k.rotation;
+      go->localScale = {k.scale, k.scale, 1};
+    }
+    Vec3 p = go->position();
+    EXPECT_NEAR(p.x, k.leaf.x, 1e-3f);
+    EXPECT_NEAR(p.y, k.leaf.y, 1e-3f);
+    // Placing it in the world and reading it back goes through every parent both ways.
+    go->SetPosition({123, -45, 0});
+    Vec3 back = go->position();
+    EXPECT_NEAR(back.x, 123, 1e-3f);
+    EXPECT_NEAR(back.y, -45, 1e-3f);
+  }
+}

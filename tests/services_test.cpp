@@ -53,6 +53,26 @@ TEST(Preferences, SurviveARestartOfTheProcess) {
   fs::remove_all(dir);
 }
 
+TEST(Assets, AFolderListsTheFilesOfTheCurrentAssetsRoot) {
+  // Two roots with a folder of the same name: each run sees its own root's files.
+  fs::path a = TempDir(), b = TempDir();
+  fs::create_directories(a / "Configs");
+  fs::create_directories(b / "Configs");
+  std::ofstream(a / "Configs/One.json") << "{}";
+  std::ofstream(b / "Configs/Two.json") << "{}";
+  std::ofstream(b / "Configs/Three.json") << "{}";
+  {
+    Harness game({.assetsRoot = a.string()});
+    EXPECT_EQ(Assets::List("Configs"), (std::vector<std::string>{"Configs/One"}));
+    EXPECT_EQ(Assets::List("Configs/"), (std::vector<std::string>{"Configs/One"}))
+        << "listed again, with a trailing separator";
+  }
+  Harness game({.assetsRoot = b.string()});
+  EXPECT_EQ(Assets::List("Configs"), (std::vector<std::string>{"Configs/Three", "Configs/Two"}));
+  fs::remove_all(a);
+  fs::remove_all(b);
+}
+
 TEST(Assets, RefusesPathsThatLeaveTheAssetsFolder) {
   fs::path root = TempDir();
   fs::create_directories(root / "Configs");
