@@ -35,10 +35,10 @@ std::map<std::string, std::weak_ptr<const Picture>> g_pictures;
 std::list<PictureRef> g_recent;
 size_t g_recentBytes = 0;
 size_t g_decodingBytes = 0;  // pictures being decoded now, already counted against the budget
-// A board's pictures (its background, the drawn items, balloons and buttons) or the menu's,
-// and a little more: the game stays within 60 MB, so going from one to the other decodes
-// again what the other pushed out, on several cores at once.
-constexpr size_t kRecentBudget = 26u << 20;
+// A pack's pictures once drawn (its two backgrounds, every item, balloons and buttons: some
+// 40 MB) stay decoded, so the pack's later boards decode nothing. Going back to the menu
+// pushes some of them out; they decode again, on several cores at once.
+constexpr size_t kRecentBudget = 40u << 20;
 std::map<std::string, ClipRef> g_clips;
 // Folder listings: the assets do not change while the game runs, and every board lists the
 // same few folders again.
