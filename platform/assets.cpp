@@ -35,10 +35,11 @@ std::map<std::string, std::weak_ptr<const Picture>> g_pictures;
 std::list<PictureRef> g_recent;
 size_t g_recentBytes = 0;
 size_t g_decodingBytes = 0;  // pictures being decoded now, already counted against the budget
-// A pack's pictures once drawn (its two backgrounds, every item, balloons and buttons: some
-// 40 MB) stay decoded, so the pack's later boards decode nothing. Going back to the menu
-// pushes some of them out; they decode again, on several cores at once.
-constexpr size_t kRecentBudget = 40u << 20;
+// The menu's pictures and a whole pack's (both its backgrounds, every item, balloons and
+// buttons: some 58 MB) stay decoded, so going back and forth between the menu and a pack's
+// boards decodes nothing. A smaller budget keeps the game nearer 60 MB but decodes pictures
+// again on every board: half again as long to open a board, a quarter of the boards a second.
+constexpr size_t kRecentBudget = 64u << 20;
 std::map<std::string, ClipRef> g_clips;
 // Folder listings: the assets do not change while the game runs, and every board lists the
 // same few folders again.
@@ -236,8 +237,10 @@ PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
 }  // namespace
 
 namespace {
+// Loads every path, those not yet decoded on several threads at once (leaving `spare` cores).
+std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare = 0);
 std::thread g_background;
-}
+}  // namespace
 
 void Assets::PrefetchInBackground(std::vector<std::string> folders) {
   std::vector<std::string> paths;
@@ -247,9 +250,18 @@ void Assets::PrefetchInBackground(std::vector<std::string> folders) {
 }
 
 void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
+  {
+    std::lock_guard lock(g_cacheMutex);
+    std::erase_if(paths, [](const std::string& p) {
+      auto it = g_pictures.find(p);
+      return it != g_pictures.end() && !it->second.expired();
+    });
+  }
+  if (paths.empty()) return;  // all decoded: no thread to start, nothing to wait for
   WaitForPrefetch();
   detail::EnsureAudioOpen();
-  g_background = std::thread([paths = std::move(paths)] { Prefetch(paths); });
+  // One core stays free for the game's own frames.
+  g_background = std::thread([paths = std::move(paths)] { LoadMany(paths, 1); });
 }
 
 void Assets::WaitForPrefetch() {
@@ -368,7 +380,7 @@ std::optional<std::pair<int, int>> HeaderSize(const std::string& file) {
 }
 
 // Loads every path, those not yet decoded on several threads at once; results in path order.
-std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths) {
+std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare) {
   std::vector<PictureRef> out(paths.size());
   std::vector<size_t> todo;
   std::vector<char> cached(paths.size(), 1);
@@ -391,8 +403,8 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths) {
     };
     // Pictures decode into their own buffers, counted against the cache budget, so more
     // threads cost no memory beyond the pictures themselves.
-    size_t threads =
-        std::min<size_t>({todo.size(), 8, std::max(1u, std::thread::hardware_concurrency())});
+    size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    size_t threads = std::min<size_t>({todo.size(), 8, std::max<size_t>(1, cores - spare)});
     std::vector<std::thread> workers;
     for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
     work();

@@ -93,6 +93,10 @@ void GameController::Start() {
     if (auto* image = laid[k].stencil->GetComponent<Image>()) image->picture = picture;
   }
 
+  std::vector<std::string> rest = Assets::List(ItemsRoot() + "/Items" + pack + "/");
+  rest.insert(rest.end(), backgrounds.begin(), backgrounds.end());
+  StartCoroutine(DecodeTheRest(std::move(rest)));
+
   if (auto* global = GlobalController::current.get()) global->ShowInterstitial();
   Analytics::LogEvent("LoadScene:Game");
 }
@@ -191,6 +195,13 @@ void GameController::CheckGameEnd() {
 void GameController::EndGame() {
   if (nextButton) nextButton->SetActive(true);
   waitNewLvl = StartCoroutine(WaitAndLoadNewLevel());
+}
+
+Routine GameController::DecodeTheRest(std::vector<std::string> pictures) {
+  // Once the board is on screen, the rest of the pack and its other background decode in the
+  // background while the child plays, so the pack's next boards find every picture ready.
+  co_await WaitForEndOfFrame();
+  Assets::PrefetchPathsInBackground(std::move(pictures));
 }
 
 Routine GameController::WaitAndLoadNewLevel() {

@@ -53,6 +53,7 @@ class GameController : public engine::Component {
   std::vector<Laid> LayoutItems(const std::string& pack);
   void PlaceStencil(engine::GameObject& stencil, engine::GameObject& area);
   engine::Routine WaitAndLoadNewLevel();
+  engine::Routine DecodeTheRest(std::vector<std::string> pictures);
   void Navigate(int scene);
 
   // Slots that got a picture this level; the level ends when all of them are placed.
