@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -72,6 +73,25 @@ double CpuSeconds(pid_t pid) {
     if (i == 15) st = std::stoull(f);
   }
   return static_cast<double>(ut + st) / sysconf(_SC_CLK_TCK);
+}
+
+// CPU seconds of every live thread, from the scheduler's nanosecond counts (the tick counts
+// of /proc/PID/stat move in 10 ms steps: a quarter of the 0.5 % bar over four seconds), and
+// the thread ids they came from.
+double ThreadCpuSeconds(pid_t pid, std::vector<std::string>* ids) {
+  double total = 0;
+  std::error_code ec;
+  for (auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long ns = 0;
+    if (in >> ns) {
+      total += ns / 1e9;
+      ids->push_back(task.path().filename().string());
+    }
+  }
+  std::sort(ids->begin(), ids->end());
+  return total;
 }
 
 long RssKb(pid_t pid, const char* field) {
@@ -139,10 +159,13 @@ int main(int argc, char** argv) {
           std::chrono::nanoseconds(t0 + static_cast<long long>(s * 1e9))));
     };
     at(from);
-    double c0 = CpuSeconds(pid);
+    std::vector<std::string> ids0, ids1;
+    double c0 = CpuSeconds(pid), t0 = ThreadCpuSeconds(pid, &ids0);
     at(to);
-    double c1 = CpuSeconds(pid);
-    std::printf("cpu %.3f %%\n", 100.0 * (c1 - c0) / (to - from));
+    double c1 = CpuSeconds(pid), t1 = ThreadCpuSeconds(pid, &ids1);
+    // A thread that ended in between took its time with it: then only the ticks tell.
+    double used = ids0 == ids1 ? t1 - t0 : c1 - c0;
+    std::printf("cpu %.3f %%\n", 100.0 * used / (to - from));
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     std::remove(trace.c_str());
