@@ -744,8 +744,10 @@ TEST(FrontendDemo, ShowsAPictureItsShadowTextASoundButtonAndAScroller) {
 }
 
 TEST(FrontendDemo, HeadlessScreenshotIsTheReferenceSize) {
-  std::string dir = (std::filesystem::temp_directory_path() / "sm-frontend-shot").string();
-  std::filesystem::create_directories(dir);
+  // A folder of its own: another checkout's tests may run at the same time.
+  std::string tmpl = (std::filesystem::temp_directory_path() / "sm-frontend-shot-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  std::string dir = tmpl;
   std::string error;
   bool help = false;
   auto flags = ParseFlags({"--headless", "--fast", "--demo", "--quit-after", "0.2", "--screenshot",
