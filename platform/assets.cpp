@@ -154,10 +154,11 @@ bool DecodePng(const std::uint8_t* data, size_t size, Picture& out, Reservation*
   return true;
 }
 
+constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};  // signature
+
 // Decoding into the picture itself needs no second full-size copy while it runs: a
 // background's would be 6 MB more at the moment the board loads.
 bool DecodeDirect(const std::vector<std::uint8_t>& bytes, Picture& out, Reservation* room) {
-  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   bool ok = false;
   if (bytes.size() > sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
     ok = DecodePng(bytes.data(), bytes.size(), out, room);
@@ -359,7 +360,6 @@ std::optional<std::pair<int, int>> HeaderSize(const std::string& file) {
     for (int k = 0; k < n; ++k) v = (v << 8) | b[at + k];
     return static_cast<int>(v);
   };
-  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (b.size() >= 24 && std::memcmp(b.data(), kPng, sizeof kPng) == 0 &&
       std::memcmp(b.data() + 12, "IHDR", 4) == 0)
     return std::make_pair(be(16, 4), be(20, 4));

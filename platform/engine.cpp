@@ -935,12 +935,9 @@ void Engine::Draw() {
   }
   if (!partial) {
     r.Begin(clear);
-    const float scale =
-        std::min(r.width() / Camera::kReferenceWidth, r.height() / Camera::kReferenceHeight);
-    const float cw = Camera::kReferenceWidth * scale, ch = Camera::kReferenceHeight * scale;
-    const float x0 = std::round((r.width() - cw) / 2), y0 = std::round((r.height() - ch) / 2);
-    const Rect canvas{x0, y0, std::round((r.width() + cw) / 2) - x0,
-                      std::round((r.height() + ch) / 2) - y0};
+    const Rect canvas =
+        Camera::WorldToScreenRect({-Camera::kReferenceWidth / 2, -Camera::kReferenceHeight / 2,
+                                   Camera::kReferenceWidth, Camera::kReferenceHeight});
     for (size_t i = firstShown(canvas); i < items_.size(); ++i) drawItem(items_[i]);
     for (auto& g : gui_) {
       switch (g.kind) {

@@ -304,8 +304,7 @@ void SdlRenderer::EvictPictures() {
       // Copies made for drawing go two seconds after their last use; the picture stays.
       std::erase_if(t.sized, [&](auto& s) { return s.lastUsed + 120 < frame_; });
       if (t.lastUsed + 120 < frame_ && t.smallFactor) {
-        t.small.clear();
-        t.small.shrink_to_fit();
+        t.small = {};
         t.smallFactor = 0;
       }
       ++it;
@@ -452,69 +451,60 @@ void SdlRenderer::DrawImage(const Image& image, const Rect& screen, float rotati
   }
   bool silhouette = image.silhouette || (image.material && image.material->shader == "Silhouette");
   PictureTextures* t = Textures(image.picture);
+  const Picture& p = *image.picture;
+  const GameObject& go = image.gameObject();
+  Rect dst = screen;
+  if (image.preserveAspect && p.width > 0 && p.height > 0) {
+    // Fitted inside the rectangle, the spare room shared as the pivot says.
+    float k = std::min(screen.w / p.width, screen.h / p.height);
+    float w = p.width * k, h = p.height * k;
+    dst = {screen.x + (screen.w - w) * go.pivot.x, screen.y + (screen.h - h) * (1 - go.pivot.y), w,
+           h};
+  }
+  const Vec2 pivot{screen.x + screen.w * go.pivot.x, screen.y + screen.h * (1 - go.pivot.y)};
+  const Vec3 scale = go.lossyScale();
+  ClipToCanvas(true);
   if (direct_) {
-    const GameObject& go = image.gameObject();
-    Rect dst = screen;
-    const Picture& p = *image.picture;
-    if (image.preserveAspect && p.width > 0 && p.height > 0) {
-      float k = std::min(screen.w / p.width, screen.h / p.height);
-      float w = p.width * k, h = p.height * k;
-      dst = {screen.x + (screen.w - w) * go.pivot.x, screen.y + (screen.h - h) * (1 - go.pivot.y),
-             w, h};
-    }
-    ClipToCanvas(true);
-    Vec3 scale = go.lossyScale();
-    SoftCanvas::Style style{
-        .tint = c,
-        .silhouette = silhouette,
-        .rotation = rotation,
-        .pivot = {screen.x + screen.w * go.pivot.x, screen.y + screen.h * (1 - go.pivot.y)},
-        .flipX = scale.x < 0,
-        .flipY = scale.y < 0};
-    DrawDirect(*t, p, dst, style, true);
+    DrawDirect(*t, p, dst,
+               {.tint = c,
+                .silhouette = silhouette,
+                .rotation = rotation,
+                .pivot = pivot,
+                .flipX = scale.x < 0,
+                .flipY = scale.y < 0},
+               true);
     return;
   }
   SDL_Texture*& tex = silhouette ? t->shape : t->plain;
   int& shrink = silhouette ? t->shapeShrink : t->plainShrink;
   // Pictures shown at half their size or less keep a smaller texture; a finer one is made
   // when the picture is shown larger.
-  float needed = std::max(screen.w / image.picture->width, screen.h / image.picture->height);
+  float needed = std::max(screen.w / p.width, screen.h / p.height);
   int wanted = needed <= 0.25f ? 4 : needed <= 0.5f ? 2 : 1;
   if (tex && shrink > wanted) {
     SDL_DestroyTexture(tex);
     tex = nullptr;
   }
   if (!tex) {
-    tex = Upload(*image.picture, silhouette, &t->opaque, wanted);
+    tex = Upload(p, silhouette, &t->opaque, wanted);
     shrink = wanted;
   }
   if (!tex) return;
 
-  const GameObject& go = image.gameObject();
-  SDL_FRect dst{screen.x, screen.y, screen.w, screen.h};
-  if (image.preserveAspect && image.picture->width > 0 && image.picture->height > 0) {
-    // Fitted inside the rectangle, the spare room shared as the pivot says.
-    float k = std::min(screen.w / image.picture->width, screen.h / image.picture->height);
-    float w = image.picture->width * k, h = image.picture->height * k;
-    dst = {screen.x + (screen.w - w) * go.pivot.x, screen.y + (screen.h - h) * (1 - go.pivot.y), w,
-           h};
-  }
-  ClipToCanvas(true);
+  SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
   SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
   SDL_SetTextureAlphaMod(tex, Byte(c.a));
   // A full-screen background has nothing to blend with: a plain copy is much cheaper.
   SDL_SetTextureBlendMode(
       tex, t->opaque && c.a >= 1 && rotation == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  Vec3 scale = go.lossyScale();
   int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
   if (rotation == 0 && flip == 0) {
-    SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    SDL_RenderCopyF(r_, tex, nullptr, &to);
     return;
   }
   // About the object's pivot; SDL turns clockwise, the scene counter-clockwise.
-  SDL_FPoint pivot{screen.x + screen.w * go.pivot.x - dst.x,
-                   screen.y + screen.h * (1 - go.pivot.y) - dst.y};
-  SDL_RenderCopyExF(r_, tex, nullptr, &dst, -rotation, &pivot, static_cast<SDL_RendererFlip>(flip));
+  SDL_FPoint around{pivot.x - dst.x, pivot.y - dst.y};
+  SDL_RenderCopyExF(r_, tex, nullptr, &to, -rotation, &around, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderer::DrawPicture(const Picture& picture, const Rect& screen, Color tint) {
@@ -547,17 +537,13 @@ void SdlRenderer::DrawDirect(PictureTextures& t, const Picture& p, const Rect& s
                              const SoftCanvas::Style& style, bool allowSmall) {
   if (p.width <= 0 || p.height <= 0 || p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
     return;
-  SDL_RenderFlush(r_);      // what SDL still holds (text) lies under this picture
-  if (t.opaqueKnown < 0) {  // a picture is looked over once, when first drawn
-    t.opaqueKnown = SoftCanvas::IsOpaque(p);
-    ++uploads_;
-  }
+  SDL_RenderFlush(r_);  // what SDL still holds (text) lies under this picture
+  LookOver(t, p);
   float needed = std::max(screen.w / p.width, screen.h / p.height);
   int wanted = !allowSmall ? 1 : needed <= 0.25f ? 4 : needed <= 0.5f ? 2 : 1;
   // A finer copy (or the picture itself) is kept when the picture later shows smaller.
   if (t.smallFactor == 0 || t.smallFactor > wanted) {
-    t.small.clear();
-    t.small.shrink_to_fit();
+    t.small = {};
     t.smallFactor = 1;
     if (wanted > 1) {
       t.small = SoftCanvas::Shrink(p, wanted, &t.smallW, &t.smallH);
@@ -606,13 +592,16 @@ void SdlRenderer::DrawDirect(PictureTextures& t, const Picture& p, const Rect& s
   canvas_.Draw(src, screen, how);
 }
 
+void SdlRenderer::LookOver(PictureTextures& t, const Picture& p) {
+  if (t.opaqueKnown >= 0) return;  // a picture is looked over once, when first needed
+  t.opaqueKnown = SoftCanvas::IsOpaque(p);
+  ++uploads_;
+}
+
 bool SdlRenderer::IsOpaque(const PictureRef& picture) {
   if (!picture) return false;
   PictureTextures* t = Textures(picture);
-  if (t->opaqueKnown < 0) {
-    t->opaqueKnown = SoftCanvas::IsOpaque(*picture);
-    ++uploads_;
-  }
+  LookOver(*t, *picture);
   return t->opaqueKnown == 1;
 }
 

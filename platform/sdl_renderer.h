@@ -104,6 +104,8 @@ class SdlRenderer : public Renderer {
   void SettleClear(const Rect* opaqueCover);
   /// Points the canvas at this frame's pixels; false when they are not ours to write.
   bool BindCanvas();
+  /// Finds out once whether a picture has see-through pixels.
+  void LookOver(PictureTextures& t, const Picture& p);
   /// Draws a picture into the canvas, from a smaller copy when it is shown small.
   void DrawDirect(PictureTextures& t, const Picture& p, const Rect& screen,
                   const SoftCanvas::Style& style, bool allowSmall);
