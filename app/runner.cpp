@@ -14,7 +14,7 @@
 #include "app/game.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/sdl_frontend.h"
+#include "platform/sdl/frontend.h"
 #include "platform/time.h"
 #include "scenes/demo_scene.h"
 

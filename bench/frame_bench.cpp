@@ -8,9 +8,9 @@
 
 #include "app/game.h"
 #include "app/runner.h"
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/prefs.h"
-#include "platform/sdl_frontend.h"
+#include "platform/sdl/frontend.h"
 #include "platform/time.h"
 #include "play/BalloonController.h"
 #include "play/BalloonGenerator.h"

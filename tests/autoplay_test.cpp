@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/game.h"
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/scene.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 
 #include "app/game.h"
 #include "platform/animation.h"
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/time.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <thread>
 
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/jobs.h"
 #include "platform/random.h"
 #include "platform/time.h"

@@ -1,5 +1,7 @@
 // The desktop front end: what the software renderer puts on screen, how mouse, fingers and keys
 // reach the scene, scrolling, text boxes against the drawn letters, and sound timing.
+#include "platform/sdl/frontend.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -17,9 +19,8 @@
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/gui.h"
-#include "platform/harness.h"
-#include "platform/sdl_frontend.h"
-#include "platform/sdl_renderer.h"
+#include "platform/headless/harness.h"
+#include "platform/sdl/renderer.h"
 #include "platform/text_layout.h"
 #include "platform/time.h"
 #include "platform/ui.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/game.h"
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 
 /// Starts the game as shipped (loader, then menu) and lets the menu settle for two frames.
 inline bool RunToMenu(engine::Harness& game) {

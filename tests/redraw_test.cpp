@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/prefs.h"
-#include "platform/sdl_frontend.h"
+#include "platform/sdl/frontend.h"
 #include "play/ItemController.h"
 
 using namespace engine;

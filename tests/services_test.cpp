@@ -10,7 +10,7 @@
 #include "platform/analytics.h"
 #include "platform/assets.h"
 #include "platform/device.h"
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/json.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"

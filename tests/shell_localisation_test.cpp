@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "app/game.h"
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/localization.h"
 #include "platform/scene.h"
 #include "shell/Extension.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/game.h"
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"

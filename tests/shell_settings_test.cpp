@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/game.h"
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"

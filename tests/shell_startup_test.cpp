@@ -9,7 +9,7 @@
 
 #include "app/game.h"
 #include "platform/engine.h"
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"

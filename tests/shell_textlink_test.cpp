@@ -2,7 +2,7 @@
 // character a touch lands on.
 #include <gtest/gtest.h>
 
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "shell/ClickableText.h"

@@ -1,7 +1,7 @@
 // Pictures drawn straight into pixel memory: where they land when scaled, mirrored and turned,
 // how a fade and the silhouette colour them, and that a clipped pass or a copy made at the
 // drawn size shows exactly what one whole pass shows.
-#include "platform/soft_canvas.h"
+#include "platform/sdl/soft_canvas.h"
 
 #include <gtest/gtest.h>
 

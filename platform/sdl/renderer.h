@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/sdl_text.h"
-#include "platform/soft_canvas.h"
+#include "platform/sdl/soft_canvas.h"
+#include "platform/sdl/text.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

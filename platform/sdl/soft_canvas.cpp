@@ -1,4 +1,4 @@
-#include "platform/soft_canvas.h"
+#include "platform/sdl/soft_canvas.h"
 
 #include <algorithm>
 #include <cmath>

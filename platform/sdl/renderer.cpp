@@ -1,4 +1,4 @@
-#include "platform/sdl_renderer.h"
+#include "platform/sdl/renderer.h"
 
 #include <SDL.h>
 

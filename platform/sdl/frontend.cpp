@@ -1,7 +1,7 @@
 // The SDL2 front end. With a window: an accelerated renderer with vsync (SDL's software one if
 // there is none), mouse and touch, F11 fullscreen. Headless: no window and no display, the same
 // frames drawn by SDL's software renderer into a surface of the asked size.
-#include "platform/sdl_frontend.h"
+#include "platform/sdl/frontend.h"
 
 #include <SDL.h>
 
@@ -14,7 +14,7 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/sdl_renderer.h"
+#include "platform/sdl/renderer.h"
 
 namespace engine {
 

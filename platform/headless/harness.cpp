@@ -1,4 +1,4 @@
-#include "platform/harness.h"
+#include "platform/headless/harness.h"
 
 #include <unistd.h>
 
