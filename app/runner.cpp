@@ -78,6 +78,7 @@ int RunGame(const Flags& flags) {
   eo.seed = flags.seed;
   eo.headless = headless;
   eo.draw = !(flags.fast && flags.screenshot.empty() && headless);
+  eo.simulatedTime = flags.fast;
   // A headless frame is a screenshot of the reference canvas unless a size was asked for.
   int width = flags.width, height = flags.height;
   if (headless && !flags.sizeGiven) width = 1920, height = 1080;
