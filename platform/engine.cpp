@@ -901,9 +901,12 @@ void Engine::Draw() {
       return;
     }
     auto* img = static_cast<Image*>(it.c);
-    if (img->picture || img->silhouette)
+    // An image fitted to a picture, or drawn as its shape, shows nothing while it has none (a
+    // picture missing from the assets leaves a gap, not a white box); any other is a panel of
+    // its colour.
+    if (img->picture)
       r.DrawImage(*img, it.screen, go.worldRotation());
-    else
+    else if (!img->silhouette && !img->preserveAspect)
       r.DrawRect(it.screen, img->color);
   };
   // What lies under an opaque picture that covers the whole area is not drawn (a loading
