@@ -993,7 +993,9 @@ std::string Engine::DumpScene() {
   json doc;
   doc["scene"] = active_->buildIndex;
   doc["objects"] = objects;
-  return doc.dump(1);
+  // Names and texts come from assets and may not be UTF-8: such bytes are written as U+FFFD
+  // rather than losing the whole dump.
+  return doc.dump(1, ' ', false, json::error_handler_t::replace);
 }
 
 // ---------------------------------------------------------------- statics
