@@ -914,9 +914,12 @@ void Engine::Draw() {
       return;
     }
     auto* img = static_cast<Image*>(it.c);
-    if (img->picture || img->silhouette)
+    // An image fitted to a picture, or drawn as its shape, shows nothing while it has none (a
+    // picture missing from the assets leaves a gap, not a white box); any other is a panel of
+    // its colour.
+    if (img->picture)
       r.DrawImage(*img, it.screen, go.worldRotation());
-    else
+    else if (!img->silhouette && !img->preserveAspect)
       r.DrawRect(it.screen, img->color);
   };
   // What lies under an opaque picture that covers the whole area is not drawn (a loading
@@ -1003,7 +1006,9 @@ std::string Engine::DumpScene() {
   json doc;
   doc["scene"] = active_->buildIndex;
   doc["objects"] = objects;
-  return doc.dump(1);
+  // Names and texts come from assets and may not be UTF-8: such bytes are written as U+FFFD
+  // rather than losing the whole dump.
+  return doc.dump(1, ' ', false, json::error_handler_t::replace);
 }
 
 // ---------------------------------------------------------------- statics
