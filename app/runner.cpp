@@ -77,6 +77,7 @@ int RunGame(const Flags& flags) {
   eo.lang = flags.lang;
   eo.seed = flags.seed;
   eo.headless = headless;
+  eo.keepLog = flags.log;
   eo.draw = !(flags.fast && flags.screenshot.empty() && headless);
   // A headless frame is a screenshot of the reference canvas unless a size was asked for.
   int width = flags.width, height = flags.height;

@@ -18,7 +18,7 @@ extern DeviceState g_device;
 
 void OpenServices(const EngineOptions& o);
 void CloseServices();
-void OpenLog(const std::string& path);
+void OpenLog(const std::string& path, bool keepEverything);
 void CloseLog();
 void OpenPrefs(const std::string& path);
 void ClosePrefs();

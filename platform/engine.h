@@ -33,7 +33,8 @@ struct EngineOptions {
   std::string lang;        // "" = the locale's language
   std::uint64_t seed = 0;  // 0 = from the clock
   bool headless = true;
-  bool draw = true;  // build the frame's pixels (a screenshot or a window wants them)
+  bool draw = true;      // build the frame's pixels (a screenshot or a window wants them)
+  bool keepLog = false;  // every log type reaches log.txt, whatever the game's filter (--log)
   int width = 1920, height = 1080;
 };
 
