@@ -95,7 +95,7 @@ int RunGame(const Flags& flags) {
   fo.headless = headless;
   fo.fullscreen = flags.fullscreen;
   fo.software = flags.software;
-  fo.dumpScenePath = flags.dumpScene;  // F12 writes where --dump-scene would
+  fo.dumpScenePath = flags.dumpScene;  // F9 writes where --dump-scene would
   fo.width = width;
   fo.height = height;
   auto frontend = MakeSdlFrontend(fo);

@@ -147,6 +147,10 @@ class Engine {
   static int KindsOf(const Component& c);
   /// Draws the next frame even if nothing on screen seems to have changed (window exposed).
   void Invalidate() { lastSignature_ = 0; }
+  /// Draws the frame again now, as it stands and with this frame's immediate-mode GUI (whose
+  /// calls are not repeated), even where drawing is off: a screenshot taken at the end of a
+  /// frame reads it.
+  void RedrawNow();
   /// Frames actually drawn and presented; a resting screen draws none.
   long framesDrawn() const { return framesDrawn_; }
   struct GuiCommand {
@@ -245,6 +249,7 @@ class Engine {
   };
   std::vector<DrawItem> items_, shown_;  // this frame's drawables, the last presented ones
   bool lastGuiEmpty_ = true;
+  bool redrawing_ = false;
   std::uint64_t lastSignature_ = 0;
   long framesDrawn_ = 0;
   long drawnFrame_ = 0;        // clock.frame of the last frame presented

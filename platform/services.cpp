@@ -32,6 +32,7 @@ void OpenServices(const EngineOptions& o) {
   g_device.dataDir = dir;
   g_device.lang = o.lang;
   g_device.headless = o.headless;
+  g_device.storageGranted = false;
   OpenLog(dir + "/log.txt", o.keepLog);
   if (ec) Debug::LogError("Cannot create the data dir " + dir + ": " + ec.message());
   OpenPrefs(dir + "/prefs.sqlite");
