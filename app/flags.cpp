@@ -20,6 +20,8 @@ const char* FlagsUsage() {
          "  --autoplay            a bot plays as a child would\n"
          "  --monkey [N]          N random pointer events (default 1000000), then quit\n"
          "  --demo                a showcase of the front end instead of the game\n"
+         "  --log                 keep every log line in log.txt, not only exceptions\n"
+         "  --console             show the debug console and the frame-time overlay\n"
          "  --help                this text\n";
 }
 
@@ -71,6 +73,10 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       f.demo = true;
     else if (a == "--autoplay")
       f.autoplay = true;
+    else if (a == "--log")
+      f.log = true;
+    else if (a == "--console")
+      f.console = true;
     else if (a == "--monkey") {
       f.monkey = true;
       if (i + 1 < args.size() && Number(args[i + 1], f.monkeyEvents)) ++i;

@@ -90,6 +90,7 @@ int RunGame(const Flags& flags) {
   eo.lang = flags.lang;
   eo.seed = flags.seed;
   eo.headless = headless;
+  eo.keepLog = flags.log;
   eo.draw = !(flags.fast && flags.screenshot.empty() && headless);
   eo.simulatedTime = flags.fast;
   // A headless frame is a screenshot of the reference canvas unless a size was asked for.
@@ -108,7 +109,7 @@ int RunGame(const Flags& flags) {
   fo.headless = headless;
   fo.fullscreen = flags.fullscreen;
   fo.software = flags.software;
-  fo.dumpScenePath = flags.dumpScene;  // F12 writes where --dump-scene would
+  fo.dumpScenePath = flags.dumpScene;  // F9 writes where --dump-scene would
   fo.width = width;
   fo.height = height;
   auto frontend = MakeSdlFrontend(fo);

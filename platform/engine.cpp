@@ -785,12 +785,22 @@ Rect Reach(const Rect& r, float rotation, float margin) {
 }
 }  // namespace
 
+void Engine::RedrawNow() {
+  WalkPass pass(walking_);
+  redrawing_ = true;
+  Invalidate();
+  Draw();
+  redrawing_ = false;
+}
+
 void Engine::Draw() {
   CollectComponents();
-  gui_.clear();
-  for (auto& ref : walk_)
-    if (Component* c = ref.get(); c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
-  if (!options_.draw) return;
+  if (!redrawing_) {
+    gui_.clear();
+    for (auto& ref : walk_)
+      if (Component* c = ref.get(); c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+  }
+  if (!options_.draw && !redrawing_) return;
 
   Renderer& r = renderer();
   const float textScale =

@@ -1,3 +1,4 @@
+#include "device/Logger.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/jobs.h"
@@ -51,4 +52,5 @@ void BuildLoaderScene() {
   // Run once, right after this first scene's objects exist.
   RuntimeHooks::AfterSceneLoad(Culture::Ini);
   RuntimeHooks::AfterSceneLoad(ExtensionTarlo::OnRuntimeMethodLoad);
+  RuntimeHooks::AfterSceneLoad(Velmora::DebugTools::Logger::Ini);
 }

@@ -40,6 +40,7 @@ Harness::Harness(HarnessOptions o) {
   eo.headless = true;
   eo.draw = o.draw;
   eo.simulatedTime = true;
+  eo.keepLog = o.keepLog;
   eo.width = o.width;
   eo.height = o.height;
   engine_ = std::make_unique<Engine>(eo);

@@ -327,6 +327,8 @@ bool SdlFrontend::PollEvents(Engine& engine) {
         } else if (k == SDLK_BACKQUOTE) {
           engine.KeyDown(Key::Backquote);
         } else if (k == SDLK_F12) {
+          engine.KeyDown(Key::F12);  // the game's screenshot key
+        } else if (k == SDLK_F9) {
           WriteDump(engine);
         }
         break;
