@@ -115,3 +115,12 @@ TEST(GlobalControllerLife, ShadersTheRendererCannotDrawAreDropped) {
     EXPECT_EQ(material->shader, c.after);
   }
 }
+
+TEST(GlobalControllerLife, TheLoaderHandsOverToTheMenuAfterATenthOfASecond) {
+  Harness game;
+  game.start([] { RegisterGame(); });
+  game.runFor(0.08);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 0);
+  game.runFor(0.05);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+}
