@@ -172,7 +172,9 @@ TEST_F(ParametersFile, OnlyValuesTheFileHasReplaceAndMissingPiecesBreakNothing) 
     } else {
       EXPECT_EQ(config->RewardId(), "ca-app-pub-3940256099942544/5224354917");
     }
-    if (auto* gc = GlobalController::current.get()) EXPECT_EQ(gc->_rateUsGameLink, c.rate);
+    if (auto* gc = GlobalController::current.get()) {
+      EXPECT_EQ(gc->_rateUsGameLink, c.rate);
+    }
     EXPECT_EQ(Logged(game, "[log] Replace ids"), c.replaced ? 1 : 0);
   }
 }
