@@ -179,7 +179,9 @@ void BuildBoardScene() {
   hand._secTransparentAnim = 1;
   hand._handImg = &handImage;
 
+  // Where the top banner goes: the house banner draws here, network banners over it.
   auto& banner = GameObject::Create("TopBannerPlace", &canvas);
+  banner.tag = "banner";
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
 

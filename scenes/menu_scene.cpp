@@ -1,3 +1,4 @@
+#include "ads/ShowBannerCntr.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "scenes/menu_templates.h"
@@ -53,6 +54,7 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   auto& card = PictureObject("Card", &panel, {1150, 820}, {}, "Textures/UI/Panel");
   card.preserveAspect = false;
   auto& settings = panel.AddComponent<SettingsController>();
+  panel.AddComponent<ShowBannerCntr>();  // the banner must not cover the switches
   settings.soundONImage = Assets::LoadPicture("Textures/UI/SoundOn");
   settings.soundOFFImage = Assets::LoadPicture("Textures/UI/SoundOff");
   settings.musicONImage = Assets::LoadPicture("Textures/UI/MusicOn");
@@ -98,6 +100,7 @@ void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
   auto& holder = Panel("AdultCheck", &canvas, {1920, 1080});
   auto& check = holder.AddComponent<CalculatorController>();
   auto& panel = Shade("CalculatorPanel", &holder);
+  panel.AddComponent<ShowBannerCntr>();
   check.СalculatorPanel = &panel;
   auto& card = PictureObject("Card", &panel, {1400, 1000}, {}, "Textures/UI/Panel");
   card.preserveAspect = false;
@@ -130,6 +133,7 @@ GameObject& BuildExitWindow(GameObject& canvas) {
   auto& card = PictureObject("Card", &window, {1100, 600}, {}, "Textures/UI/Panel");
   card.preserveAspect = false;
   auto& exit = window.AddComponent<ExitWindow>();
+  window.AddComponent<ShowBannerCntr>();
   exit._main = &Label("Question", &card.gameObject(), {960, 220}, {0, 110, 0}, 56);
   exit._buttonNo =
       &PictureButton("No", &card.gameObject(), {190, 190}, {-220, -150, 0}, "Textures/UI/Close");
@@ -158,6 +162,12 @@ void BuildMenuScene() {
   menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 430, 0}, 80);
 
   BuildScroller(canvas);
+
+  // Where the top banner goes: the house banner draws here, network banners over it.
+  auto& banner = GameObject::Create("TopBannerPlace", &canvas);
+  banner.tag = "banner";
+  banner.localPosition = {0, 490, 0};
+  banner.SetSize({1280, 100});
 
   auto& quit =
       PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Close");

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "platform/callback.h"
 #include "platform/handle.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -35,4 +36,7 @@ class MainMenuController : public engine::Component {
   void PlayPickSound();
   void Showbanner();
   void OpenExitWindow();
+
+ private:
+  engine::Multicast<>::Id bannerLoaded_ = 0;  // OnLoadBanner's subscription to the mediation
 };

@@ -300,9 +300,15 @@ TEST_F(Mediation, RewardedPath) {
   unity->Fire(unity->OnRewardClose);
   EXPECT_EQ(answers, std::vector<std::string>{"a:true"});
 
-  // Two requests before any answer: only the second is answered, false on a plain close.
+  // Two requests before any answer: only the second is answered, false on a plain close,
+  // and only after the close has brought the banner back.
+  DateTime::Shift(2 * 86400);
+  admob->banner = true;
   AdsController::ShowReward(answer("b"));
-  AdsController::ShowReward(answer("c"));
+  AdsController::ShowReward([&](bool r) {
+    EXPECT_TRUE(admob->bannerShown);
+    answer("c")(r);
+  });
   unity->Fire(unity->OnRewardClose);
   EXPECT_EQ(answers, (std::vector<std::string>{"a:true", "c:false"}));
 
