@@ -539,12 +539,23 @@ Rect Engine::ScreenRectOf(const GameObject& go) const {
 }
 
 namespace {
+// A card slid out of a scroller's view is not there for the finger either.
+bool InsideMasks(const GameObject& go, Vec2 screen) {
+  for (const GameObject* up = go.parent(); up; up = up->parent()) {
+    auto* mask = up->GetComponent<RectMask2D>();
+    if (mask && mask->enabled() && up->hasRect &&
+        !Camera::WorldToScreenRect(up->worldRect()).Contains(screen))
+      return false;
+  }
+  return true;
+}
+
 // Whether one pointer target is under the point.
 bool TakesPointer(const Component& c, Vec2 screen, Vec2 world) {
   const GameObject& go = c.gameObject();
   if (Engine::KindsOf(c) & Engine::kGraphic)
     return static_cast<const Graphic&>(c).raycastTarget && go.hasRect &&
-           Camera::WorldToScreenRect(go.worldRect()).Contains(screen);
+           Camera::WorldToScreenRect(go.worldRect()).Contains(screen) && InsideMasks(go, screen);
   // Trigger regions (a removal area around the board) never swallow touches.
   auto& col = static_cast<const Collider2D&>(c);
   return !col.isTrigger && col.WorldBounds().Contains(world);

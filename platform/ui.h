@@ -73,8 +73,8 @@ class Image : public Graphic {
   mutable std::vector<PictureRef> pieces_;
 };
 
-/// Its object's children are drawn only inside its rectangle (a scroller's cards stop at the
-/// scroller's edges). Taps are not clipped.
+/// Its object's children are drawn, and take taps, only inside its rectangle (a scroller's
+/// cards stop at the scroller's edges).
 class RectMask2D : public Component {};
 
 /// Stretches its object over the whole window, so a background or a shade leaves no bar on a

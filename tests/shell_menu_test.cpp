@@ -141,6 +141,15 @@ TEST(MenuPacks, TheArrowsStandBesideTheCardsAndTheCardsStopAtTheView) {
     GameObject* a = game.find(arrow);
     EXPECT_GE(std::fabs(a->position().x) - a->size().x / 2, edge) << "over no card";
   }
+  // The fourth card waits beyond the right edge: neither seen nor tapped there.
+  GameObject* hidden = game.find("PackButton3");
+  float left = hidden->position().x - hidden->size().x / 2;
+  ASSERT_GT(left, edge - 1);
+  ASSERT_LT(left, edge + 100);
+  game.tapAt(game.screenOf(Vec3{left + 40, hidden->position().y + 150, 0}));
+  game.frame();
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+  EXPECT_TRUE(MainMenuController::globalPackName.empty()) << "no pack was started";
 }
 
 TEST(MenuPacks, AFingerDragScrollsTheCards) {
