@@ -88,6 +88,7 @@ void BuildBoardScene() {
   auto& backgroundImage = background.AddComponent<Image>();
   backgroundImage.color = {1, 1, 1, 1};
   backgroundImage.raycastTarget = false;
+  background.AddComponent<CoverScreen>();  // no bars on a 4:3 tablet or a 20:9 phone
 
   auto& areas = GameObject::Create("StencilAreas", &canvas);
   std::vector<Ref<GameObject>> areaObjects, stencilObjects;

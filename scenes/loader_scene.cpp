@@ -26,6 +26,7 @@ void BuildLoaderScene() {
   background.SetSize({1920, 1080});
   background.AddComponent<Image>().color = {0.55f, 0.78f, 0.95f, 1};
   background.AddComponent<CheckValidShader>();
+  background.AddComponent<CoverScreen>();
 
   // Lives for the whole run: the text table, the asset roots, the music and the effects.
   auto& global = GameObject::Create("GlobalController");

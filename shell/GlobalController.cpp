@@ -9,6 +9,7 @@
 #include "shell/Culture.h"
 #include "shell/JsonHelper.h"
 #include "shell/Localisation.h"
+#include "shell/MainMenuController.h"
 
 using namespace engine;
 
@@ -17,6 +18,7 @@ Ref<GlobalController> GlobalController::current;
 void GlobalController::Awake() {
   Culture::Ini();
   current = this;
+  MainMenuController::globalPackName.clear();  // a new run: no pack has been chosen yet
   GameObject* root = &gameObject();
   while (root->parent()) root = root->parent();
   GameObject::DontDestroyOnLoad(*root);

@@ -20,7 +20,12 @@ void MainMenuController::Start() {
     gc->SetText(CallsText, "CallsText", false);
     gc->SetText(CongratulationText, "CongratulationText", false);
     gc->SetText(LoadingText, "LoadingText", true);
+    gc->SetText(_titleText, "MenuTitle", true);
   }
+  // "Well done!" greets a child coming back from a board, not one who has just started.
+  bool played = !globalPackName.empty();
+  if (CongratulationText) CongratulationText->gameObject().SetActive(played);
+  if (_titleText) _titleText->gameObject().SetActive(!played);
   if (auto* sound = MusicSoundController::current.get()) sound->PlayGameBackgroundMusic("DarkRed");
   bannerLoaded_ = AdsController::OnLoadBanner->Add([this] { OnLoadBanner(); });
   if (auto* gc = GlobalController::current.get()) {
