@@ -1,4 +1,5 @@
 #include "device/Logger.h"
+#include "device/TestWindow.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/jobs.h"
@@ -52,5 +53,6 @@ void BuildLoaderScene() {
   // Run once, right after this first scene's objects exist.
   RuntimeHooks::AfterSceneLoad(Culture::Ini);
   RuntimeHooks::AfterSceneLoad(ExtensionTarlo::OnRuntimeMethodLoad);
+  RuntimeHooks::AfterSceneLoad(TestWindow::Ini);
   RuntimeHooks::AfterSceneLoad(Velmora::DebugTools::Logger::Ini);
 }
