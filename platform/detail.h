@@ -29,6 +29,9 @@ void ClosePrefs();
 void OpenAnalytics(const std::string& path);
 void CloseAnalytics();
 std::string DefaultDataDir();
+/// Web requests: allowed from OpenWeb on; CloseWeb cuts off the running ones and waits for them.
+void OpenWeb();
+void CloseWeb();
 ClipRef DecodeClip(const std::string& file, const std::string& path);
 /// Opens the sound device (silent if nothing opened it yet): SDL's audio start-up must not run
 /// while other threads decode pictures.

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/jobs.h"
 #include "platform/log.h"
+#include "platform/web.h"
 
 namespace engine {
 
@@ -101,10 +102,6 @@ bool ParseTerms(const std::string& body, const std::string& language,
 
 }  // namespace localization_detail
 
-LanguageSource::~LanguageSource() {
-  if (fetch_.joinable()) fetch_.join();
-}
-
 std::string LanguageSource::RemoteUrl() const {
   if (!googleUpdateUrl.empty()) return googleUpdateUrl;
   const char* env = std::getenv("SHADOW_MATCH_TERMS_URL");
@@ -167,21 +164,19 @@ void LanguageSource::Import_Google(bool /*forceUpdate: every import here fetches
     });
     return;
   }
-  if (fetch_.joinable()) fetch_.join();  // the previous fetch has already posted its answer
   std::string language = LocalizationManager::CurrentLanguage();
-  fetch_ = std::thread([self, url, language] {
-    std::string body, error;
+  WebOptions options;
+  options.maxBody = 4 << 20;  // a term table is small; refuse anything huge
+  auto request = WebRequest::Get(url, options);
+  request->onDone = [self, language](WebRequest& r) {
+    auto s = self.lock();
+    if (!s) return;
+    std::string error = r.error;
     std::map<std::string, std::string> terms;
-    bool ok = localization_detail::HttpGet(url, body, error) &&
-              localization_detail::ParseTerms(body, language, terms, error);
-    if (!Engine::exists()) return;
-    MainThread::Post([self, ok, error, language, terms = std::move(terms)] {
-      auto s = self.lock();
-      if (!s) return;
-      bool fresh = ok && s->Merge(language, terms);
-      s->Deliver(fresh, ok ? std::string() : error);
-    });
-  });
+    bool ok = error.empty() && localization_detail::ParseTerms(r.text, language, terms, error);
+    bool fresh = ok && s->Merge(language, terms);
+    s->Deliver(fresh, ok ? std::string() : error);
+  };
 }
 
 std::vector<std::shared_ptr<LanguageSource>>& LocalizationManager::Sources() {

@@ -18,7 +18,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/callback.h"
@@ -28,7 +27,6 @@ namespace engine {
 class LanguageSource {
  public:
   LanguageSource() = default;
-  ~LanguageSource();
   LanguageSource(const LanguageSource&) = delete;
   LanguageSource& operator=(const LanguageSource&) = delete;
 
@@ -54,7 +52,6 @@ class LanguageSource {
   void Deliver(bool received, const std::string& error);
   std::map<std::string, std::map<std::string, std::string>> terms_;  // language → term → text
   std::string root_;                                                 // assets root loaded from
-  std::thread fetch_;
 };
 
 class LocalizationManager {
@@ -72,8 +69,6 @@ namespace localization_detail {
 /// if it is neither.
 bool ParseTerms(const std::string& body, const std::string& language,
                 std::map<std::string, std::string>& out, std::string& error);
-/// HTTP GET in the calling thread (libcurl); false and an error text on failure.
-bool HttpGet(const std::string& url, std::string& body, std::string& error);
 }  // namespace localization_detail
 
 }  // namespace engine

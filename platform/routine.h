@@ -19,6 +19,8 @@
 //   WaitForFixedUpdate()       the next physics step
 //   WaitUntil(pred)            pred checked once per frame
 //   co_await handle            another routine has finished
+//   co_await signal            a Signal has fired (a download is done, a value published);
+//                              waiting for one costs no frames
 #pragma once
 #include <coroutine>
 #include <functional>
@@ -26,6 +28,7 @@
 #include <utility>
 
 #include "platform/handle.h"
+#include "platform/jobs.h"
 
 namespace engine {
 
@@ -161,6 +164,40 @@ struct WaitUntil {
     detail::Suspend(h, std::move(w));
   }
   void await_resume() const {}
+};
+
+namespace detail {
+// Never resumed: it only stands for "not yet" while a Signal waits to fire.
+inline Routine Pending() { co_return; }
+}  // namespace detail
+
+/// A one-shot event on the game thread that routines wait for without being woken every frame
+/// (so a screen that waits for a download can rest). Fire() lets every waiter go on in the
+/// next routine pass; waiting on a fired signal goes on at once.
+///
+///   Signal loaded;
+///   co_await loaded;          // in one routine
+///   loaded.Fire();            // elsewhere, later
+class Signal {
+ public:
+  Signal() : pending_(std::make_shared<RoutineState>()) {
+    pending_->handle = detail::Pending().Release();
+  }
+  Signal(const Signal&) = delete;
+  Signal& operator=(const Signal&) = delete;
+  void Fire() {
+    if (!pending_) return;
+    pending_.reset();
+    MainThread::Post([] {});  // a frame soon, even on a resting screen
+  }
+  bool fired() const { return !pending_; }
+
+  bool await_ready() const { return fired(); }
+  void await_suspend(Routine::Handle h) const { RoutineHandle(pending_).await_suspend(h); }
+  void await_resume() const {}
+
+ private:
+  std::shared_ptr<RoutineState> pending_;
 };
 
 }  // namespace engine

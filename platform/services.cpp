@@ -37,6 +37,7 @@ void OpenServices(const EngineOptions& o) {
   if (ec) Debug::LogError("Cannot create the data dir " + dir + ": " + ec.message());
   OpenPrefs(dir + "/prefs.sqlite");
   OpenAnalytics(dir + "/analytics.jsonl");
+  OpenWeb();
   if (!o.assetsRoot.empty()) Assets::SetRoot(o.assetsRoot);
   Random::Seed(o.seed ? o.seed
                       : static_cast<std::uint64_t>(
@@ -50,6 +51,7 @@ void OpenServices(const EngineOptions& o) {
 }
 
 void CloseServices() {
+  CloseWeb();
   Assets::WaitForPrefetch();
   CloseAnalytics();
   ClosePrefs();

@@ -123,7 +123,9 @@ void BuildBoardScene() {
   auto& next = GameObject::Create("NextButton", &canvas);
   next.localPosition = {800, -40, 0};
   next.SetSize({220, 220});
-  next.AddComponent<Image>().picture = Assets::LoadPicture("Textures/UI/Next");
+  auto& nextImage = next.AddComponent<Image>();
+  nextImage.picture = Assets::LoadPicture("Textures/UI/Next");
+  nextImage.preserveAspect = true;
   next.AddComponent<Button>().onClick.Add([gameRef] {
     if (auto* g = gameRef.get()) g->Restart();
   });
@@ -139,7 +141,9 @@ void BuildBoardScene() {
   auto& home = GameObject::Create("HomeButton", &canvas);
   home.localPosition = {-870, 470, 0};
   home.SetSize({130, 130});
-  home.AddComponent<Image>().picture = Assets::LoadPicture("Textures/UI/Home");
+  auto& homeImage = home.AddComponent<Image>();
+  homeImage.picture = Assets::LoadPicture("Textures/UI/Home");
+  homeImage.preserveAspect = true;
   home.AddComponent<Button>().onClick.Add([gameRef] {
     if (auto* g = gameRef.get()) g->GoHome();
   });
@@ -162,6 +166,7 @@ void BuildBoardScene() {
   handObject.pivot = {0.35f, 0.96f};  // the fingertip
   auto& handImage = handObject.AddComponent<Image>();
   handImage.picture = Assets::LoadPicture("Textures/Effects/Hand");
+  handImage.preserveAspect = true;
   handImage.raycastTarget = false;
   handImage.SetEnabled(false);
   auto& handAnimator = handObject.AddComponent<Animator>();

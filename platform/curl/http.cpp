@@ -1,33 +1,23 @@
-// The localisation package's one network call: a plain GET with libcurl. libcurl and its
-// TLS, Kerberos and LDAP libraries are some 5 MB of resident memory and most runs never fetch
-// a term, so it is opened on the first fetch rather than linked.
+// Web requests with libcurl, each on a thread of its own. libcurl and its TLS, Kerberos and
+// LDAP libraries are some 5 MB of resident memory and most runs never fetch anything, so it is
+// opened on the first request rather than linked.
 #include <curl/curl.h>
 #include <dlfcn.h>
 
-#include <string>
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-#include "platform/localization.h"
+#include "platform/detail.h"
+#include "platform/engine.h"
+#include "platform/jobs.h"
+#include "platform/web.h"
 
-namespace engine::localization_detail {
+namespace engine {
 
 namespace {
-constexpr size_t kMaxBody = 4 << 20;  // a term table is small; refuse anything huge
-
-size_t Append(char* data, size_t size, size_t n, void* user) {
-  auto* body = static_cast<std::string*>(user);
-  if (body->size() + size * n > kMaxBody) return 0;
-  body->append(data, size * n);
-  return size * n;
-}
-
-// Terms come over HTTPS; plain HTTP only from this machine (a local test server).
-bool Allowed(const std::string& url) {
-  if (url.rfind("https://", 0) == 0) return true;
-  for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/",
-                            "http://localhost:", "http://localhost/", "http://[::1]:"})
-    if (url.rfind(local, 0) == 0) return true;
-  return false;
-}
 
 // The few libcurl calls made, looked up once in the library.
 struct Curl {
@@ -70,51 +60,187 @@ struct Curl {
 };
 
 const Curl& Library() {
-  static Curl curl;  // thread-safe start: fetches run on their own threads
+  static Curl curl;  // thread-safe start: requests run on their own threads
   return curl;
 }
-}  // namespace
 
-bool HttpGet(const std::string& url, std::string& body, std::string& error) {
-  if (!Allowed(url)) {
-    error = "refused: terms are fetched over https only";
-    return false;
+// What a request's thread finds out; handed to the game thread in one piece.
+struct Outcome {
+  long status = 0;
+  std::string error, body;
+  PictureRef picture;
+};
+
+struct Transfer {
+  std::string* body;
+  std::size_t cap;
+  bool overflow = false;
+  const std::atomic<bool>* stop;
+};
+
+size_t Append(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  if (t->body->size() + size * n > t->cap) {
+    t->overflow = true;
+    return 0;  // ends the transfer
   }
+  t->body->append(data, size * n);
+  return size * n;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
+}
+
+Outcome FetchHttp(const std::string& url, const WebOptions& o, const std::atomic<bool>& stop) {
+  Outcome out;
   const Curl& lib = Library();
   if (!lib.easy_init) {
-    error = lib.error;
-    return false;
+    out.error = lib.error;
+    return out;
   }
   CURL* curl = lib.easy_init();
   if (!curl) {
-    error = "curl could not start";
-    return false;
+    out.error = "curl could not start";
+    return out;
   }
   char err[CURL_ERROR_SIZE] = {};
+  Transfer t{&out.body, o.maxBody, false, &stop};
   lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
   lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   lib.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
-  lib.easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+  lib.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
+  lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, o.timeoutMs);
   lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, err);
   lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
-  lib.easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  lib.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+  lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
   CURLcode rc = lib.easy_perform(curl);
-  long status = 0;
-  lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
   lib.easy_cleanup(curl);
-  if (rc != CURLE_OK) {
-    error = *err ? err : lib.easy_strerror(rc);
-    return false;
+  if (t.overflow) {
+    out.body.clear();
+    out.error = "the answer is larger than " + std::to_string(o.maxBody) + " bytes";
+  } else if (rc != CURLE_OK) {
+    out.error = *err ? err : lib.easy_strerror(rc);
+  } else if (out.status < 200 || out.status >= 300) {
+    out.error = "HTTP " + std::to_string(out.status);
   }
-  if (status < 200 || status >= 300) {
-    error = "HTTP " + std::to_string(status);
-    return false;
-  }
-  return true;
+  return out;
 }
 
-}  // namespace engine::localization_detail
+Outcome ReadFile(const std::string& url, const WebOptions& o) {
+  Outcome out;
+  std::string path = url.substr(7);
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  if (!f) {
+    out.error = "cannot open " + path;
+    return out;
+  }
+  auto size = static_cast<std::size_t>(f.tellg());
+  if (size > o.maxBody) {
+    out.error = path + " is larger than " + std::to_string(o.maxBody) + " bytes";
+    return out;
+  }
+  out.body.resize(size);
+  f.seekg(0);
+  if (!f.read(out.body.data(), static_cast<std::streamsize>(size))) {
+    out.body.clear();
+    out.error = "cannot read " + path;
+  }
+  return out;
+}
+
+// Every request's thread, so that shutdown can cut them off and wait for them.
+struct Worker {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> stop, finished;
+};
+std::mutex g_workersMutex;
+std::vector<Worker> g_workers;
+bool g_closing = false;
+
+void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture) {
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  std::string url = request->url;
+  std::lock_guard lock(g_workersMutex);
+  // Threads that are done are joined here, so they never pile up.
+  std::erase_if(g_workers, [](Worker& w) {
+    if (!w.finished->load()) return false;
+    w.thread.join();
+    return true;
+  });
+  std::thread thread([request = std::move(request), url, o, picture, stop, finished]() mutable {
+    Outcome out;
+    if (url.rfind("file://", 0) == 0)
+      out = ReadFile(url, o);
+    else if (url.rfind("https://", 0) != 0 && !Network::IsLoopback(url))
+      out.error = "refused: " + url.substr(0, url.find(':')) +
+                  " is only for this machine; other hosts need https";
+    else if (Network::offline())
+      out.error = "the network is switched off";
+    else
+      out = FetchHttp(url, o, *stop);
+    if (picture && out.error.empty())
+      out.picture = Assets::DecodePicture(std::vector<std::uint8_t>(out.body.begin(), out.body.end()));
+    {
+      std::lock_guard lock(g_workersMutex);
+      if (!g_closing)
+        MainThread::Post([request, out = std::move(out)]() mutable {
+          request->responseCode = out.status;
+          request->error = std::move(out.error);
+          request->text = std::move(out.body);
+          request->picture = std::move(out.picture);
+          request->isDone = true;
+          request->done.Fire();
+          if (request->onDone) request->onDone(*request);
+        });
+    }
+    request.reset();  // before the thread reads as finished
+    finished->store(true);
+  });
+  g_workers.push_back({std::move(thread), stop, finished});
+}
+
+}  // namespace
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebOptions options) {
+  auto request = std::make_shared<WebRequest>(std::move(url));
+  Start(request, options, false);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions options) {
+  auto request = std::make_shared<WebRequest>(std::move(url));
+  Start(request, options, true);
+  return request;
+}
+
+namespace detail {
+void OpenWeb() {
+  std::lock_guard lock(g_workersMutex);
+  g_closing = false;
+}
+
+void CloseWeb() {
+  std::vector<Worker> workers;
+  {
+    std::lock_guard lock(g_workersMutex);
+    g_closing = true;
+    workers = std::move(g_workers);
+    g_workers.clear();
+  }
+  for (auto& w : workers) w.stop->store(true);
+  for (auto& w : workers) w.thread.join();
+}
+}  // namespace detail
+
+}  // namespace engine

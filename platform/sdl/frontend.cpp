@@ -208,7 +208,8 @@ void SdlFrontend::WriteDump(Engine& engine) {
                                               : o_.dumpScenePath;
   std::ofstream out(path);
   out << engine.DumpScene() << "\n";
-  if (out)
+  out.close();
+  if (!out.fail())
     Debug::Log("Scene dump written to " + path);
   else
     Debug::LogError("Cannot write the scene dump " + path);

@@ -1,0 +1,146 @@
+#include "platform/web.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <atomic>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+std::atomic<bool> g_offline{false};
+
+// The interfaces the kernel has a route through (IPv4 and IPv6 tables).
+std::set<std::string> RoutedInterfaces() {
+  std::set<std::string> out;
+  std::ifstream v4("/proc/net/route");
+  std::string line;
+  std::getline(v4, line);  // the header
+  while (std::getline(v4, line)) {
+    std::istringstream in(line);
+    std::string iface;
+    if (in >> iface) out.insert(iface);
+  }
+  std::ifstream v6("/proc/net/ipv6_route");
+  while (std::getline(v6, line)) {
+    std::istringstream in(line);
+    std::string field, iface;
+    for (int i = 0; i < 10 && in >> field; ++i) iface = field;  // the device is the tenth field
+    if (!iface.empty() && iface != "lo") out.insert(iface);
+  }
+  return out;
+}
+}  // namespace
+
+bool Network::IsLoopback(std::string_view url) {
+  std::string_view rest;
+  if (url.rfind("http://", 0) == 0)
+    rest = url.substr(7);
+  else if (url.rfind("https://", 0) == 0)
+    rest = url.substr(8);
+  else
+    return false;
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (authority.find('@') != std::string_view::npos) return false;  // a user part hides the host
+  std::string_view host;
+  if (authority.rfind("[", 0) == 0) {
+    auto close = authority.find(']');
+    if (close == std::string_view::npos) return false;
+    host = authority.substr(0, close + 1);
+    authority.remove_prefix(close + 1);
+  } else {
+    host = authority.substr(0, authority.find(':'));
+    authority.remove_prefix(host.size());
+  }
+  if (!authority.empty() && authority[0] != ':') return false;
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+NetworkReachability Network::internetReachability() {
+  if (offline()) return NetworkReachability::NotReachable;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+  std::set<std::string> up;
+  for (ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK)) continue;
+    if (!(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING)) continue;
+    int family = a->ifa_addr->sa_family;
+    if (family == AF_INET || family == AF_INET6) up.insert(a->ifa_name);
+  }
+  freeifaddrs(list);
+  if (up.empty()) return NetworkReachability::NotReachable;
+  for (auto& iface : RoutedInterfaces())
+    if (up.count(iface)) return NetworkReachability::ReachableViaLocalAreaNetwork;
+  return NetworkReachability::NotReachable;
+}
+
+NetworkReachability Network::Reachability(std::string_view url) {
+  if (offline()) return NetworkReachability::NotReachable;
+  if (IsLoopback(url)) return NetworkReachability::ReachableViaLocalAreaNetwork;
+  return internetReachability();
+}
+
+void Network::SetOffline(bool off) {
+  g_offline = off;
+}
+bool Network::offline() {
+  return g_offline;
+}
+
+namespace {
+int Sextet(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
+  std::vector<std::uint8_t> out;
+  out.reserve(text.size() / 4 * 3);
+  std::uint32_t acc = 0;
+  int bits = 0, padding = 0;
+  for (unsigned char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    if (c == '=') {
+      ++padding;
+      continue;
+    }
+    int v = Sextet(c);
+    if (v < 0 || padding > 0) return std::nullopt;  // a stray character, or data after '='
+    acc = (acc << 6) | static_cast<std::uint32_t>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<std::uint8_t>(acc >> bits));
+      acc &= (1u << bits) - 1;
+    }
+  }
+  // Six bits left over cannot end a byte; neither can more padding than a group allows.
+  if (bits >= 6 || padding > 2) return std::nullopt;
+  return out;
+}
+
+std::string Base64::Encode(const std::vector<std::uint8_t>& bytes) {
+  static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t n = bytes[i] << 16;
+    if (i + 1 < bytes.size()) n |= bytes[i + 1] << 8;
+    if (i + 2 < bytes.size()) n |= bytes[i + 2];
+    out += kAlphabet[(n >> 18) & 63];
+    out += kAlphabet[(n >> 12) & 63];
+    out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+  }
+  return out;
+}
+
+}  // namespace engine
