@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "play/Autoplay.h"
+#include "scenes/console_templates.h"
 #include "scenes/scenes.h"
 #include "shell/MainMenuController.h"
 
@@ -45,6 +46,8 @@ void RegisterGame(const Flags& flags) {
       GameObject::DontDestroyOnLoad(opener);
       opener.AddComponent<OpenPackOnStart>().pack = pack;
     });
+  if (flags.console)
+    RuntimeHooks::AfterSceneLoad([] { GameObject::Instantiate(console::Console()); });
   if (flags.monkey)
     RuntimeHooks::AfterSceneLoad([events = flags.monkeyEvents] {
       auto& monkey = GameObject::Create("Monkey");

@@ -2,6 +2,7 @@
 #include "ads/OrderActionController.h"
 #include "ads/ProjectPlugisnsParametersController.h"
 #include "device/Logger.h"
+#include "device/TestWindow.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/jobs.h"
@@ -66,5 +67,6 @@ void BuildLoaderScene() {
   RuntimeHooks::AfterSceneLoad(Velmora::Ads::AdsController::Init);
   RuntimeHooks::AfterSceneLoad(Culture::Ini);
   RuntimeHooks::AfterSceneLoad(ExtensionTarlo::OnRuntimeMethodLoad);
+  RuntimeHooks::AfterSceneLoad(TestWindow::Ini);
   RuntimeHooks::AfterSceneLoad(Velmora::DebugTools::Logger::Ini);
 }
