@@ -18,8 +18,10 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/assets.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/renderer.h"
 
@@ -199,6 +201,10 @@ class SdlFrontend : public Frontend {
   void ReleaseAll(Engine& engine);
   void ToggleFullscreen();
   void WriteDump(Engine& engine);
+  /// Pictures keep as many pixels as the window shows of the reference canvas.
+  void FollowWindowScale();
+
+  Uint64 resizedAt_ = 0;  // a size change waiting to settle before pictures follow it
 
   FrontendOptions o_;
   Uint32 subsystems_ = 0;
@@ -263,6 +269,7 @@ bool SdlFrontend::Open() {
       return false;
     }
     renderer_ = std::make_unique<SdlRenderer>(sdl_, nullptr, surface_);
+    FollowWindowScale();
     return true;
   }
 
@@ -316,7 +323,14 @@ bool SdlFrontend::Open() {
     choice.why += std::string(" (SDL's ") + info.name + ")";
   Debug::Log("Renderer: " + choice.why);
   renderer_ = std::make_unique<SdlRenderer>(sdl_, window_);
+  FollowWindowScale();
   return true;
+}
+
+void SdlFrontend::FollowWindowScale() {
+  resizedAt_ = 0;
+  Assets::SetDrawScale(std::min(renderer_->width() / Camera::kReferenceWidth,
+                                renderer_->height() / Camera::kReferenceHeight));
 }
 
 // ---------------------------------------------------------------- input
@@ -408,6 +422,11 @@ void SdlFrontend::Wake() {
 bool SdlFrontend::PollEvents(Engine& engine) {
   if (!subsystems_) return true;
   renderer_->RefreshSize();
+  // A window dragged larger sends many sizes: pictures are decoded again once it settles.
+  if (resizedAt_ && SDL_GetTicks64() - resizedAt_ >= 300) {
+    FollowWindowScale();
+    engine.Invalidate();
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -422,6 +441,7 @@ bool SdlFrontend::PollEvents(Engine& engine) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             renderer_->RefreshSize();
+            resizedAt_ = std::max<Uint64>(1, SDL_GetTicks64());
             engine.Invalidate();
             break;
           case SDL_WINDOWEVENT_SHOWN:
