@@ -1,7 +1,7 @@
 #include "device/InternetConnection.h"
 
-#include "platform/network.h"
 #include "platform/per_run.h"
+#include "platform/web.h"
 
 using namespace engine;
 

@@ -10,7 +10,8 @@ namespace engine {
 
 void Image::SetNativeSize() {
   if (picture)
-    gameObject().SetSize({static_cast<float>(picture->width), static_cast<float>(picture->height)});
+    gameObject().SetSize(
+        {static_cast<float>(picture->layoutWidth()), static_cast<float>(picture->layoutHeight())});
 }
 
 namespace {

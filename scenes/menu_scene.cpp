@@ -196,6 +196,8 @@ void BuildMenuScene() {
   menu.exitWindow = &BuildExitWindow(canvas);
   menu._messageWindow = MessageWindowTemplate();
 
+  // Shown once, as the menu hands over to a board: not kept for the board's sake.
+  Assets::KeepOnlyWhileHeld("Textures/UI/LoadingPanel");
   auto& loading =
       PictureObject("LoadingPanel", &canvas, {1920, 1080}, {}, "Textures/UI/LoadingPanel");
   loading.preserveAspect = false;

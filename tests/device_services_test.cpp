@@ -9,7 +9,7 @@
 #include "platform/device.h"
 #include "platform/headless/harness.h"
 #include "platform/localization.h"
-#include "platform/network.h"
+#include "platform/web.h"
 
 using namespace engine;
 

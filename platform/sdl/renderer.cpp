@@ -342,8 +342,11 @@ void SdlRenderer::EvictPictures() {
 
 SdlRenderer::PictureTextures* SdlRenderer::Textures(const PictureRef& picture) {
   auto it = pictures_.find(picture.get());
-  if (it != pictures_.end() && it->second.owner.lock() != picture) {
-    // Another picture now lives at that address (or the entry was made by reference).
+  if (it != pictures_.end() &&
+      (it->second.owner.lock() != picture || it->second.data != picture->rgba.data() ||
+       it->second.w != picture->width || it->second.h != picture->height)) {
+    // Another picture now lives at that address (or the entry was made by reference), or the
+    // picture took sharper pixels for a larger window.
     Release(it->second);
     pictures_.erase(it);
     it = pictures_.end();
@@ -484,8 +487,9 @@ void SdlRenderer::DrawImage(const Image& image, const Rect& screen, float rotati
   Rect dst = screen;
   if (image.preserveAspect && p.width > 0 && p.height > 0) {
     // Fitted inside the rectangle, the spare room shared as the pivot says.
-    float k = std::min(screen.w / p.width, screen.h / p.height);
-    float w = p.width * k, h = p.height * k;
+    const float pw = static_cast<float>(p.layoutWidth()), ph = static_cast<float>(p.layoutHeight());
+    float k = std::min(screen.w / pw, screen.h / ph);
+    float w = pw * k, h = ph * k;
     dst = {screen.x + (screen.w - w) * go.pivot.x, screen.y + (screen.h - h) * (1 - go.pivot.y), w,
            h};
   }
