@@ -34,7 +34,7 @@ struct EngineOptions {
   std::string lang;        // "" = the locale's language
   std::uint64_t seed = 0;  // 0 = from the clock
   bool headless = true;
-  bool draw = true;  // build the frame's pixels (a screenshot or a window wants them)
+  bool draw = true;            // build the frame's pixels (a screenshot or a window wants them)
   bool simulatedTime = false;  // the UTC clock follows the frames' real time (--fast, tests)
   int width = 1920, height = 1080;
 };
@@ -90,7 +90,7 @@ class Engine {
     long frame = 0;
     int targetFps = 60;
     std::chrono::system_clock::time_point utcStart;  // the wall clock when the engine started
-    double utcShift = 0;                              // seconds the wall clock was moved by
+    double utcShift = 0;                             // seconds the wall clock was moved by
   } clock;
   enum class Phase { Idle, Load, Fixed, Start, Input, Update, Routines, Destroy, Draw, EndOfFrame };
   Phase phase = Phase::Idle;
