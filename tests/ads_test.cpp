@@ -382,10 +382,15 @@ TEST(MediationStart, ANetworkWithoutAdapterIsSkippedAndAGateKeepsAdsOff) {
   {
     Harness game;
     auto our = FakeAds::Serve(Ads::Our);
+    our->interst = true;
+    AdsController::setDelayBetweenInterestitial(0);  // before start: ignored
     AdsScene();
     game.start(nullptr);
     EXPECT_EQ(our->Count("Ini(false)"), 1);
     EXPECT_GE(Logged(game, "ADS! No adapter for AdMob in this build: skipped"), 1);
+    DateTime::Shift(2 * 86400);
+    Pass(game, 61);
+    EXPECT_TRUE(AdsController::ShowInterst());
   }
   {
     Harness game;
