@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "app/runner.h"
 #include "platform/assets.h"
 #include "platform/headless/harness.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/sdl/frontend.h"
 #include "platform/ui.h"
@@ -224,4 +226,130 @@ TEST(BadOutput, TheSceneDumpWritesANameThatIsNotUtf8WithReplacementCharacters) {
   for (auto& o : doc["objects"]) names += o["name"].get<std::string>() + " " + o.value("text", "");
   EXPECT_NE(names.find("Bad\xEF\xBF\xBD\xEF\xBF\xBDName"), std::string::npos) << names;
   EXPECT_NE(names.find("caf\xEF\xBF\xBD"), std::string::npos) << names;
+}
+
+namespace {
+// A data dir of its own, removed afterwards.
+struct DataDir {
+  DataDir() {
+    std::string t = (fs::temp_directory_path() / "sm-data-XXXXXX").string();
+    path = mkdtemp(t.data());
+  }
+  ~DataDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, ec);
+    fs::remove_all(path, ec);
+  }
+  std::string store() const { return path + "/prefs.sqlite"; }
+  std::string path;
+};
+
+// A store with the child's sound and music switched off and a few hundred other settings.
+void SaveSettings(const std::string& dir) {
+  Harness game({.dataDir = dir});
+  PlayerPrefs::SetInt("soundMode", 0);
+  PlayerPrefs::SetInt("musicMode", 0);
+  for (int k = 0; k < 300; ++k)
+    PlayerPrefs::SetString("key" + std::to_string(k), std::string(40, 'x'));
+}
+
+std::vector<std::string> Aside(const std::string& dir) {
+  std::vector<std::string> out;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("prefs.sqlite.damaged-", 0) == 0 &&
+        e.path().extension() != ".sqlite-wal")
+      out.push_back(e.path().filename().string());
+  return out;
+}
+}  // namespace
+
+TEST(DamagedStore, IsMovedAsideKeptAsItWasAndAFreshOneTakesSettings) {
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"truncated", [](std::string& b) { b.resize(b.size() / 3); }},
+      {"overwritten", [](std::string& b) { b.replace(0, 64, std::string(64, 'z')); }},
+      {"pages scribbled",
+       [](std::string& b) {
+         for (size_t i = 4096; i < b.size(); i += 7) b[i] = static_cast<char>(i);
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataDir dir;
+    SaveSettings(dir.path);
+    std::string bytes;
+    {
+      std::ifstream in(dir.store(), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    c.damage(bytes);
+    std::ofstream(dir.store(), std::ios::binary | std::ios::trunc) << bytes;
+    std::string kept = bytes;
+
+    {
+      Harness game({.dataDir = dir.path});
+      auto aside = Aside(dir.path);
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_TRUE(Logged(game, dir.store() + " was damaged")) << c.what;
+      EXPECT_TRUE(Logged(game, "kept it as " + dir.path + "/" + aside[0]));
+      std::ifstream in(dir.path + "/" + aside[0], std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);  // kept as it was
+      PlayerPrefs::SetInt("soundMode", 0);  // and the store takes settings again
+    }
+    size_t before = Harness({.dataDir = dir.path}).logLines().size();
+    Harness again({.dataDir = dir.path});
+    EXPECT_EQ(PlayerPrefs::GetInt("soundMode", 1), 0);
+    EXPECT_EQ(Aside(dir.path).size(), 1u);  // sound now: nothing more is moved aside
+    auto lines = again.logLines();
+    for (size_t i = before; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].find("Prefs"), std::string::npos) << lines[i];
+  }
+}
+
+TEST(DamagedStore, AReadOnlyDataDirIsSaidOnceAndItsSettingsAreUsed) {
+  DataDir dir;
+  SaveSettings(dir.path);
+  fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+  fs::permissions(dir.store(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // Root may write anywhere: the game runs as nobody in a child process to see the folder as a
+  // player would.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (getuid() == 0 && setuid(65534) != 0) std::exit(3);
+        Harness game({.dataDir = dir.path});
+        int sound = PlayerPrefs::GetInt("soundMode", 1);
+        PlayerPrefs::SetInt("soundMode", 1);
+        PlayerPrefs::SetInt("musicMode", 1);
+        std::exit(sound == 0 && PlayerPrefs::GetInt("soundMode", 1) == 0 ? 0 : 4);
+      },
+      testing::ExitedWithCode(0),
+      "is read-only: the settings in .*prefs.sqlite are used, but changes will not be kept");
+}
+
+TEST(DamagedStore, AFullDiskFailsAWriteWithTheFileNamedAndLaterWritesSucceed) {
+  DataDir dir;
+  SaveSettings(dir.path);
+  Harness game({.dataDir = dir.path});
+  PlayerPrefs::SetString("note", "old");
+  // The file may grow no further, as on a full disk (without the signal that would end us).
+  auto was = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{}, full{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  full = limit;
+  full.rlim_cur =
+      static_cast<rlim_t>(fs::file_size(dir.store()) + fs::file_size(dir.store() + "-wal"));
+  setrlimit(RLIMIT_FSIZE, &full);
+  PlayerPrefs::SetString("note", std::string(1 << 20, 'n'));
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, was);
+  EXPECT_TRUE(Logged(game, "Prefs: cannot write " + dir.store() + ": "));
+  EXPECT_EQ(PlayerPrefs::GetString("note"), "old");  // the old value, whole
+  PlayerPrefs::SetString("note", "new");             // space is back
+  EXPECT_EQ(PlayerPrefs::GetString("note"), "new");
 }
