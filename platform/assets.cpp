@@ -336,7 +336,10 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
   WaitForPrefetch();
   detail::EnsureAudioOpen();
   // One core stays free for the game's own frames.
-  g_background = std::thread([paths = std::move(paths)] { LoadMany(paths, 1); });
+  g_background = std::thread([paths = std::move(paths)] {
+    LoadMany(paths, 1);
+    SDL_TLSCleanup();
+  });
 }
 
 void Assets::WaitForPrefetch() {
@@ -481,7 +484,13 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t s
     size_t cores = std::max(1u, std::thread::hardware_concurrency());
     size_t threads = std::min<size_t>({todo.size(), 8, std::max<size_t>(1, cores - spare)});
     std::vector<std::thread> workers;
-    for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+    // A picture SDL2_image refuses leaves its error text in the thread's own storage, which a
+    // plain thread exit never frees.
+    for (size_t i = 1; i < threads; ++i)
+      workers.emplace_back([&] {
+        work();
+        SDL_TLSCleanup();
+      });
     work();
     for (auto& w : workers) w.join();
   }

@@ -26,6 +26,7 @@ void GlobalController::Awake() {
   // The store page to rate the game on; the parameters asset may name it.
   if (auto text = Assets::LoadText("Configs/ProjectParameters")) {
     auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (!j.is_object()) Debug::LogError("JSON in Configs/ProjectParameters: not an object");
     if (j.is_object() && j.contains("RateUsGameLink") && j["RateUsGameLink"].is_string())
       SetRateUsGameLink(j["RateUsGameLink"].get<std::string>());
   }
@@ -79,7 +80,7 @@ void GlobalController::LoadLanguage() {
     return;
   }
   localisationTextJSONString = *text;
-  for (auto& entry : JsonHelper::getJsonList<Localisation>(localisationTextJSONString))
+  for (auto& entry : JsonHelper::getJsonList<Localisation>(localisationTextJSONString, *path))
     activeLocalisation[entry.Variable] = {entry.Value, entry.Font};
 }
 

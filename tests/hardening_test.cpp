@@ -16,9 +16,11 @@
 #include "app/runner.h"
 #include "platform/assets.h"
 #include "platform/headless/harness.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/sdl/frontend.h"
+#include "platform/text_layout.h"
 #include "platform/ui.h"
 #include "tests/game_steps.h"
 
@@ -352,4 +354,106 @@ TEST(DamagedStore, AFullDiskFailsAWriteWithTheFileNamedAndLaterWritesSucceed) {
   EXPECT_EQ(PlayerPrefs::GetString("note"), "old");  // the old value, whole
   PlayerPrefs::SetString("note", "new");             // space is back
   EXPECT_EQ(PlayerPrefs::GetString("note"), "new");
+}
+
+TEST(DamagedAssets, ALongLabelIsCutSoLayingItOutStaysQuick) {
+  Harness game;
+  Text* label = nullptr;
+  game.start([&] {
+    SceneManager::Register(0, "Test", [&] {
+      auto& go = GameObject::Create("Label");
+      go.SetSize({1200, 100});
+      label = &go.AddComponent<Text>();
+    });
+  });
+  // Letters of two bytes and of one, and a text of nothing but tag openings.
+  for (std::string piece : {"\xD0\xB4", "a", "<"}) {
+    std::string text;
+    for (int k = 0; k < 40000; ++k) text += piece;
+    label->text = text;
+    EXPECT_EQ(LayoutText(*label).size(), kMaxLabelLetters) << piece;
+  }
+  EXPECT_EQ(CapLabel("\xD0\xB4\xD0\xB4").size(), 4u);  // short texts are whole
+}
+
+TEST(DamagedAssets, TheLogKeepsEachLineShortAndOneOldFile) {
+  Harness game;
+  const std::string log = game.dataDir() + "/log.txt";
+  Debug::Log("Pack '" + std::string(5 << 20, 'P') + "' not found");
+  EXPECT_LT(fs::file_size(log), 8000u);
+  EXPECT_TRUE(Logged(game, "more bytes)"));
+  // A fault repeating every frame: the log turns over, one old file kept.
+  const std::string line(1000, 'x');
+  for (int k = 0; k < 12000; ++k) Debug::LogError(line);
+  EXPECT_LE(fs::file_size(log), 2u << 20);
+  EXPECT_GT(fs::file_size(log + ".1"), 1u << 20);
+  EXPECT_FALSE(fs::exists(log + ".2"));
+  Debug::Log("still here");
+  EXPECT_TRUE(Logged(game, "still here"));
+}
+
+TEST(DamagedAssets, ABadTableIsNamedAndAnEmptyPackListSaysSo) {
+  const struct {
+    const char* file;
+    const char* text;
+    const char* said;
+  } cases[] = {
+      {"Configs/PacksList.json", "{\"list\": [", "JSON in Configs/PacksList: not an object"},
+      {"Configs/PacksList.json", "{\"list\": []}", "Pack list Configs/PacksList has no packs"},
+      {"Localisation/English.json", "[1]", "JSON in Localisation/English: not an object"},
+      {"Configs/ProjectParameters.json", "{", "JSON in Configs/ProjectParameters: not an object"},
+  };
+  for (auto& c : cases) {
+    DamagedAssets assets;
+    assets.Write(c.file, c.text);
+    Harness game({.assetsRoot = assets.root()});
+    RunToMenu(game);
+    EXPECT_TRUE(Logged(game, c.said)) << c.file << ": " << c.text;
+  }
+}
+
+TEST(DamagedAssets, APictureThatIsNoPictureIsSkippedOnTheDecodingThreads) {
+  DamagedAssets assets;
+  for (const char* item : {"Lion", "Tiger", "Zebra"})
+    assets.Write(std::string("Textures/Items/ItemsAnimals/") + item + ".png", "not a picture");
+  assets.Write("Textures/Items/ItemsAnimals/Camel.png", "GIF89a damaged");
+  Harness game({.assetsRoot = assets.root()});
+  auto pictures = Assets::LoadPictures(Assets::List("Textures/Items/ItemsAnimals"));
+  EXPECT_EQ(std::count(pictures.begin(), pictures.end(), nullptr), 4);
+  EXPECT_TRUE(Logged(game, "cannot decode 'Textures/Items/ItemsAnimals/Camel'"));
+}
+
+TEST(BadFlags, AreRefusedWithAMessage) {
+  const struct {
+    std::vector<std::string> args;
+    const char* said;  // "" = accepted
+  } cases[] = {
+      {{"--quit-after", "inf"}, "--quit-after needs seconds"},
+      {{"--quit-after", "nan"}, "--quit-after needs seconds"},
+      {{"--quit-after", "-1"}, "--quit-after needs seconds"},
+      {{"--quit-after", "2.5"}, ""},
+      {{"--size", "16385x720"}, "each from 64 to 16384"},
+      {{"--size", "1280x99999999999"}, "each from 64 to 16384"},
+      {{"--size", "16384x64"}, ""},
+      {{"--data-dir", ""}, "--data-dir needs a path"},
+      {{"--assets", ""}, "--assets needs a path"},
+      {{"--screenshot", ""}, "--screenshot needs a path"},
+      {{"--dump-scene", ""}, "--dump-scene needs a path"},
+      {{"--seed", "0"}, ""},
+      {{"--seed", "-3"}, "--seed needs a whole number"},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    bool help = false;
+    auto flags = ParseFlags(c.args, error, help);
+    if (!*c.said) {
+      EXPECT_TRUE(flags) << c.args[0] << " " << c.args[1] << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(flags) << c.args[0] << " " << c.args[1];
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+  }
+  EXPECT_NE(std::string(FlagsUsage())
+                .find("--seed N              seed every random draw (0: from the clock"),
+            std::string::npos);
 }
