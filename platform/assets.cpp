@@ -303,6 +303,13 @@ PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
     }
     pic.reset();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // No vector pictures: one is drawn at whatever size it claims, which no header check
+    // bounds beforehand (and SDL2_image's reader leaks on a damaged one).
+    if (rw && IMG_isSVG(rw)) {
+      SDL_RWclose(rw);
+      if (why) *why = "an SVG drawing, not a picture the game reads";
+      return nullptr;
+    }
     return FromSurface(IMG_Load_RW(rw, 1), std::move(path), why);
   } catch (const std::bad_alloc&) {
     if (why) *why = "out of memory";

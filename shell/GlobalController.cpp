@@ -24,12 +24,10 @@ void GlobalController::Awake() {
   Application::SetTargetFrameRate(60);
   LoadLanguage();
   // The store page to rate the game on; the parameters asset may name it.
-  if (auto text = Assets::LoadText("Configs/ProjectParameters")) {
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (!j.is_object()) Debug::LogError("JSON in Configs/ProjectParameters: not an object");
-    if (j.is_object() && j.contains("RateUsGameLink") && j["RateUsGameLink"].is_string())
-      SetRateUsGameLink(j["RateUsGameLink"].get<std::string>());
-  }
+  if (auto text = Assets::LoadText("Configs/ProjectParameters"))
+    if (auto link = JsonHelper::getJsonString(*text, "RateUsGameLink", "Configs/ProjectParameters");
+        !link.empty())
+      SetRateUsGameLink(link);
 }
 
 void GlobalController::Start() {

@@ -1,5 +1,6 @@
 // Reads the record lists of the game's JSON assets: {"list": [record, …]}.
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +35,18 @@ class JsonHelper {
       }
     }
     return out;
+  }
+
+  /// A text member of a parameters object ("RateUsGameLink" of Configs/ProjectParameters), or
+  /// "" when it has none; a text that is no JSON object is logged, naming `source`.
+  static std::string getJsonString(std::string_view json, std::string_view key,
+                                   std::string_view source) {
+    auto j = nlohmann::json::parse(json, nullptr, false);
+    if (!j.is_object()) {
+      engine::Debug::LogError("JSON in " + std::string(source) + ": not an object");
+      return {};
+    }
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
   }
 };

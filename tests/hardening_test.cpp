@@ -158,6 +158,11 @@ TEST(DamagedAssets, APictureClaimingAHugeSizeIsRefusedBeforeItsPixelsAreAllocate
                              std::pair{"jpeg 65500²", ClaimedJpeg(65500, 65500)}})
     EXPECT_FALSE(Assets::DecodePicture(Bytes(bytes))) << what;
   EXPECT_TRUE(Assets::DecodePicture(Bytes(ClaimedJpeg(1920, 1080))));  // the real size decodes
+  // A drawing is made at whatever size it claims: none is read.
+  EXPECT_FALSE(Assets::DecodePicture(
+      Bytes("<svg xmlns='http://www.w3.org/2000/svg' width='40000' height='40000'>"
+            "<rect width='40000' height='40000'/></svg>")));
+  EXPECT_FALSE(Assets::DecodePicture(Bytes("\x89P<svg\x1a\n\x00\x00\x00\rIHDR")));
 
   // In the game: the home button and the pack's backgrounds are such files.
   DamagedAssets assets;
