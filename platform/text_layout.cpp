@@ -1,5 +1,7 @@
 #include "platform/text_layout.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::u32string DecodeUtf8(std::string_view s) {
@@ -66,12 +68,13 @@ bool ParseHexColor(std::string_view hex, Color& out) {
 }
 
 std::string_view CapLabel(std::string_view text) {
+  // Letters counted as DecodeUtf8 reads them: a stray continuation byte is a letter of its own.
   size_t at = 0;
   for (size_t letters = 0; at < text.size() && letters < kMaxLabelLetters; ++letters) {
-    ++at;  // the next letter starts at the next byte that does not continue this one
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    at += (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
   }
-  return text.substr(0, at);
+  return text.substr(0, std::min(at, text.size()));
 }
 
 std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool richText) {

@@ -371,8 +371,11 @@ TEST(DamagedAssets, ALongLabelIsCutSoLayingItOutStaysQuick) {
       label = &go.AddComponent<Text>();
     });
   });
-  // Letters of two bytes and of one, and a text of nothing but tag openings.
-  for (std::string piece : {"\xD0\xB4", "a", "<"}) {
+  // Letters of two bytes and of one, a text of nothing but tag openings, and bytes that are
+  // no UTF-8 (each shown as a replacement letter).
+  for (std::string piece : {"\xD0\xB4", "a", "<", "\x80",
+                            "\xE0"
+                            "a"}) {
     std::string text;
     for (int k = 0; k < 40000; ++k) text += piece;
     label->text = text;
