@@ -280,6 +280,49 @@ PictureRef FromSurface(SDL_Surface* s, std::string path, std::string* why) {
   SDL_FreeSurface(rgba);
   return pic;
 }
+// SDL2_image allocates a picture at the size its header claims, so it is given only the other
+// formats whose header is checked here first: GIF (the screen and the first frame), BMP and
+// WebP. The rest (a vector drawing, drawn at any size it claims, among them) is refused.
+Decoded OtherSize(const std::vector<std::uint8_t>& b, std::string* why) {
+  auto le = [&](size_t at, int n) {
+    std::uint64_t v = 0;
+    for (int k = n - 1; k >= 0; --k) v = (v << 8) | (at + k < b.size() ? b[at + k] : 0);
+    return v;
+  };
+  auto starts = [&](size_t at, const char* s) {
+    size_t n = std::strlen(s);
+    return b.size() >= at + n && std::memcmp(b.data() + at, s, n) == 0;
+  };
+  if (starts(0, "GIF87a") || starts(0, "GIF89a")) {
+    if (Check(le(6, 2), le(8, 2), why) != Decoded::Ok) return Decoded::TooLarge;
+    size_t at = 13 + ((b.size() > 10 && (b[10] & 0x80)) ? 3u << ((b[10] & 7) + 1) : 0);
+    while (at < b.size() && b[at] == 0x21) {  // extensions: a label, then sub-blocks
+      at += 2;
+      while (at < b.size() && b[at] != 0) at += 1 + b[at];
+      ++at;
+    }
+    if (at < b.size() && b[at] == 0x2C) return Check(le(at + 5, 2), le(at + 7, 2), why);
+    if (why) *why = "a GIF without a frame";
+    return Decoded::Failed;
+  }
+  if (starts(0, "BM") && b.size() >= 26) {
+    if (le(14, 4) == 12) return Check(le(18, 2), le(20, 2), why);  // the old OS/2 header
+    std::int64_t h = static_cast<std::int32_t>(le(22, 4));
+    return Check(static_cast<std::uint32_t>(le(18, 4)), static_cast<std::uint64_t>(h < 0 ? -h : h),
+                 why);
+  }
+  if (starts(0, "RIFF") && starts(8, "WEBP")) {
+    if (starts(12, "VP8 ")) return Check(le(26, 2) & 0x3FFF, le(28, 2) & 0x3FFF, why);
+    if (starts(12, "VP8L")) {
+      std::uint64_t bits = le(21, 4);
+      return Check((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1, why);
+    }
+    if (starts(12, "VP8X")) return Check(le(24, 3) + 1, le(27, 3) + 1, why);
+  }
+  if (why && why->empty()) *why = "not a PNG, JPEG, GIF, BMP or WebP picture";
+  return Decoded::Failed;
+}
+
 // A picture from file bytes, or none with the reason in `why`. A PNG or JPEG that libpng or
 // libjpeg refuses goes on to SDL2_image (it reads some they do not), but never one over the
 // size cap; running out of memory on the way refuses the picture rather than ending the game.
@@ -302,14 +345,8 @@ PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
         break;
     }
     pic.reset();
+    if (OtherSize(bytes, why) != Decoded::Ok) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    // No vector pictures: one is drawn at whatever size it claims, which no header check
-    // bounds beforehand (and SDL2_image's reader leaks on a damaged one).
-    if (rw && IMG_isSVG(rw)) {
-      SDL_RWclose(rw);
-      if (why) *why = "an SVG drawing, not a picture the game reads";
-      return nullptr;
-    }
     return FromSurface(IMG_Load_RW(rw, 1), std::move(path), why);
   } catch (const std::bad_alloc&) {
     if (why) *why = "out of memory";
