@@ -224,6 +224,13 @@ TEST(JsonMapper, FillsFieldsByExactNameAndKeepsDefaults) {
   Harness quiet;  // a malformed text is logged, not thrown
   EXPECT_FALSE(Json::FromJson<Record>("{not json"));
   EXPECT_FALSE(Json::FromJson<Record>("[1,2]"));
+  // A number that does not fit its whole-number field fails the record (converting 7.7e113
+  // to an int was undefined; found by the pack list fuzzer), as a member of the wrong type does.
+  for (const char* bad : {R"({"Count":7.7e113})", R"({"Count":4294967296})", R"({"Count":-3e9})",
+                          R"({"Count":"3"})", R"({"Count":null})"})
+    EXPECT_FALSE(Json::FromJson<Record>(bad)) << bad;
+  EXPECT_EQ(Json::FromJson<Record>(R"({"Count":-2147483648})")->Count, -2147483648);
+  EXPECT_EQ(Json::FromJson<Record>(R"({"Count":2.0})")->Count, 2);
 }
 
 TEST(OutwardLinks, OnlyWebAndMailLinksLeaveTheGame) {
