@@ -1,4 +1,4 @@
-// Picture files (PNG, JPEG, and what SDL2_image reads besides) through the game's own decode
+// Picture files (PNG, JPEG, BMP, WebP) through the game's own decode
 // path, size cap included: whatever the bytes, a picture within the cap or none.
 #include "fuzz/fuzz.h"
 #include "platform/assets.h"

@@ -281,8 +281,9 @@ PictureRef FromSurface(SDL_Surface* s, std::string path, std::string* why) {
   return pic;
 }
 // SDL2_image allocates a picture at the size its header claims, so it is given only the other
-// formats whose header is checked here first: GIF (the screen and the first frame), BMP and
-// WebP. The rest (a vector drawing, drawn at any size it claims, among them) is refused.
+// formats with one header checked here first: BMP and WebP. The rest is refused: a GIF (after
+// a damaged frame SDL2_image reads on to any later one, whatever size it claims), a vector
+// drawing (drawn at any size it claims), and what has no header to check.
 Decoded OtherSize(const std::vector<std::uint8_t>& b, std::string* why) {
   auto le = [&](size_t at, int n) {
     std::uint64_t v = 0;
@@ -293,18 +294,6 @@ Decoded OtherSize(const std::vector<std::uint8_t>& b, std::string* why) {
     size_t n = std::strlen(s);
     return b.size() >= at + n && std::memcmp(b.data() + at, s, n) == 0;
   };
-  if (starts(0, "GIF87a") || starts(0, "GIF89a")) {
-    if (Check(le(6, 2), le(8, 2), why) != Decoded::Ok) return Decoded::TooLarge;
-    size_t at = 13 + ((b.size() > 10 && (b[10] & 0x80)) ? 3u << ((b[10] & 7) + 1) : 0);
-    while (at < b.size() && b[at] == 0x21) {  // extensions: a label, then sub-blocks
-      at += 2;
-      while (at < b.size() && b[at] != 0) at += 1 + b[at];
-      ++at;
-    }
-    if (at < b.size() && b[at] == 0x2C) return Check(le(at + 5, 2), le(at + 7, 2), why);
-    if (why) *why = "a GIF without a frame";
-    return Decoded::Failed;
-  }
   if (starts(0, "BM") && b.size() >= 26) {
     if (le(14, 4) == 12) return Check(le(18, 2), le(20, 2), why);  // the old OS/2 header
     std::int64_t h = static_cast<std::int32_t>(le(22, 4));
@@ -319,7 +308,7 @@ Decoded OtherSize(const std::vector<std::uint8_t>& b, std::string* why) {
     }
     if (starts(12, "VP8X")) return Check(le(24, 3) + 1, le(27, 3) + 1, why);
   }
-  if (why && why->empty()) *why = "not a PNG, JPEG, GIF, BMP or WebP picture";
+  if (why && why->empty()) *why = "not a PNG, JPEG, BMP or WebP picture";
   return Decoded::Failed;
 }
 

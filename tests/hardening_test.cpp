@@ -163,8 +163,8 @@ TEST(DamagedAssets, APictureClaimingAHugeSizeIsRefusedBeforeItsPixelsAreAllocate
       Bytes("<svg xmlns='http://www.w3.org/2000/svg' width='40000' height='40000'>"
             "<rect width='40000' height='40000'/></svg>")));
   EXPECT_FALSE(Assets::DecodePicture(Bytes("\x89P<svg\x1a\n\x00\x00\x00\rIHDR")));
-  // Other formats go to SDL2_image only after the same check: a GIF whose first frame claims
-  // 65534 x 46776 (found by the picture fuzzer: 2.3 GB), a BMP claiming 40000².
+  // Other formats go to SDL2_image only after the same check, and GIF not at all: a GIF whose
+  // first frame claims 65534 x 46776 made it allocate 2.3 GB (found by the picture fuzzer).
   const std::uint8_t gif[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x27, 0,    0,    0,
                               's',  'v',  'E',  'g',  0xF9, 0x04, 0x01, 0x00, 0x00, 0x00,
                               0x00, 0x2C, 0xFE, 0xFF, 0xB8, 0xB6, 0xB9, 0xC7, 0xC6, 0x9E,
@@ -175,10 +175,10 @@ TEST(DamagedAssets, APictureClaimingAHugeSizeIsRefusedBeforeItsPixelsAreAllocate
                     std::string("\x28\0\0\0\x40\x9c\0\0\x40\x9c\0\0\1\0\x18\0", 16) +
                     std::string(24, '\0');
   EXPECT_FALSE(Assets::DecodePicture(Bytes(bmp)));
-  std::ifstream dot(std::string(SM_SOURCE_ASSETS) + "/../fuzz/corpus/picture/dot.gif",
+  std::ifstream dot(std::string(SM_SOURCE_ASSETS) + "/../fuzz/corpus/picture/dot.bmp",
                     std::ios::binary);
   std::string small((std::istreambuf_iterator<char>(dot)), {});
-  EXPECT_TRUE(Assets::DecodePicture(Bytes(small)));  // a real GIF still reads
+  EXPECT_TRUE(Assets::DecodePicture(Bytes(small)));  // a real BMP still reads
 
   // In the game: the home button and the pack's backgrounds are such files.
   DamagedAssets assets;
@@ -440,7 +440,11 @@ TEST(DamagedAssets, APictureThatIsNoPictureIsSkippedOnTheDecodingThreads) {
   DamagedAssets assets;
   for (const char* item : {"Lion", "Tiger", "Zebra"})
     assets.Write(std::string("Textures/Items/ItemsAnimals/") + item + ".png", "not a picture");
-  assets.Write("Textures/Items/ItemsAnimals/Camel.png", "GIF89a damaged");
+  // A BMP cut short goes on to SDL2_image, which leaves its error text in the thread's storage.
+  std::ifstream dot(std::string(SM_SOURCE_ASSETS) + "/../fuzz/corpus/picture/dot.bmp",
+                    std::ios::binary);
+  std::string bmp((std::istreambuf_iterator<char>(dot)), {});
+  assets.Write("Textures/Items/ItemsAnimals/Camel.png", bmp.substr(0, 40));
   Harness game({.assetsRoot = assets.root()});
   auto pictures = Assets::LoadPictures(Assets::List("Textures/Items/ItemsAnimals"));
   EXPECT_EQ(std::count(pictures.begin(), pictures.end(), nullptr), 4);
