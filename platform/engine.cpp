@@ -729,8 +729,8 @@ void Engine::CheckTriggers() {
   }
   for (auto& [t, o] : overlaps_) {
     if (!t || !o) continue;
-    bool still =
-        std::any_of(now.begin(), now.end(), [&](auto& q) { return q.first == t && q.second == o; });
+    bool still = std::any_of(now.begin(), now.end(),
+                             [&t = t, &o = o](auto& q) { return q.first == t && q.second == o; });
     if (still) continue;
     auto* tc = static_cast<Collider2D*>(t.get());
     auto* oc = static_cast<Collider2D*>(o.get());

@@ -48,7 +48,7 @@ std::string GameController::PackName() {
   std::string first;
   int lowest = INT_MAX;
   if (auto text = Assets::LoadText("Configs/PacksList"))
-    if (auto packs = Json::FromJson<PackListFile>(*text))
+    if (auto packs = Json::FromJson<PackListFile>(*text, "Configs/PacksList"))
       for (auto& p : packs->list)
         if (p.PackNumber < lowest && !p.PackName.empty()) {
           lowest = p.PackNumber;
