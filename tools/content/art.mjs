@@ -7,7 +7,7 @@ import { svgDoc, emoji, hasEmoji } from './lib/svg.mjs';
 import { backgroundSvg } from './lib/backgrounds.mjs';
 import { drawnItems } from './lib/dinos.mjs';
 import {
-  balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg,
+  balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg, captionBandSvg,
   loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg,
 } from './lib/pictures.mjs';
 
@@ -68,6 +68,7 @@ for (let d = 0; d <= 9; d++) add(`Textures/UI/Key${d}.png`, keySvg(String(d)), 1
 add('Textures/UI/KeyOk.png', keySvg('Ok'), 160, 160);
 add('Textures/UI/Panel.png', panelSvg(), 256, 256);
 add('Textures/UI/Button.png', buttonSvg(), 480, 160);
+add('Textures/UI/CaptionBand.png', captionBandSvg(), 340, 84);
 add('Textures/UI/LoadingPanel.png', loadingPanelSvg(), 1920, 1080);
 add('Textures/UI/Icon.png', iconSvg(), 512, 512);
 for (const size of [48, 64, 128, 256, 512]) add(`Icons/hicolor/${size}x${size}/apps/shadow-match.png`, iconSvg(), size, size);

@@ -166,6 +166,10 @@ export function keySvg(label) {
 export const panelSvg = () => svgDoc(256, 256,
   `<rect x="6" y="6" width="244" height="244" rx="52" fill="#FFFDF5" stroke="#FFB74D" stroke-width="10"/>`);
 
+// The pale band behind a caption that sits on a busy background (the board's "Next").
+export const captionBandSvg = () => svgDoc(340, 84,
+  `<rect x="3" y="3" width="334" height="78" rx="39" fill="#FFFDF5" fill-opacity="0.88" stroke="#FFB74D" stroke-width="5"/>`);
+
 export const buttonSvg = () => {
   const defs = linear('face', [[0, '#FFE082'], [1, '#FFB300']]);
   return svgDoc(480, 160,
