@@ -321,13 +321,10 @@ TEST(BoardLayout, APackWithTooFewPicturesHidesTheSpareSilhouettesAndStillEnds) {
   ASSERT_EQ(spare.size(), 2u);
   for (auto* s : spare) {
     EXPECT_FALSE(s->activeInHierarchy()) << s->name;
-    // An item whose own silhouette is far from this one, so it does not snap in instead.
-    auto far = std::find_if(items.begin(), items.end(), [&](ItemController* it) {
-      return PlaneDistance(it->stencilTransform->position(), s->position()) > 300;
-    });
-    ASSERT_NE(far, items.end());
-    b.game.drag(&(*far)->gameObject(), s->position());
-    EXPECT_FALSE((*far)->InFunMode());
+    // Put where no other silhouette is near, then an item dropped right on it.
+    s->SetPosition({850, 100, s->position().z});
+    b.game.drag(&items[0]->gameObject(), s->position());
+    EXPECT_FALSE(items[0]->InFunMode());
     EXPECT_EQ(s->GetComponent<Animator>()->playing(), "") << s->name;
   }
   EXPECT_EQ(b.sounds("carWheel01"), 0);
