@@ -5,7 +5,10 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { svgDoc, emoji, hasEmoji } from './lib/svg.mjs';
 import { backgroundSvg } from './lib/backgrounds.mjs';
-import { drawnItems } from './lib/dinos.mjs';
+import { drawnItems as drawnDinos } from './lib/dinos.mjs';
+import { drawnFruits } from './lib/fruits.mjs';
+
+const drawnItems = { ...drawnDinos, ...drawnFruits };
 import {
   balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg, captionBandSvg,
   loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg,
@@ -43,6 +46,7 @@ for (const pack of packs) {
       if (!hasEmoji(item.emoji)) throw new Error(`${pack.name}: no emoji "${item.emoji}"`);
       svg = svgDoc(1024, 1024, emoji(item.emoji, 0, 0, 1024));
     } else {
+      if (!drawnItems[item.drawn]) throw new Error(`${pack.name}: no drawn picture "${item.drawn}"`);
       svg = drawnItems[item.drawn]();
     }
     add(`Textures/Items/Items${pack.name}/${item.file}.png`, svg, 1024, 1024, 'trim', 640, 12);
