@@ -45,6 +45,12 @@ std::string BackgroundsRoot() {
 std::string GameController::PackName() {
   if (!MainMenuController::globalPackName.empty()) return MainMenuController::globalPackName;
   // A board opened without the menu (a test, a direct start) shows the first pack.
+  std::string first = FirstPackName();
+  if (first.empty()) Debug::LogError("Board: no pack chosen and no pack list");
+  return first;
+}
+
+std::string GameController::FirstPackName() {
   std::string first;
   int lowest = INT_MAX;
   if (auto text = Assets::LoadText("Configs/PacksList"))
@@ -54,7 +60,6 @@ std::string GameController::PackName() {
           lowest = p.PackNumber;
           first = p.PackName;
         }
-  if (first.empty()) Debug::LogError("Board: no pack chosen and no pack list");
   return first;
 }
 
@@ -67,6 +72,11 @@ void GameController::Start() {
   std::string pack = PackName();
   // Only the drawn background is decoded: the draw is over the whole folder all the same.
   auto backgrounds = Assets::ListPictures(BackgroundsRoot() + "/Background" + pack);
+  if (backgrounds.empty()) {
+    // A pack dropped in as a folder of pictures borrows the first pack's backgrounds.
+    Debug::Log("Board: pack " + pack + " has no background of its own");
+    backgrounds = Assets::ListPictures(BackgroundsRoot() + "/Background" + FirstPackName());
+  }
   std::string chosen;
   if (backgrounds.empty())
     Debug::LogError("Board: pack " + pack + " has no background");

@@ -44,6 +44,8 @@ class GameController : public engine::Component {
 
   /// The pack the board shows: the menu's choice, else the first pack of the pack list.
   static std::string PackName();
+  /// The pack of the lowest number in the pack list, or "" without a pack list.
+  static std::string FirstPackName();
 
  private:
   struct Laid {  // a slot given a picture and a stencil

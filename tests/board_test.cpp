@@ -54,6 +54,7 @@ class PackFixture {
     AddPack("Stray", {animals.begin(), animals.begin() + 5});
     AddPack("Broken", {animals.begin(), animals.begin() + 5});
     AddPack("Unreadable", {});
+    AddPack("Dropped", {animals.begin() + 2, animals.begin() + 7}, false);
     std::ifstream lion(animals[0], std::ios::binary);
     std::string png((std::istreambuf_iterator<char>(lion)), {});
     // A thumbnail cache and notes beside the pictures; a picture cut off after its header
@@ -72,13 +73,15 @@ class PackFixture {
   ~PackFixture() { fs::remove_all(root_); }
   std::string root() const { return root_.string(); }
 
-  void AddPack(const std::string& name, const std::vector<fs::path>& pictures) {
+  void AddPack(const std::string& name, const std::vector<fs::path>& pictures,
+               bool backgrounds = true) {
     fs::path dir = root_ / "Textures/Items" / ("Items" + name);
     fs::create_directories(dir);
     for (auto& p : pictures) fs::copy_file(p, dir / p.filename());
-    fs::create_directory_symlink(
-        fs::path(SM_SOURCE_ASSETS) / "Textures/Backgrounds/BackgroundAnimals",
-        root_ / "Textures/Backgrounds" / ("Background" + name));
+    if (backgrounds)
+      fs::create_directory_symlink(
+          fs::path(SM_SOURCE_ASSETS) / "Textures/Backgrounds/BackgroundAnimals",
+          root_ / "Textures/Backgrounds" / ("Background" + name));
   }
   void Write(const std::string& pack, const std::string& file, const std::string& bytes) {
     std::ofstream(root_ / "Textures/Items" / ("Items" + pack) / file, std::ios::binary) << bytes;
@@ -358,6 +361,16 @@ TEST(BoardLayout, FilesThatAreNoPictureOrCannotBeReadCostNoSlot) {
       EXPECT_TRUE(b.gc().IsGameEnded());
     }
   }
+}
+
+TEST(BoardLayout, APackOfPicturesAloneBorrowsTheFirstPacksBackgrounds) {
+  Board b("Dropped");
+  ASSERT_TRUE(b.ok);
+  EXPECT_EQ(b.visibleItems().size(), 5u);
+  auto* background = b.game.find("Background")->GetComponent<Image>();
+  ASSERT_TRUE(background->picture);
+  EXPECT_NE(background->picture->path.find("Backgrounds/BackgroundAnimals/"), std::string::npos)
+      << background->picture->path;
 }
 
 TEST(BoardLayout, APackWithNothingToShowGoesBackToTheMenu) {
