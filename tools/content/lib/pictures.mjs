@@ -197,13 +197,14 @@ export function loadingPanelSvg() {
 
 // ---------------------------------------------------------------- pack cards and icon
 
+// `hero`: the SVG of the picture in the card's circle, in the 220 px box at (146, 54).
 export function packCardSvg(hero, [light, dark]) {
   const defs = linear('face', [[0, light], [1, dark]]);
   return svgDoc(512, 400,
     `<rect x="8" y="20" width="496" height="372" rx="56" fill="${dark}"/>` +
     `<rect x="8" y="8" width="496" height="372" rx="56" fill="url(#face)"/>` +
     `<circle cx="256" cy="164" r="138" fill="#ffffff" fill-opacity="0.35"/>` +
-    emoji(hero, 146, 54, 220) +
+    hero +
     `<rect x="40" y="300" width="432" height="64" rx="32" fill="#ffffff" fill-opacity="0.3"/>`, defs);
 }
 
