@@ -24,6 +24,9 @@ using namespace silhouettes;
 
 namespace {
 
+// A board shows five pictures of its pack at once.
+constexpr std::size_t kBoardItems = 5;
+
 std::string Figure(double v) {
   char text[16];
   std::snprintf(text, sizeof text, "%.2f", v);
@@ -34,11 +37,12 @@ std::string Figure(double v) {
 bool CheckPack(const std::string& name, const std::string& folder, bool verbose) {
   Pack pack = LoadPack(folder);
   silhouettes::Report r = Check(pack.shapes);
-  bool ok = r.ok() && pack.unreadable.empty() && pack.shapes.size() >= 2;
+  bool ok = r.ok() && pack.unreadable.empty() && pack.shapes.size() >= kBoardItems;
   std::cout << name << ": " << pack.shapes.size() << " pictures, " << (ok ? "ok" : "NOT OK")
             << "\n";
-  if (pack.shapes.size() < 2)
-    std::cout << "  a pack needs pictures (.png or .jpg) in " << folder << "\n";
+  if (pack.shapes.size() < kBoardItems)
+    std::cout << "  a board shows " << kBoardItems << " pictures; " << folder << " has "
+              << pack.shapes.size() << " (.png, .jpg or .jpeg)\n";
   for (auto& file : pack.unreadable)
     std::cout << "  cannot be read (or shows nothing): " << file << "\n";
   for (auto& p : r.tooAlike)
