@@ -33,4 +33,33 @@ function watermelon() {
     `<path d="M160 278 L106 44 Q160 26 214 44 Z" fill="#EF5350"/>` + seeds + `</g>`);
 }
 
-export const drawnFruits = { pineapple, watermelon };
+// A slice of star fruit: five points round a pale centre with its seeds.
+function starfruit() {
+  const star = (r1, r2) => {
+    const pts = [];
+    for (let i = 0; i < 10; i++) {
+      const a = (-90 + i * 36) * Math.PI / 180, r = i % 2 ? r2 : r1;
+      pts.push(`${(160 + Math.cos(a) * r).toFixed(1)} ${(166 + Math.sin(a) * r).toFixed(1)}`);
+    }
+    return `M${pts.join(' L')} Z`;
+  };
+  let seeds = '';
+  for (let i = 0; i < 5; i++) {
+    const a = (-90 + i * 72) * Math.PI / 180;
+    seeds += `<ellipse cx="${(160 + Math.cos(a) * 22).toFixed(1)}" cy="${(166 + Math.sin(a) * 22).toFixed(1)}" rx="5" ry="9" transform="rotate(${i * 72} ${(160 + Math.cos(a) * 22).toFixed(1)} ${(166 + Math.sin(a) * 22).toFixed(1)})" fill="#8D6E63"/>`;
+  }
+  return svgDoc(320, 320,
+    `<path d="${star(150, 46)}" fill="#C0CA33" stroke="#C0CA33" stroke-width="18" stroke-linejoin="round"/>` +
+    `<path d="${star(132, 40)}" fill="#FFF176" stroke="#FFF176" stroke-width="10" stroke-linejoin="round"/>` +
+    `<circle cx="160" cy="166" r="30" fill="#FFF9C4"/>` + seeds);
+}
+
+// A segment of an orange, curved like a smile: peel along the back, juicy cells inside.
+function orange() {
+  return svgDoc(320, 320,
+    `<path d="M20 130 Q160 330 300 130 Q290 122 280 128 Q160 270 40 128 Q30 122 20 130 Z" fill="#EF6C00"/>` +
+    `<path d="M40 128 Q160 270 280 128 Q160 190 40 128 Z" fill="#FFA726"/>` +
+    `<path d="M100 170 Q160 196 220 170 M80 150 Q160 184 240 150" stroke="#FFE0B2" stroke-width="5" fill="none" stroke-linecap="round"/>`);
+}
+
+export const drawnFruits = { pineapple, watermelon, starfruit, orange };
