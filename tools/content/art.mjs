@@ -6,9 +6,10 @@ import path from 'node:path';
 import { svgDoc, emoji, hasEmoji } from './lib/svg.mjs';
 import { backgroundSvg } from './lib/backgrounds.mjs';
 import { drawnItems as drawnDinos } from './lib/dinos.mjs';
+import { drawnFarm } from './lib/farm.mjs';
 import { drawnFruits } from './lib/fruits.mjs';
 
-const drawnItems = { ...drawnDinos, ...drawnFruits };
+const drawnItems = { ...drawnDinos, ...drawnFruits, ...drawnFarm };
 import {
   balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg, captionBandSvg,
   loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg,
