@@ -680,6 +680,36 @@ std::vector<std::string> Assets::List(std::string_view folder) {
   return out;
 }
 
+std::vector<std::string> Assets::ListPictures(std::string_view folder) {
+  std::vector<std::string> out;
+  if (!Safe(folder)) {
+    Debug::LogError("Assets: refused path '" + std::string(folder) + "'");
+    return out;
+  }
+  std::string rel(folder);
+  while (!rel.empty() && rel.back() == '/') rel.pop_back();
+  const std::string key = "\x01pictures:" + rel;  // beside the plain listings in one cache
+  {
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_lists.find(key); it != g_lists.end()) return it->second;
+  }
+  std::error_code ec;
+  fs::path dir = fs::path(g_root) / rel;
+  for (auto& e : fs::directory_iterator(dir, ec)) {
+    std::string name = e.path().filename().string();
+    std::string ext = e.path().extension().string();
+    if (!e.is_regular_file(ec) || name.front() == '.') continue;
+    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg") continue;
+    std::string stem = e.path().stem().string();
+    out.push_back(rel.empty() ? stem : rel + "/" + stem);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  std::lock_guard lock(g_cacheMutex);
+  g_lists[key] = out;
+  return out;
+}
+
 std::vector<PictureRef> Assets::LoadAllPictures(std::string_view folder) {
   std::vector<PictureRef> out;
   for (auto& pic : LoadMany(List(folder)))

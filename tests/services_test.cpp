@@ -109,7 +109,7 @@ TEST(Assets, DecodesEveryKindOfPictureToTheSamePixelsAsSdlImage) {
   Harness game;
   const char* cases[] = {
       "Textures/Backgrounds/BackgroundAnimals/Background1",  // JPEG, no alpha
-      "Textures/Items/ItemsAnimals/Lion",                    // PNG with alpha
+      "Textures/Items/ItemsAnimals/Giraffe",                 // PNG with alpha
       "Textures/UI/LoadingPanel",                            // PNG without alpha
       "Textures/Effects/Star1",                              // small PNG
   };
