@@ -3,10 +3,12 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <functional>
 
 #include "platform/detail.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 
 namespace engine {
 
@@ -16,15 +18,21 @@ std::optional<Picture> ScreenCapture::ReadScreenPixels() {
     Debug::LogWarning("ReadScreenPixels: not at the end of a frame; the last drawn frame is read");
   // The system's own overlays are not part of the game's picture: draw the frame again
   // without them (and draw it at all where this run draws nothing).
-  std::vector<GameObject*> hidden;
+  // Only their drawn parts are switched off: deactivating them would stop their timers.
+  std::vector<Graphic*> hidden;
+  std::function<void(GameObject&)> hide = [&](GameObject& go) {
+    for (auto& c : go.components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) {
+        g->SetEnabled(false);
+        hidden.push_back(g);
+      }
+    for (size_t i = 0; i < go.childCount(); ++i) hide(*go.child(i));
+  };
   for (auto& ref : detail::SystemOverlays())
-    if (GameObject* go = ref.get(); go && go->activeSelf()) {
-      go->SetActive(false);
-      hidden.push_back(go);
-    }
+    if (GameObject* go = ref.get(); go && go->activeInHierarchy()) hide(*go);
   if (!hidden.empty() || !engine.options().draw) engine.RedrawNow();
   auto shot = engine.renderer().ReadPixels();
-  for (GameObject* go : hidden) go->SetActive(true);
+  for (Graphic* g : hidden) g->SetEnabled(true);
   if (!hidden.empty()) engine.Invalidate();
   if (!shot) {
     Debug::LogError("ReadScreenPixels: this renderer keeps no pixels");
