@@ -33,6 +33,7 @@ void BuildDemoScene() {
   auto& background = Box("Background", &canvas, {}, {1920, 1080});
   background.AddComponent<Image>().picture =
       Assets::LoadPicture("Textures/Backgrounds/BackgroundAnimals/Background1");
+  background.AddComponent<CoverScreen>();
 
   auto& title = Box("Title", &canvas, {0, 430, 0}, {1700, 130});
   Label(title, "Shadow Match — Тени", 104, ink);

@@ -72,6 +72,7 @@ TEST(Console, StartsHiddenAndItsButtonShowsAndHidesItWithAClick) {
   game.tap(game.find("Clear"));
   EXPECT_EQ(ConsoleText(game), "");
   GameObject* console = game.find("TestWindow");
+  game.tap(game.find("Hide"));  // the open console lies over the first pack card
   game.tap(game.find("PackButton0"));
   ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }, 5));
   EXPECT_EQ(game.find("TestWindow"), console);
