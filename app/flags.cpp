@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/web.h"
+
 const char* FlagsUsage() {
   return "Usage: shadow-match [options]\n"
          "  --headless            no window; the same frames are drawn offscreen\n"
@@ -20,6 +22,9 @@ const char* FlagsUsage() {
          "  --autoplay            a bot plays as a child would\n"
          "  --monkey [N]          N random pointer events (default 1000000), then quit\n"
          "  --demo                a showcase of the front end instead of the game\n"
+         "  --promo-url URL       the promotion server for this run (https, or http on this "
+         "machine)\n"
+         "  --offline             act as if there were no network\n"
          "  --help                this text\n";
 }
 
@@ -71,7 +76,18 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       f.demo = true;
     else if (a == "--autoplay")
       f.autoplay = true;
-    else if (a == "--monkey") {
+    else if (a == "--offline")
+      f.offline = true;
+    else if (a == "--promo-url") {
+      if (!value(f.promoUrl)) return std::nullopt;
+      if (f.promoUrl.rfind("https://", 0) != 0 && !engine::Network::IsLoopback(f.promoUrl)) {
+        error =
+            "--promo-url needs an https address, or http on this machine (http://127.0.0.1:8080), "
+            "not '" +
+            f.promoUrl + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--monkey") {
       f.monkey = true;
       if (i + 1 < args.size() && Number(args[i + 1], f.monkeyEvents)) ++i;
     } else if (a == "--data-dir") {

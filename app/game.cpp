@@ -5,7 +5,9 @@
 #include "platform/jobs.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/web.h"
 #include "play/Autoplay.h"
+#include "promo/MoreGamesController.h"
 #include "scenes/scenes.h"
 #include "shell/MainMenuController.h"
 
@@ -33,6 +35,8 @@ void RegisterGame(const Flags& flags) {
   SceneManager::Register(0, "Loader", BuildLoaderScene);
   SceneManager::Register(1, "Menu", BuildMenuScene);
   SceneManager::Register(2, "Game", BuildBoardScene);
+  MoreGames::MoreGamesController::serverUrl = flags.promoUrl;
+  Network::SetOffline(flags.offline);
   if (flags.autoplay)
     RuntimeHooks::AfterSceneLoad([] {
       auto& bot = GameObject::Create("Autoplay");

@@ -192,9 +192,8 @@ class Signal {
   }
   bool fired() const { return !pending_; }
 
-  bool await_ready() const { return fired(); }
-  void await_suspend(Routine::Handle h) const { RoutineHandle(pending_).await_suspend(h); }
-  void await_resume() const {}
+  /// Waiting for a signal is waiting for a routine that never runs and ends when it fires.
+  RoutineHandle operator co_await() const { return RoutineHandle(pending_); }
 
  private:
   std::shared_ptr<RoutineState> pending_;

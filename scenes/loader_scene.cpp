@@ -3,6 +3,7 @@
 #include "platform/jobs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "promo/MoreGamesController.h"
 #include "scenes/scenes.h"
 #include "shell/CheckValidShader.h"
 #include "shell/Culture.h"
@@ -49,6 +50,7 @@ void BuildLoaderScene() {
   Assets::PrefetchInBackground({"Textures/UI", "Textures/MenuButtons"});
 
   // Run once, right after this first scene's objects exist.
+  RuntimeHooks::AfterSceneLoad(MoreGames::MoreGamesController::Init);
   RuntimeHooks::AfterSceneLoad(Culture::Ini);
   RuntimeHooks::AfterSceneLoad(ExtensionTarlo::OnRuntimeMethodLoad);
 }

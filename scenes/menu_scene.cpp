@@ -1,5 +1,9 @@
+#include <nlohmann/json.hpp>
+
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "promo/MoreGamesButton.h"
+#include "promo/MoreGamesLoop.h"
 #include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CalculatorController.h"
@@ -11,6 +15,7 @@
 
 using namespace engine;
 using namespace menu;
+using namespace MoreGames;
 
 namespace {
 
@@ -48,6 +53,34 @@ GameObject& BuildScroller(GameObject& canvas) {
   return view;
 }
 
+// The maker's page of games, the fallback of the more-games controls.
+std::string MoreGamesPageUrl() {
+  if (auto text = Assets::LoadText("Configs/Links")) {
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_object() && j.contains("MoreGamesUrl") && j["MoreGamesUrl"].is_string())
+      return j["MoreGamesUrl"].get<std::string>();
+  }
+  return "";
+}
+
+// The corner card of the main screen: the maker's games in turn, or the feed's promotion once
+// there is one.
+void BuildMoreGamesCorner(GameObject& canvas) {
+  auto& card =
+      PictureButton("MoreGamesLoop", &canvas, {200, 200}, {-820, -420, 0}, "Textures/UI/MoreGames");
+  auto& loop = card.gameObject().AddComponent<MoreGamesLoop>();
+  loop._button = &card;
+  loop._moregameCell = &card.gameObject();
+  loop._ico = card.GetComponent<Image>();
+  loop.defaltAndroid = MoreGamesPageUrl();
+  loop.defaultIOS = MoreGamesPageUrl();
+  loop.interval = 3;
+  loop._images = {{._sprite = Assets::LoadPicture("Textures/UI/MoreGames"),
+                   .urlAndr = MoreGamesPageUrl(),
+                   .urlHUAWEI = MoreGamesPageUrl(),
+                   .urlIOS = MoreGamesPageUrl()}};
+}
+
 GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   auto& panel = Shade("SettingsPanel", &canvas);
   auto& card = PictureObject("Card", &panel, {1150, 820}, {}, "Textures/UI/Panel");
@@ -82,6 +115,12 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   auto& more = PictureButton("MoreGamesButton", &card.gameObject(), {170, 170}, {0, -170, 0},
                              "Textures/UI/MoreGames");
   menu._moregameText = &Label("MoreGamesText", &more.gameObject(), {400, 70}, {0, -130, 0}, 40);
+  auto& promotion = more.gameObject().AddComponent<MoreGamesButton>();
+  promotion._button = &more;
+  promotion._moregameCell = &more.gameObject();
+  promotion._ico = more.GetComponent<Image>();
+  promotion.defaltAndroid = MoreGamesPageUrl();
+  promotion.defaultIOS = MoreGamesPageUrl();
   more.gameObject().SetActive(false);
 
   auto& close =
@@ -158,6 +197,7 @@ void BuildMenuScene() {
   menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 430, 0}, 80);
 
   BuildScroller(canvas);
+  BuildMoreGamesCorner(canvas);
 
   auto& quit =
       PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Close");
