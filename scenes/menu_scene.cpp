@@ -63,15 +63,18 @@ std::string MoreGamesPageUrl() {
   return "";
 }
 
-// The corner card of the main screen: the maker's games in turn, or the feed's promotion once
-// there is one.
+// The corner card of the main screen: the maker's games in turn and, laid over them once the
+// feed has one, its promotion. The controls live on the card, the promotion in a cell that
+// shows and hides.
 void BuildMoreGamesCorner(GameObject& canvas) {
   auto& card =
       PictureButton("MoreGamesLoop", &canvas, {200, 200}, {-820, -420, 0}, "Textures/UI/MoreGames");
+  auto& promotion = PictureObject("Promotion", &card.gameObject(), {200, 200}, {}, "");
+  promotion.raycastTarget = false;  // taps go to the card
   auto& loop = card.gameObject().AddComponent<MoreGamesLoop>();
   loop._button = &card;
-  loop._moregameCell = &card.gameObject();
-  loop._ico = card.GetComponent<Image>();
+  loop._moregameCell = &promotion.gameObject();
+  loop._ico = &promotion;
   loop.defaltAndroid = MoreGamesPageUrl();
   loop.defaultIOS = MoreGamesPageUrl();
   loop.interval = 3;
@@ -112,10 +115,10 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   menu._privacyText = &Label("PrivacyText", &card.gameObject(), {460, 70}, {200, -300, 0}, 40);
 
   // More games arrive with the promotion feed; the control waits hidden until then.
-  auto& more = PictureButton("MoreGamesButton", &card.gameObject(), {170, 170}, {0, -170, 0},
-                             "Textures/UI/MoreGames");
+  auto& slot = Panel("MoreGames", &card.gameObject(), {170, 170}, {0, -170, 0});
+  auto& more = PictureButton("MoreGamesButton", &slot, {170, 170}, {}, "Textures/UI/MoreGames");
   menu._moregameText = &Label("MoreGamesText", &more.gameObject(), {400, 70}, {0, -130, 0}, 40);
-  auto& promotion = more.gameObject().AddComponent<MoreGamesButton>();
+  auto& promotion = slot.AddComponent<MoreGamesButton>();
   promotion._button = &more;
   promotion._moregameCell = &more.gameObject();
   promotion._ico = more.GetComponent<Image>();
