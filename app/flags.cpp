@@ -22,9 +22,10 @@ const char* FlagsUsage() {
          "  --autoplay            a bot plays as a child would\n"
          "  --monkey [N]          N random pointer events (default 1000000), then quit\n"
          "  --demo                a showcase of the front end instead of the game\n"
-         "  --promo-url URL       the promotion server for this run (https, or http on this "
-         "machine)\n"
+         "  --promo-url URL       the promotion server (https, or http on this machine)\n"
          "  --offline             act as if there were no network\n"
+         "  --log                 keep every log line in log.txt, not only exceptions\n"
+         "  --console             show the debug console and the frame-time overlay\n"
          "  --help                this text\n";
 }
 
@@ -81,13 +82,15 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
     else if (a == "--promo-url") {
       if (!value(f.promoUrl)) return std::nullopt;
       if (f.promoUrl.rfind("https://", 0) != 0 && !engine::Network::IsLoopback(f.promoUrl)) {
-        error =
-            "--promo-url needs an https address, or http on this machine (http://127.0.0.1:8080), "
-            "not '" +
-            f.promoUrl + "'";
+        error = "--promo-url needs https, or http on this machine (http://127.0.0.1:8080), not '" +
+                f.promoUrl + "'";
         return std::nullopt;
       }
-    } else if (a == "--monkey") {
+    } else if (a == "--log")
+      f.log = true;
+    else if (a == "--console")
+      f.console = true;
+    else if (a == "--monkey") {
       f.monkey = true;
       if (i + 1 < args.size() && Number(args[i + 1], f.monkeyEvents)) ++i;
     } else if (a == "--data-dir") {

@@ -26,6 +26,8 @@ struct Flags {
   long monkeyEvents = 1000000;
   std::string promoUrl;  // the promotion server for this run ("" = the shipped setting)
   bool offline = false;  // the network counts as switched off
+  bool log = false;      // keep every log type in log.txt (the game keeps only exceptions)
+  bool console = false;  // the on-screen debug console and the frame-time overlay
 };
 
 /// Parses argv; on a bad flag returns nullopt and fills `error` (the usage text for --help).

@@ -3,9 +3,11 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -50,9 +52,20 @@ bool WritePng(Renderer& r, const std::string& path) {
     return false;
   }
   auto png = Assets::EncodePng(*pixels);
+  if (png.empty()) {
+    Debug::LogError("Screenshot: the frame could not be encoded as PNG");
+    return false;
+  }
+  // Every step checked, the close too: a full disk often shows only when the data is flushed.
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return png.size() > 0 && out.good();
+  if (out)
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (out) out.close();
+  if (out.fail()) {
+    Debug::LogError("Screenshot: cannot write " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -77,7 +90,9 @@ int RunGame(const Flags& flags) {
   eo.lang = flags.lang;
   eo.seed = flags.seed;
   eo.headless = headless;
+  eo.keepLog = flags.log;
   eo.draw = !(flags.fast && flags.screenshot.empty() && headless);
+  eo.simulatedTime = flags.fast;
   // A headless frame is a screenshot of the reference canvas unless a size was asked for.
   int width = flags.width, height = flags.height;
   if (headless && !flags.sizeGiven) width = 1920, height = 1080;
@@ -94,7 +109,7 @@ int RunGame(const Flags& flags) {
   fo.headless = headless;
   fo.fullscreen = flags.fullscreen;
   fo.software = flags.software;
-  fo.dumpScenePath = flags.dumpScene;  // F12 writes where --dump-scene would
+  fo.dumpScenePath = flags.dumpScene;  // F9 writes where --dump-scene would
   fo.width = width;
   fo.height = height;
   auto frontend = MakeSdlFrontend(fo);
@@ -162,7 +177,8 @@ int RunGame(const Flags& flags) {
   if (!flags.dumpScene.empty()) {
     std::ofstream out(flags.dumpScene);
     out << eng.DumpScene() << "\n";
-    if (!out) {
+    out.close();
+    if (out.fail()) {
       std::fprintf(stderr, "Could not write the scene dump %s\n", flags.dumpScene.c_str());
       rc = 1;
     }

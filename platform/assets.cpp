@@ -99,6 +99,24 @@ class Reservation {
   size_t bytes_ = 0;
 };
 
+// The largest picture decoded: four times a full-screen 1920 × 1080 background, and no side
+// longer than a texture may be. A damaged or hostile header can claim any size; refusing it
+// before any pixel is allocated keeps a 16 KB file from costing gigabytes.
+constexpr std::uint64_t kMaxPicturePixels = 4096 * 4096;
+constexpr std::uint32_t kMaxPictureSide = 8192;
+
+enum class Decoded { Ok, Failed, TooLarge };
+
+Decoded Check(std::uint64_t w, std::uint64_t h, std::string* why) {
+  if (w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels)
+    return Decoded::Ok;
+  if (why)
+    *why = std::to_string(w) + " x " + std::to_string(h) +
+           " pixels is more than a picture may be (" + std::to_string(kMaxPicturePixels) +
+           " pixels, " + std::to_string(kMaxPictureSide) + " a side)";
+  return Decoded::TooLarge;
+}
+
 // libjpeg reports a fatal error by calling error_exit, which must not return.
 struct JpegError {
   jpeg_error_mgr mgr;
@@ -110,7 +128,8 @@ void JpegFail(j_common_ptr c) {
 void JpegQuiet(j_common_ptr, int) {}
 
 // Only locals that stay untouched after setjmp, so the jump back leaves them valid.
-bool DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out, Reservation* room) {
+Decoded DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out, Reservation* room,
+                   std::string* why) {
   jpeg_decompress_struct c;
   JpegError err;
   c.err = jpeg_std_error(&err.mgr);
@@ -118,69 +137,108 @@ bool DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out, Reservation
   err.mgr.emit_message = JpegQuiet;
   if (setjmp(err.back)) {
     jpeg_destroy_decompress(&c);
-    return false;
+    return Decoded::Failed;
   }
   jpeg_create_decompress(&c);
   jpeg_mem_src(&c, data, static_cast<unsigned long>(size));
   jpeg_read_header(&c, TRUE);
+  // Before jpeg_start_decompress, which allocates buffers for the whole width.
+  if (Check(c.image_width, c.image_height, why) != Decoded::Ok) {
+    jpeg_destroy_decompress(&c);
+    return Decoded::TooLarge;
+  }
   c.out_color_space = JCS_EXT_RGBA;  // libjpeg-turbo writes the alpha byte itself
   jpeg_start_decompress(&c);
   out.width = static_cast<int>(c.output_width);
   out.height = static_cast<int>(c.output_height);
   if (room) room->Take(static_cast<size_t>(out.width) * out.height * 4);
-  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  try {
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+  } catch (const std::bad_alloc&) {
+    jpeg_destroy_decompress(&c);
+    if (why) *why = "out of memory";
+    return Decoded::Failed;
+  }
   while (c.output_scanline < c.output_height) {
     JSAMPROW row = out.rgba.data() + static_cast<size_t>(c.output_scanline) * out.width * 4;
     jpeg_read_scanlines(&c, &row, 1);
   }
   jpeg_finish_decompress(&c);
   jpeg_destroy_decompress(&c);
-  return true;
+  return Decoded::Ok;
 }
 
-bool DecodePng(const std::uint8_t* data, size_t size, Picture& out, Reservation* room) {
+Decoded DecodePng(const std::uint8_t* data, size_t size, Picture& out, Reservation* room,
+                  std::string* why) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+  if (!png_image_begin_read_from_memory(&image, data, size)) {
+    if (why) *why = image.message;
+    return Decoded::Failed;
+  }
+  if (Check(image.width, image.height, why) != Decoded::Ok) {
+    png_image_free(&image);
+    return Decoded::TooLarge;
+  }
   image.format = PNG_FORMAT_RGBA;
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
   if (room) room->Take(PNG_IMAGE_SIZE(image));
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+  try {
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+  } catch (const std::bad_alloc&) {
     png_image_free(&image);
-    return false;
+    if (why) *why = "out of memory";
+    return Decoded::Failed;
   }
-  return true;
+  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+    if (why) *why = image.message;
+    png_image_free(&image);
+    return Decoded::Failed;
+  }
+  return Decoded::Ok;
 }
 
 constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};  // signature
 
 // Decoding into the picture itself needs no second full-size copy while it runs: a
 // background's would be 6 MB more at the moment the board loads.
-bool DecodeDirect(const std::vector<std::uint8_t>& bytes, Picture& out, Reservation* room) {
-  bool ok = false;
+// Anything but a PNG or JPEG is left to SDL2_image (Failed, with no reason given).
+Decoded DecodeDirect(const std::vector<std::uint8_t>& bytes, Picture& out, Reservation* room,
+                     std::string* why) {
+  Decoded d = Decoded::Failed;
   if (bytes.size() > sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
-    ok = DecodePng(bytes.data(), bytes.size(), out, room);
+    d = DecodePng(bytes.data(), bytes.size(), out, room, why);
   else if (bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-    ok = DecodeJpeg(bytes.data(), bytes.size(), out, room);
-  if (!ok) out = Picture{};
-  return ok;
+    d = DecodeJpeg(bytes.data(), bytes.size(), out, room, why);
+  if (d != Decoded::Ok) out = Picture{};
+  return d;
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& file) {
   std::vector<std::uint8_t> bytes;
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return bytes;
-  bytes.resize(static_cast<size_t>(in.tellg()));
+  // No picture within the size cap needs more; a larger file is not read at all.
+  const std::streamoff size = in.tellg();
+  if (size <= 0 || size > (256 << 20)) return bytes;
+  bytes.resize(static_cast<size_t>(size));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!in) bytes.clear();
   return bytes;
 }
 
-PictureRef FromSurface(SDL_Surface* s, std::string path) {
-  if (!s) return nullptr;
+PictureRef FromSurface(SDL_Surface* s, std::string path, std::string* why) {
+  if (!s) {
+    if (why) *why = IMG_GetError();
+    return nullptr;
+  }
+  if (Check(static_cast<std::uint64_t>(s->w), static_cast<std::uint64_t>(s->h), why) !=
+      Decoded::Ok) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
   auto pic = std::make_shared<Picture>();
   pic->width = s->w;
   pic->height = s->h;
@@ -222,18 +280,34 @@ PictureRef FromSurface(SDL_Surface* s, std::string path) {
   SDL_FreeSurface(rgba);
   return pic;
 }
+// A picture from file bytes, or none with the reason in `why`. A PNG or JPEG that libpng or
+// libjpeg refuses goes on to SDL2_image (it reads some they do not), but never one over the
+// size cap; running out of memory on the way refuses the picture rather than ending the game.
 PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
-                  Reservation* room = nullptr) {
-  if (bytes.empty()) return nullptr;
-  std::shared_lock decoding(detail::DecodeMutex());
-  auto pic = std::make_shared<Picture>();
-  if (DecodeDirect(bytes, *pic, room)) {
-    pic->path = std::move(path);
-    return pic;
+                  Reservation* room = nullptr, std::string* why = nullptr) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    if (why) *why = bytes.empty() ? "empty file" : "file too large";
+    return nullptr;
   }
-  pic.reset();
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return FromSurface(IMG_Load_RW(rw, 1), std::move(path));
+  std::shared_lock decoding(detail::DecodeMutex());
+  try {
+    auto pic = std::make_shared<Picture>();
+    switch (DecodeDirect(bytes, *pic, room, why)) {
+      case Decoded::Ok:
+        pic->path = std::move(path);
+        return pic;
+      case Decoded::TooLarge:
+        return nullptr;
+      case Decoded::Failed:
+        break;
+    }
+    pic.reset();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return FromSurface(IMG_Load_RW(rw, 1), std::move(path), why);
+  } catch (const std::bad_alloc&) {
+    if (why) *why = "out of memory";
+    return nullptr;
+  }
 }
 }  // namespace
 
@@ -336,9 +410,10 @@ PictureRef Assets::LoadPicture(std::string_view path) {
     return nullptr;
   }
   Reservation room;
-  PictureRef pic = Decode(ReadFile(f), key, &room);
+  std::string why;
+  PictureRef pic = Decode(ReadFile(f), key, &room, &why);
   if (!pic) {
-    Debug::LogError("Assets: cannot decode '" + key + "': " + IMG_GetError());
+    Debug::LogError("Assets: cannot decode '" + key + "' (" + f + "): " + why);
     return nullptr;
   }
   std::lock_guard lock(g_cacheMutex);
@@ -496,24 +571,36 @@ ClipRef Assets::LoadClip(std::string_view path) {
 }
 
 PictureRef Assets::DecodePicture(const std::vector<std::uint8_t>& bytes) {
-  return Decode(bytes, "");
+  std::string why;
+  PictureRef pic = Decode(bytes, "", nullptr, &why);
+  if (!pic)
+    Debug::LogError("Assets: cannot decode a picture of " + std::to_string(bytes.size()) +
+                    " bytes: " + why);
+  return pic;
 }
 
 std::vector<std::uint8_t> Assets::EncodePng(const Picture& p) {
+  // Straight into memory: no temporary file, so a full or missing temporary folder cannot
+  // spoil a screenshot.
   std::vector<std::uint8_t> out;
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.rgba.data()), p.width, p.height, 32,
-                                         p.width * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (!s) return out;
-  SDL_RWops* rw = SDL_RWFromFP(tmpfile(), SDL_TRUE);
-  if (rw && IMG_SavePNG_RW(s, rw, 0) == 0) {
-    Sint64 n = SDL_RWtell(rw);
-    SDL_RWseek(rw, 0, RW_SEEK_SET);
-    out.resize(static_cast<size_t>(n));
-    SDL_RWread(rw, out.data(), 1, out.size());
+  if (p.width <= 0 || p.height <= 0 ||
+      p.rgba.size() != static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4)
+    return out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(p.width);
+  image.height = static_cast<png_uint_32>(p.height);
+  image.format = PNG_FORMAT_RGBA;
+  try {
+    png_alloc_size_t size = 0;  // first the size it needs, then the bytes
+    if (!png_image_write_get_memory_size(image, size, 0, p.rgba.data(), 0, nullptr)) return {};
+    out.resize(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, p.rgba.data(), 0, nullptr))
+      return {};
+    out.resize(size);
+  } catch (const std::bad_alloc&) {
+    return {};
   }
-  if (rw) SDL_RWclose(rw);
-  SDL_FreeSurface(s);
   return out;
 }
 

@@ -5,9 +5,15 @@
 //   auto id = ClickText.Add([](int i) { ... });
 //   ClickText.Invoke(3);
 //   ClickText.Remove(id);
+//
+// SharedMulticast<Args...>: the same for notifications that other threads (an SDK's, a
+// download's) raise or subscribe to. Each call takes a lock; Invoke calls the callbacks outside
+// it, on the invoking thread, so a callback may add or remove without deadlocking.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -62,6 +68,46 @@ class Multicast {
   std::vector<Entry> entries_;
   Id next_ = 0;
   int depth_ = 0;
+};
+
+template <class... Args>
+class SharedMulticast {
+ public:
+  using Fn = std::function<void(Args...)>;
+  using Id = std::uint64_t;
+
+  Id Add(Fn fn) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back({++next_, std::make_shared<Fn>(std::move(fn))});
+    return next_;
+  }
+  void Remove(Id id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+  }
+  bool Empty() const {
+    std::lock_guard lock(mutex_);
+    return entries_.empty();
+  }
+  /// Calls the callbacks registered when the call began, in the order added; one removed by
+  /// another thread meanwhile may still run this once.
+  void Invoke(Args... args) {
+    std::vector<Entry> now;
+    {
+      std::lock_guard lock(mutex_);
+      now = entries_;
+    }
+    for (auto& e : now) (*e.fn)(args...);
+  }
+
+ private:
+  struct Entry {
+    Id id;
+    std::shared_ptr<Fn> fn;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Entry> entries_;
+  Id next_ = 0;
 };
 
 }  // namespace engine

@@ -2,23 +2,27 @@
 #pragma once
 #include <shared_mutex>
 #include <string>
+#include <vector>
 
 #include "platform/assets.h"
+#include "platform/handle.h"
 
 namespace engine {
 struct EngineOptions;
+class GameObject;
 namespace detail {
 
 struct DeviceState {
   std::string lang;  // ISO code from --lang, or ""
   std::string dataDir;
   bool headless = true;
+  bool storageGranted = false;  // the user answered the pictures-folder permission request
 };
 extern DeviceState g_device;
 
 void OpenServices(const EngineOptions& o);
 void CloseServices();
-void OpenLog(const std::string& path);
+void OpenLog(const std::string& path, bool keepEverything);
 void CloseLog();
 void OpenPrefs(const std::string& path);
 void ClosePrefs();
@@ -35,6 +39,8 @@ void EnsureAudioOpen();
 /// SDL_image and SDL_mixer are not safe to run side by side: pictures decode under a shared
 /// lock (in parallel with each other), sounds under the exclusive one.
 std::shared_mutex& DecodeMutex();
+/// What the system shows over the game (the toast): screenshots leave it out.
+std::vector<Ref<GameObject>>& SystemOverlays();
 
 }  // namespace detail
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "platform/gui.h"
 #include "platform/jobs.h"
 #include "platform/log.h"
+#include "platform/per_run.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -61,8 +63,19 @@ int Engine::KindsOf(const Component& c) {
   return k;
 }
 
+namespace detail {
+namespace {
+std::atomic<long> g_runs{0};
+}
+long RunNumber() {
+  return g_runs.load(std::memory_order_acquire);
+}
+}  // namespace detail
+
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   g_engine = this;
+  detail::g_runs.fetch_add(1, std::memory_order_acq_rel);
+  clock.utcStart = std::chrono::system_clock::now();
   scene_ = std::make_unique<Scene>();
   active_ = scene_.get();
   persistent_.name = "DontDestroyOnLoad";
@@ -772,12 +785,22 @@ Rect Reach(const Rect& r, float rotation, float margin) {
 }
 }  // namespace
 
+void Engine::RedrawNow() {
+  WalkPass pass(walking_);
+  redrawing_ = true;
+  Invalidate();
+  Draw();
+  redrawing_ = false;
+}
+
 void Engine::Draw() {
   CollectComponents();
-  gui_.clear();
-  for (auto& ref : walk_)
-    if (Component* c = ref.get(); c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
-  if (!options_.draw) return;
+  if (!redrawing_) {
+    gui_.clear();
+    for (auto& ref : walk_)
+      if (Component* c = ref.get(); c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+  }
+  if (!options_.draw && !redrawing_) return;
 
   Renderer& r = renderer();
   const float textScale =
@@ -901,9 +924,12 @@ void Engine::Draw() {
       return;
     }
     auto* img = static_cast<Image*>(it.c);
-    if (img->picture || img->silhouette)
+    // An image fitted to a picture, or drawn as its shape, shows nothing while it has none (a
+    // picture missing from the assets leaves a gap, not a white box); any other is a panel of
+    // its colour.
+    if (img->picture)
       r.DrawImage(*img, it.screen, go.worldRotation());
-    else
+    else if (!img->silhouette && !img->preserveAspect)
       r.DrawRect(it.screen, img->color);
   };
   // What lies under an opaque picture that covers the whole area is not drawn (a loading
@@ -990,7 +1016,9 @@ std::string Engine::DumpScene() {
   json doc;
   doc["scene"] = active_->buildIndex;
   doc["objects"] = objects;
-  return doc.dump(1);
+  // Names and texts come from assets and may not be UTF-8: such bytes are written as U+FFFD
+  // rather than losing the whole dump.
+  return doc.dump(1, ' ', false, json::error_handler_t::replace);
 }
 
 // ---------------------------------------------------------------- statics
@@ -1035,6 +1063,9 @@ bool Application::quitRequested() {
 
 void MainThread::Post(std::function<void()> job) {
   g_engine->Post(std::move(job));
+}
+bool MainThread::IsGameThread() {
+  return g_engine && g_engine->onGameThread();
 }
 void RuntimeHooks::BeforeSceneLoad(std::function<void()> h) {
   g_engine->hooksBefore.push_back(std::move(h));

@@ -13,6 +13,7 @@
 //   8. drawing, then OnGUI
 //   9. end-of-frame waits
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,7 +34,9 @@ struct EngineOptions {
   std::string lang;        // "" = the locale's language
   std::uint64_t seed = 0;  // 0 = from the clock
   bool headless = true;
-  bool draw = true;  // build the frame's pixels (a screenshot or a window wants them)
+  bool draw = true;            // build the frame's pixels (a screenshot or a window wants them)
+  bool simulatedTime = false;  // the UTC clock follows the frames' real time (--fast, tests)
+  bool keepLog = false;        // every log type reaches log.txt, whatever the game's filter (--log)
   int width = 1920, height = 1080;
 };
 
@@ -87,6 +90,8 @@ class Engine {
     double fixedAccumulator = 0;
     long frame = 0;
     int targetFps = 60;
+    std::chrono::system_clock::time_point utcStart;  // the wall clock when the engine started
+    double utcShift = 0;                             // seconds the wall clock was moved by
   } clock;
   enum class Phase { Idle, Load, Fixed, Start, Input, Update, Routines, Destroy, Draw, EndOfFrame };
   Phase phase = Phase::Idle;
@@ -97,6 +102,7 @@ class Engine {
   bool hooksAfterRun = false;
 
   void Post(std::function<void()> job);
+  bool onGameThread() const { return std::this_thread::get_id() == gameThread_; }
   void Register(RoutineState* s, std::weak_ptr<RoutineState> w);
   void ScheduleDestroy(GameObject* go);
   /// Scene or template building: Awake/OnEnable wait for the whole build.
@@ -146,6 +152,10 @@ class Engine {
   static int KindsOf(const Component& c);
   /// Draws the next frame even if nothing on screen seems to have changed (window exposed).
   void Invalidate() { lastSignature_ = 0; }
+  /// Draws the frame again now, as it stands and with this frame's immediate-mode GUI (whose
+  /// calls are not repeated), even where drawing is off: a screenshot taken at the end of a
+  /// frame reads it.
+  void RedrawNow();
   /// Frames actually drawn and presented; a resting screen draws none.
   long framesDrawn() const { return framesDrawn_; }
   struct GuiCommand {
@@ -244,6 +254,7 @@ class Engine {
   };
   std::vector<DrawItem> items_, shown_;  // this frame's drawables, the last presented ones
   bool lastGuiEmpty_ = true;
+  bool redrawing_ = false;
   std::uint64_t lastSignature_ = 0;
   long framesDrawn_ = 0;
   long drawnFrame_ = 0;        // clock.frame of the last frame presented

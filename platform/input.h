@@ -59,7 +59,7 @@ struct IPointerExitHandler {
   virtual void OnPointerExit(PointerEvent& e) = 0;
 };
 
-enum class Key { Escape, F11, Backquote };
+enum class Key { Escape, F11, F12, Backquote };
 
 class Input {
  public:

@@ -10,6 +10,8 @@ namespace engine {
 class MainThread {
  public:
   static void Post(std::function<void()> job);
+  /// The caller runs on the game thread (where the scene may be touched directly).
+  static bool IsGameThread();
 };
 
 /// Run-on-load hooks: each runs once per process, before the first scene is built or right

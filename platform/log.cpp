@@ -11,16 +11,18 @@ namespace engine {
 namespace {
 std::mutex g_mutex;
 LogType g_filter = LogType::Log;
+bool g_keepAll = false;
 std::FILE* g_file = nullptr;
 Multicast<const std::string&, const std::string&, LogType>* g_callback = nullptr;
 }  // namespace
 
 namespace detail {
-void OpenLog(const std::string& path) {
+void OpenLog(const std::string& path, bool keepEverything) {
   std::lock_guard lock(g_mutex);
   if (g_file) std::fclose(g_file);
   g_file = std::fopen(path.c_str(), "a");
   g_filter = LogType::Log;
+  g_keepAll = keepEverything;
 }
 void CloseLog() {
   std::lock_guard lock(g_mutex);
@@ -50,7 +52,7 @@ const char* Debug::TypeName(LogType t) {
 void Debug::Write(LogType type, std::string_view msg) {
   {
     std::lock_guard lock(g_mutex);
-    if (static_cast<int>(type) < static_cast<int>(g_filter)) return;
+    if (!g_keepAll && static_cast<int>(type) < static_cast<int>(g_filter)) return;
     std::string line = std::string("[") + TypeName(type) + "] " + std::string(msg) + "\n";
     std::cerr << line;
     if (g_file) {
@@ -81,7 +83,16 @@ void Debug::SetFilter(LogType least) {
   g_filter = least;
 }
 LogType Debug::filter() {
+  std::lock_guard lock(g_mutex);
   return g_filter;
+}
+void Debug::KeepEverything(bool keep) {
+  std::lock_guard lock(g_mutex);
+  g_keepAll = keep;
+}
+bool Debug::keepsEverything() {
+  std::lock_guard lock(g_mutex);
+  return g_keepAll;
 }
 
 Multicast<const std::string&, const std::string&, LogType>& Debug::logMessageReceived() {

@@ -4,6 +4,9 @@
 //   Debug::Log("Request update");
 //   Debug::LogError("resabve new data:False");
 //   Debug::SetFilter(LogType::Exception);   // only exceptions pass from here on
+//
+// `--log` (Debug::KeepEverything) keeps every type whatever the filter says, so a run that is
+// being looked into still shows its log and warning lines.
 #pragma once
 #include <string>
 #include <string_view>
@@ -27,6 +30,9 @@ class Debug {
   /// Lines less severe than the filter are dropped (both outputs and the callback).
   static void SetFilter(LogType least);
   static LogType filter();
+  /// Every type passes, the filter notwithstanding (--log; tests).
+  static void KeepEverything(bool keep);
+  static bool keepsEverything();
   /// Every line that passes the filter: (message, stack text, type).
   static Multicast<const std::string&, const std::string&, LogType>& logMessageReceived();
   static const char* TypeName(LogType t);

@@ -32,7 +32,8 @@ void OpenServices(const EngineOptions& o) {
   g_device.dataDir = dir;
   g_device.lang = o.lang;
   g_device.headless = o.headless;
-  OpenLog(dir + "/log.txt");
+  g_device.storageGranted = false;
+  OpenLog(dir + "/log.txt", o.keepLog);
   if (ec) Debug::LogError("Cannot create the data dir " + dir + ": " + ec.message());
   OpenPrefs(dir + "/prefs.sqlite");
   OpenAnalytics(dir + "/analytics.jsonl");

@@ -74,6 +74,11 @@ void ScrollRect::Apply() {
 }
 
 void ScrollRect::SetHorizontalNormalizedPosition(float p) {
+  velocity_ = 0;
+  MoveTo(p);
+}
+
+void ScrollRect::MoveTo(float p) {
   float clamped = std::clamp(p, 0.f, 1.f);
   if (std::isnan(clamped)) clamped = 0;
   bool changed = clamped != position_;
@@ -91,7 +96,7 @@ void ScrollRect::Update() {
     velocity_ *= std::pow(decelerationRate, dt);
     if (next <= 0 || next >= 1) velocity_ = 0;
     if (std::fabs(velocity_) < 0.01f) velocity_ = 0;
-    SetHorizontalNormalizedPosition(next);
+    MoveTo(next);
   } else {
     Apply();
   }
@@ -116,7 +121,7 @@ void ScrollRect::OnDrag(PointerEvent& e) {
   float dp = -e.delta.x * perPixel / range;
   float dt = std::max(1e-3f, Time::unscaledDeltaTime());
   velocity_ = velocity_ * 0.5f + (dp / dt) * 0.5f;
-  SetHorizontalNormalizedPosition(position_ + dp);
+  MoveTo(position_ + dp);
 }
 
 void ScrollRect::OnEndDrag(PointerEvent&) {

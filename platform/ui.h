@@ -113,7 +113,8 @@ class ScrollRect : public Component,
   Multicast<Vec2> onValueChanged;
 
   float horizontalNormalizedPosition() const { return position_; }
-  /// Moves the content; values outside [0, 1] are pulled back to the nearest end.
+  /// Moves the content; values outside [0, 1] are pulled back to the nearest end. Stops any
+  /// motion a fling left, so the content stays exactly where it was put.
   void SetHorizontalNormalizedPosition(float p);
 
   void Update() override;
@@ -125,6 +126,7 @@ class ScrollRect : public Component,
  private:
   float Range() const;  // content width beyond the view, in local units
   void Apply();
+  void MoveTo(float p);  // what a drag or the coasting does: the motion goes on
   float position_ = 0;
   float velocity_ = 0;  // positions per second
   bool dragging_ = false;

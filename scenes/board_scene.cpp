@@ -1,3 +1,4 @@
+#include "device/ButtonSaveScreenshot.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -122,7 +123,9 @@ void BuildBoardScene() {
   auto& next = GameObject::Create("NextButton", &canvas);
   next.localPosition = {800, -40, 0};
   next.SetSize({220, 220});
-  next.AddComponent<Image>().picture = Assets::LoadPicture("Textures/UI/Next");
+  auto& nextImage = next.AddComponent<Image>();
+  nextImage.picture = Assets::LoadPicture("Textures/UI/Next");
+  nextImage.preserveAspect = true;
   next.AddComponent<Button>().onClick.Add([gameRef] {
     if (auto* g = gameRef.get()) g->Restart();
   });
@@ -138,16 +141,32 @@ void BuildBoardScene() {
   auto& home = GameObject::Create("HomeButton", &canvas);
   home.localPosition = {-870, 470, 0};
   home.SetSize({130, 130});
-  home.AddComponent<Image>().picture = Assets::LoadPicture("Textures/UI/Home");
+  auto& homeImage = home.AddComponent<Image>();
+  homeImage.picture = Assets::LoadPicture("Textures/UI/Home");
+  homeImage.preserveAspect = true;
   home.AddComponent<Button>().onClick.Add([gameRef] {
     if (auto* g = gameRef.get()) g->GoHome();
   });
+
+  // For the grown-ups: small and faint in the top-right corner, away from the pictures, the
+  // silhouettes and the next button, where a child's drag does not pass.
+  auto& screenshot = GameObject::Create("ButtonSaveScreenshot", &canvas);
+  screenshot.localPosition = {885, 495, 0};
+  screenshot.SetSize({80, 80});
+  auto& screenshotImage = screenshot.AddComponent<Image>();
+  screenshotImage.picture = Assets::LoadPicture("Textures/UI/Camera");
+  screenshotImage.color = {1, 1, 1, 0.7f};
+  screenshot.AddComponent<Button>();
+  auto& saveScreenshot = screenshot.AddComponent<ButtonSaveScreenshot>();
+  saveScreenshot.Name = "ShadowMatch";
+  saveScreenshot.NameSaveIndex = "IndexScreenshot";
 
   auto& handObject = GameObject::Create("HelpHand", &canvas);
   handObject.SetSize({186, 200});
   handObject.pivot = {0.35f, 0.96f};  // the fingertip
   auto& handImage = handObject.AddComponent<Image>();
   handImage.picture = Assets::LoadPicture("Textures/Effects/Hand");
+  handImage.preserveAspect = true;
   handImage.raycastTarget = false;
   handImage.SetEnabled(false);
   auto& handAnimator = handObject.AddComponent<Animator>();

@@ -1,3 +1,4 @@
+#include "device/Logger.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/jobs.h"
@@ -53,4 +54,5 @@ void BuildLoaderScene() {
   RuntimeHooks::AfterSceneLoad(MoreGames::MoreGamesController::Init);
   RuntimeHooks::AfterSceneLoad(Culture::Ini);
   RuntimeHooks::AfterSceneLoad(ExtensionTarlo::OnRuntimeMethodLoad);
+  RuntimeHooks::AfterSceneLoad(Velmora::DebugTools::Logger::Ini);
 }

@@ -63,8 +63,8 @@ int ClickableText::FindCharacter(Vec2 local) const {
   auto boxes = LayoutText(*_text);
   int best = -1;
   float bestDistance = 0;
-  // The last box is never tested.
-  for (int i = 0; i + 1 < static_cast<int>(boxes.size()); ++i) {
+  // Every box, the last one too: a link that ends the text must open from its last letter.
+  for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
     const CharBox& box = boxes[i];
     float left = box.corners[0].x / deltaSize.x, right = box.corners[2].x / deltaSize.x;
     float top = box.corners[0].y / deltaSize.y, bottom = box.corners[2].y / deltaSize.y;

@@ -77,6 +77,8 @@ void MainMenuController::Showbanner() {
 
 void MainMenuController::OpenExitWindow() {
   if (!exitWindow || exitWindow->activeSelf()) return;
+  // A board is on its way: the question would only sit over the loading panel.
+  if (LoadingPanel && LoadingPanel->activeSelf()) return;
   exitWindow->SetActive(true);
   exitWindow->SetAsLastSibling();
   PlayPickSound();

@@ -35,8 +35,9 @@ void SettingsController::OnEnable() {
 void SettingsController::initSoundMusicMode() {
   auto* sound = MusicSoundController::current.get();
   if (!sound) return;
-  if (soundImage) soundImage->picture = sound->GetSoundMode() != 0 ? soundONImage : soundOFFImage;
-  if (musicImage) musicImage->picture = sound->GetMusicMode() != 0 ? musicONImage : musicOFFImage;
+  // Only 1 plays (any other stored value is silent), so only 1 shows the "on" icon.
+  if (soundImage) soundImage->picture = sound->GetSoundMode() == 1 ? soundONImage : soundOFFImage;
+  if (musicImage) musicImage->picture = sound->GetMusicMode() == 1 ? musicONImage : musicOFFImage;
 }
 
 void SettingsController::SwitchSoundMode() {

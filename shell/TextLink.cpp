@@ -45,5 +45,6 @@ std::string TextLink::ChangeStyle(std::string input) {
 
 void TextLink::OnClickText(int clickIndex) {
   for (auto& link : _links)
-    if (link.start <= clickIndex && clickIndex <= link.finish) Device::OpenURL(link.url);
+    // `finish` lies just behind the link text: the character there is not part of the link.
+    if (link.start <= clickIndex && clickIndex < link.finish) Device::OpenURL(link.url);
 }

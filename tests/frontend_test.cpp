@@ -468,12 +468,17 @@ TEST(FrontendInput, SdlFingersMouseAndKeysReachTheScene) {
   EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
 }
 
-TEST(FrontendInput, F12WritesTheSceneDumpAndClosingEndsTheLoop) {
+TEST(FrontendInput, F9WritesTheSceneDumpF12ReachesTheGameAndClosingEndsTheLoop) {
   std::string path = (std::filesystem::temp_directory_path() / "sm-frontend-dump.json").string();
   std::filesystem::remove(path);
   Drawn d(480, 270, path);
   d.start([] { Target("Somebody", {0, 0}); });
   PushKey(SDLK_F12);
+  d.poll();
+  d.game.frame();
+  EXPECT_TRUE(Input::GetKeyDown(Key::F12));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  PushKey(SDLK_F9);
   d.poll();
   std::ifstream in(path);
   ASSERT_TRUE(in.good());

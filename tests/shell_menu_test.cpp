@@ -1,6 +1,7 @@
 // The main menu: pack cards in pack order, arrow steps, the jingle before the board, the music.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
 #include "shell/MenuScrollController.h"
 #include "tests/game_steps.h"
@@ -211,4 +213,93 @@ TEST(MenuWindows, TheQuitWindowAsksBeforeQuitting) {
   ASSERT_TRUE(Visible(game, "ExitWindow"));
   game.tap(game.find("Yes"));
   EXPECT_TRUE(Application::quitRequested());
+}
+
+TEST(MenuPacks, AnArrowStepRightAfterAFlingLandsOnACard) {
+  PackFixture packs(kFourPacks);
+  Harness game({.assetsRoot = packs.root()});
+  ASSERT_TRUE(RunToMenu(game));
+  // A quick swipe to the left sets the cards coasting; the arrow is tapped while they move.
+  auto from = game.screenOf(*game.find("PackButton1"));
+  game.dragScreen(from, {from.x - 400, from.y}, 4);
+  float flung = Scroller(game).horizontalNormalizedPosition();
+  ASSERT_GT(flung, 0.05f);
+  ASSERT_LT(flung, 2 / 3.f);
+  game.tap(game.find("RightArrow"));
+  game.runFor(1.5);
+  float p = Scroller(game).horizontalNormalizedPosition() * 3;
+  EXPECT_NEAR(p, std::round(p), 1e-4) << "the cards stop on a card, not between two";
+  EXPECT_LT(p, 3 - 1e-4) << "the fling does not carry the cards on to the end";
+}
+
+TEST(MenuPacks, ArrowsHideOnlyWithinTheEdgesOfTheRange) {
+  PackFixture packs(kFourPacks);
+  struct Case {
+    float at;
+    bool left, right;
+  } cases[] = {{0.f, false, true},  {0.05f, false, true}, {0.06f, true, true}, {0.5f, true, true},
+               {0.94f, true, true}, {0.95f, true, false}, {1.f, true, false}};
+  Harness game({.assetsRoot = packs.root()});
+  ASSERT_TRUE(RunToMenu(game));
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    Scroller(game).SetHorizontalNormalizedPosition(c.at);
+    game.frame();
+    EXPECT_EQ(Visible(game, "LeftArrow"), c.left);
+    EXPECT_EQ(Visible(game, "RightArrow"), c.right);
+  }
+}
+
+TEST(MenuWindows, EscapeWhileABoardLoadsOpensNoQuitWindow) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  game.tap(game.find("PackButton0"));
+  ASSERT_TRUE(Visible(game, "LoadingPanel"));
+  game.engine().KeyDown(Key::Escape);
+  game.frame();
+  EXPECT_FALSE(Visible(game, "ExitWindow"));
+  EXPECT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+}
+
+TEST(MenuPlay, AMissingJingleOpensTheBoardAtOnce) {
+  // The game's assets without "bell03".
+  std::string t = (fs::temp_directory_path() / "sm-nojingle-XXXXXX").string();
+  fs::path root = mkdtemp(t.data());
+  fs::path src = SM_SOURCE_ASSETS;
+  for (auto& e : fs::directory_iterator(src))
+    if (e.path().filename() != "Sounds") fs::create_symlink(e.path(), root / e.path().filename());
+  fs::create_directory(root / "Sounds");
+  for (auto& e : fs::directory_iterator(src / "Sounds"))
+    if (e.path().stem() != "bell03")
+      fs::create_symlink(e.path(), root / "Sounds" / e.path().filename());
+  {
+    Harness game({.assetsRoot = root.string()});
+    ASSERT_TRUE(RunToMenu(game));
+    game.tap(game.find("PackButton0"));
+    game.frame();
+    EXPECT_EQ(SceneManager::activeSceneIndex(), 2) << "no jingle to wait for";
+    auto log = game.logLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](auto& l) {
+      return l.find("Sound not found: Sounds/bell03") != std::string::npos;
+    }));
+  }
+  fs::remove_all(root);
+}
+
+TEST(MenuScene, ReloadBuildsAFreshMenuUnderTheSameController) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  auto* global = GlobalController::current.get();
+  float start = Scroller(game).horizontalNormalizedPosition();
+  game.find<MenuScrollController>()->Scroll(2);
+  ASSERT_NE(Scroller(game).horizontalNormalizedPosition(), start);
+  MainMenuController::current->ReloadScene();
+  game.runFrames(2);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+  ASSERT_NE(MainMenuController::current.get(), nullptr);
+  EXPECT_EQ(Scroller(game).horizontalNormalizedPosition(), start) << "a menu built anew";
+  EXPECT_EQ(GlobalController::current.get(), global);
+  EXPECT_EQ(game.findAll<MainMenuController>().size(), 1u);
+  EXPECT_EQ(game.findAll<GlobalController>().size(), 1u);
+  EXPECT_EQ(Count(game.sounds(), "Music/DarkRed"), 1) << "the theme plays on";
 }

@@ -6,10 +6,14 @@
 #include <filesystem>
 
 #include "app/game.h"
+#include "platform/audio.h"
 #include "platform/headless/harness.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "shell/GlobalController.h"
+#include "shell/MusicSoundController.h"
 #include "tests/game_steps.h"
 
 using namespace engine;
@@ -182,4 +186,61 @@ TEST(AdultCheck, SumsRunFromTwoToEighteenAndZeroThenFiveAnswersFive) {
   EXPECT_EQ(Shown(game, "ResultPanelText"), "05");
   game.tap(game.find("KeyOk"));
   EXPECT_EQ(game.urls().size(), 1u);
+}
+
+TEST(SettingsSwitches, AStoredModeOtherThanOneShowsOffAndTheSwitchTurnsItOn) {
+  struct Case {
+    const char* button;
+    const char* key;
+    const char* on;
+    const char* off;
+  } cases[] = {{"SoundSwitch", "soundMode", "Textures/UI/SoundOn", "Textures/UI/SoundOff"},
+               {"MusicSwitch", "musicMode", "Textures/UI/MusicOn", "Textures/UI/MusicOff"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Harness game;
+    PlayerPrefs::SetInt(c.key, 2);
+    ASSERT_TRUE(RunToMenu(game));
+    game.tap(game.find("SettingsButton"));
+    EXPECT_EQ(Icon(game, c.button), c.off) << "the game is silent, so the icon says so";
+    game.tap(game.find(c.button));
+    EXPECT_EQ(Icon(game, c.button), c.on);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), 1);
+  }
+}
+
+TEST(SettingsSwitches, TheSoundSwitchMutesTheEffectsChannelAtOnce) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  AudioSource* effects = MusicSoundController::current->currentSoundController;
+  ASSERT_NE(effects, nullptr);
+  EXPECT_FALSE(effects->mute());
+  game.tap(game.find("SettingsButton"));  // its click is still ringing on the channel
+  game.tap(game.find("SoundSwitch"));
+  EXPECT_TRUE(effects->mute());
+  EXPECT_FALSE(MusicSoundController::current->currentMusicController->mute());
+  game.tap(game.find("SoundSwitch"));
+  EXPECT_FALSE(effects->mute());
+}
+
+TEST(SettingsLinks, TheRatingEventIsLoggedBeforeThePageOpens) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  // A link the platform refuses says so in the log at the moment it would open: by then the
+  // event must be in the analytics lines.
+  GlobalController::current->SetRateUsGameLink("store:rate");
+  std::vector<std::string> eventsAtOpen;
+  bool opened = false;
+  auto id =
+      Debug::logMessageReceived().Add([&](const std::string& message, const std::string&, LogType) {
+        if (message.find("OpenURL refused: store:rate") == std::string::npos) return;
+        opened = true;
+        eventsAtOpen = game.analyticsEvents();
+      });
+  game.tap(game.find("SettingsButton"));
+  game.tap(game.find("RateButton"));
+  Debug::logMessageReceived().Remove(id);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(Count(eventsAtOpen, "Click_Rate_before\u0421alculator"), 1);
+  EXPECT_EQ(Count(eventsAtOpen, "Click_Rate_after\u0421alculator"), 1);
 }

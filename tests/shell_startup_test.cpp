@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -59,16 +60,13 @@ TEST(GlobalControllerLife, OneControllerAndItsTextTableAcrossManySceneChanges) {
 }
 
 TEST(GlobalControllerLife, NumbersKeepADecimalPointUnderADecimalCommaLocale) {
-  const char* comma = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "de_DE"})
-    if (std::setlocale(LC_ALL, name)) {
-      comma = name;
-      break;
-    }
-  if (!comma) GTEST_SKIP() << "no decimal-comma locale on this machine";
+  // The build made a German locale of its own for this test (tests/CMakeLists.txt).
+  setenv("LOCPATH", SM_TEST_LOCPATH, 1);
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+      << "no de_DE locale in " << SM_TEST_LOCPATH << " (apt-get install locales, then rebuild)";
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", 1.5);
-  ASSERT_STREQ(buf, "1,5") << comma << " should format with a comma";
+  ASSERT_STREQ(buf, "1,5") << "the German locale formats with a comma";
 
   Harness game;
   RunToMenu(game);
@@ -76,6 +74,7 @@ TEST(GlobalControllerLife, NumbersKeepADecimalPointUnderADecimalCommaLocale) {
   EXPECT_STREQ(buf, "1.5");
   EXPECT_EQ(std::to_string(1.5), "1.500000");
   std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
 }
 
 TEST(GlobalControllerLife, TheTextTableFollowsTheSystemLanguageWithEnglishForTheRest) {
@@ -114,4 +113,13 @@ TEST(GlobalControllerLife, ShadersTheRendererCannotDrawAreDropped) {
     game.runFrames(2);
     EXPECT_EQ(material->shader, c.after);
   }
+}
+
+TEST(GlobalControllerLife, TheLoaderHandsOverToTheMenuAfterATenthOfASecond) {
+  Harness game;
+  game.start([] { RegisterGame(); });
+  game.runFor(0.08);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 0);
+  game.runFor(0.05);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
 }

@@ -136,3 +136,26 @@ TEST(TextLinkTouch, ASpaceBetweenWordsReportsNoCharacter) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(),
                           [](auto& l) { return l.find("index:-1") != std::string::npos; }));
 }
+
+TEST(TextLinkTouch, ALinksLastLetterOpensItAndTheLetterBehindItDoesNot) {
+  struct Case {
+    const char* name;
+    std::string raw;
+    int box;  // visible character touched
+    bool opens;
+  } cases[] = {
+      {"last letter of the text", "see <a href='https://one.example'>here</a>", 6, true},
+      {"first letter of the link", "see <a href='https://one.example'>here</a>", 3, true},
+      {"last letter of the link", "<a href='https://one.example'>ab</a>cd", 1, true},
+      {"letter right behind the link", "<a href='https://one.example'>ab</a>cd", 2, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness game;
+    auto made = StartWithLabel(game, c.raw);
+    auto boxes = LayoutText(*made.label);
+    ASSERT_LT(c.box, static_cast<int>(boxes.size()));
+    game.tapAt(ScreenOfBox(game, *made.label, boxes[c.box]));
+    EXPECT_EQ(game.urls().size(), c.opens ? 1u : 0u);
+  }
+}

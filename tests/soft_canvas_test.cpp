@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 using namespace engine;
@@ -127,6 +129,42 @@ TEST(SoftCanvas, ClippedPassesAndASizedCopyShowExactlyWhatOnePassShows) {
     fromCopy.canvas.Draw({copy.data(), static_cast<int>(at.w), static_cast<int>(at.h), true}, dst,
                          plain);
     EXPECT_EQ(fromCopy.px, whole.px);
+  }
+}
+
+TEST(SoftCanvas, RectanglesOffTheCanvasTouchNothingOutsideIt) {
+  // The canvas is the top half of the screen; the bottom half is memory it must never reach.
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  const struct {
+    Rect r;
+    int filled, drawn;  // rows 0.. that a fill and a picture end up covering
+  } cases[] = {
+      {{4620, 0, 100, 10}, 0, 0},     // to the right, past the row's end
+      {{-500, -500, 10, 10}, 0, 0},   // above and to the left
+      {{0, 4620, 16, 10}, 0, 0},      // below the canvas: the guard rows
+      {{nan, 0, 10, 10}, 0, 0},       // no place at all
+      {{-1e30f, 2, 2e30f, 2}, 4, 0},  // a fill covers rows 2 and 3; a picture is too big to draw
+      {{-1e9f, -1e9f, inf, inf}, 8, 0},
+      {{-100, 2, 200, 3}, 5, 5},  // wider than the canvas on both sides: rows 2 to 4
+  };
+  Picture pic = RedBlue();
+  for (const auto& c : cases) {
+    for (bool fill : {true, false}) {
+      Screen s;
+      s.canvas.height = 8;
+      s.canvas.clip = {0, 0, 16, 8};
+      if (fill)
+        s.canvas.Fill(c.r, {0, 0, 0, 1});
+      else
+        s.canvas.Draw(SoftCanvas::Source::Of(pic), c.r, {});
+      for (int y = 8; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(s.px[y * 16 + x], kWhite) << x << "," << y;
+      int covered = 0;
+      for (int y = 0; y < 8; ++y)
+        if (s.px[y * 16] != kWhite && s.px[y * 16 + 15] != kWhite) covered = y + 1;
+      EXPECT_EQ(covered, fill ? c.filled : c.drawn)
+          << c.r.x << "," << c.r.y << " " << c.r.w << "x" << c.r.h << (fill ? " fill" : " draw");
+    }
   }
 }
 

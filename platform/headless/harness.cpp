@@ -39,6 +39,8 @@ Harness::Harness(HarnessOptions o) {
   eo.seed = o.seed;
   eo.headless = true;
   eo.draw = o.draw;
+  eo.simulatedTime = true;
+  eo.keepLog = o.keepLog;
   eo.width = o.width;
   eo.height = o.height;
   engine_ = std::make_unique<Engine>(eo);

@@ -208,7 +208,8 @@ void SdlFrontend::WriteDump(Engine& engine) {
                                               : o_.dumpScenePath;
   std::ofstream out(path);
   out << engine.DumpScene() << "\n";
-  if (out)
+  out.close();
+  if (!out.fail())
     Debug::Log("Scene dump written to " + path);
   else
     Debug::LogError("Cannot write the scene dump " + path);
@@ -326,6 +327,8 @@ bool SdlFrontend::PollEvents(Engine& engine) {
         } else if (k == SDLK_BACKQUOTE) {
           engine.KeyDown(Key::Backquote);
         } else if (k == SDLK_F12) {
+          engine.KeyDown(Key::F12);  // the game's screenshot key
+        } else if (k == SDLK_F9) {
           WriteDump(engine);
         }
         break;

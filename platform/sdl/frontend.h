@@ -15,12 +15,13 @@ struct FrontendOptions {
   int width = 1280, height = 720;
   std::string title = "Shadow Match";
   std::string
-      dumpScenePath;  // where F12 writes the scene dump; "" = scene-dump.json in the data dir
+      dumpScenePath;  // where F9 writes the scene dump; "" = scene-dump.json in the data dir
 };
 
 /// Opens the window or the offscreen surface; nullptr (with a logged error) if SDL cannot.
-/// Keys: Escape and Back reach the game as Key::Escape, F11 toggles fullscreen, F12 writes the
-/// scene dump. The mouse is pointer 0, touch fingers are pointers 1, 2, …
+/// Keys: Escape and Back reach the game as Key::Escape, F11 toggles fullscreen (and reaches the
+/// game), F12 reaches the game (its screenshot key), F9 writes the scene dump. The mouse is pointer
+/// 0, touch fingers are pointers 1, 2, …
 std::unique_ptr<Frontend> MakeSdlFrontend(const FrontendOptions& options);
 
 }  // namespace engine

@@ -113,10 +113,17 @@ inline Tap TapAt(float u, int size) {
   return {i, i + 1, f};
 }
 
-// Pixels whose centres lie inside [a, b), within [lo, hi).
+// A whole-pixel coordinate clamped into [lo, hi] while still a float: casting one far off the
+// canvas (or NaN, which gives lo) to int is undefined.
+inline int Within(float v, int lo, int hi) {
+  return v >= lo ? (v <= hi ? static_cast<int>(v) : hi) : lo;
+}
+
+// Pixels whose centres lie inside [a, b), within [lo, hi); first ≥ end when none do. Clamped
+// before the cast, so a rectangle far off the canvas (or NaN) gives an empty span.
 inline void Span(float a, float b, int lo, int hi, int& first, int& end) {
-  first = std::max(lo, static_cast<int>(std::ceil(a - 0.5f)));
-  end = std::min(hi, static_cast<int>(std::ceil(b - 0.5f)));
+  first = Within(std::ceil(a - 0.5f), lo, hi);
+  end = Within(std::ceil(b - 0.5f), lo, hi);
 }
 
 }  // namespace
@@ -178,7 +185,11 @@ Rect SoftCanvas::Snap(const Rect& r) {
 
 void SoftCanvas::DrawAxisAligned(const Source& src, const Rect& given, const Style& style) {
   const Rect dst = Snap(given);
-  if (dst.w <= 0 || dst.h <= 0) return;
+  if (!(dst.w > 0 && dst.h > 0)) return;
+  // Wholly off the clip (or too far out for whole-pixel sums): nothing to draw.
+  if (!(dst.x < clip.x1 && dst.y < clip.y1 && dst.x + dst.w > clip.x0 && dst.y + dst.h > clip.y0) ||
+      std::max({std::fabs(dst.x), std::fabs(dst.y), dst.w, dst.h}) > 1 << 24)
+    return;
   const int ox = static_cast<int>(dst.x), oy = static_cast<int>(dst.y);
   const int x0 = std::max(clip.x0, ox), x1 = std::min(clip.x1, ox + static_cast<int>(dst.w));
   const int y0 = std::max(clip.y0, oy), y1 = std::min(clip.y1, oy + static_cast<int>(dst.h));
@@ -252,10 +263,10 @@ void SoftCanvas::DrawTransformed(const Source& src, const Rect& dst, const Style
     minX = std::min(minX, x), maxX = std::max(maxX, x);
     minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
-  int x0 = std::max(clip.x0, static_cast<int>(std::floor(minX)));
-  int x1 = std::min(clip.x1, static_cast<int>(std::ceil(maxX)));
-  int y0 = std::max(clip.y0, static_cast<int>(std::floor(minY)));
-  int y1 = std::min(clip.y1, static_cast<int>(std::ceil(maxY)));
+  int x0 = Within(std::floor(minX), clip.x0, clip.x1);
+  int x1 = Within(std::ceil(maxX), clip.x0, clip.x1);
+  int y0 = Within(std::floor(minY), clip.y0, clip.y1);
+  int y1 = Within(std::ceil(maxY), clip.y0, clip.y1);
   if (x0 >= x1 || y0 >= y1) return;
 
   const Paint paint(style);
@@ -296,6 +307,7 @@ void SoftCanvas::Fill(const Rect& r, Color c) {
   int x0, x1, y0, y1;
   Span(r.x, r.x + r.w, clip.x0, clip.x1, x0, x1);
   Span(r.y, r.y + r.h, clip.y0, clip.y1, y0, y1);
+  if (x0 >= x1 || y0 >= y1) return;
   auto byte = [](float v) { return static_cast<u32>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
   u32 a = byte(c.a);
   u32 s = (a << 24) | (MulLanes((byte(c.r) << 16) | byte(c.b), a)) | (MulLanes(byte(c.g), a) << 8);

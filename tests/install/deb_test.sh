@@ -34,6 +34,6 @@ done
   fail "the package puts files outside /usr"
 file -b "$r/bin/shadow-match" | grep -q "ELF.*, stripped" || fail "the packaged binary is not stripped"
 
-play_hidden "$work/cwd" "$r/bin/shadow-match" --headless --quit-after 1 --data-dir "$work/data"
+play_hidden "$work/cwd" "$r/bin/shadow-match" --headless --log --quit-after 1 --data-dir "$work/data"
 check_log "$work/data"
 echo "$(basename "$deb") unpacks and runs"

@@ -33,7 +33,7 @@ done
 grep -q "<release version=\"$SM_VERSION\"" "$p/share/metainfo/$app.metainfo.xml" ||
   fail "the metainfo has no release entry for version $SM_VERSION"
 
-play_hidden "$work/cwd" "$p/bin/shadow-match" --headless --quit-after 1 \
+play_hidden "$work/cwd" "$p/bin/shadow-match" --headless --log --quit-after 1 \
   --data-dir "$work/data" --dump-scene "$work/scene.json"
 grep -Eq '"scene": *[01]([,}[:space:]]|$)' "$work/scene.json" || fail "the loader or menu did not load"
 check_log "$work/data"
