@@ -20,15 +20,16 @@ std::string PathOf(const std::string& name) {
 }
 
 // A cached link as one query value: "&" as "%26amp;" (what the server reads back), and what
-// would end or garble the request (spaces, "#", "%", other bytes outside printable ASCII)
-// percent-encoded, so one odd link cannot spoil the requests after it.
+// would end or garble the request (spaces, "#", "%", a second "?" that strict servers refuse,
+// bytes outside printable ASCII) percent-encoded, so one odd link cannot spoil the requests
+// after it.
 std::string QueryValue(const std::string& link) {
   static const char* kHex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : link) {
     if (c == '&') {
       out += "%26amp;";
-    } else if (c <= 0x20 || c >= 0x7F || c == '#' || c == '%') {
+    } else if (c <= 0x20 || c >= 0x7F || c == '#' || c == '%' || c == '?') {
       out += '%';
       out += kHex[c >> 4];
       out += kHex[c & 15];
@@ -100,8 +101,9 @@ Routine MoreGameSave::GetBannerAsync(std::string key, BannerCallback callback) {
   std::string url = PlayerPrefs::GetString(key);
   PictureRef picture;
   std::error_code ec;
-  if (fs::is_regular_file(PathOf(key), ec)) {
-    auto read = WebRequest::GetPicture("file://" + PathOf(key));
+  std::shared_ptr<WebRequest> read;
+  if (fs::is_regular_file(PathOf(key), ec)) read = WebRequest::GetPicture("file://" + PathOf(key));
+  if (read) {
     co_await read->done;
     picture = Delivered(*read);
   }
@@ -160,13 +162,16 @@ Routine MoreGameSave::GetMoreBannersAsync(bool getFirstOnly, BannersCallback cal
     if (getFirstOnly) break;
   }
   std::vector<PictureRef> pictures(records.size());
+  std::shared_ptr<WebRequest> read;  // outside the loop, see MoreGamesController's cache pass
+  std::error_code ec;
   for (size_t i = 0; i < records.size(); ++i) {
-    std::string path = PathOf(MoreGameImgName(records[i].url));
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) continue;
-    auto read = WebRequest::GetPicture("file://" + path);
-    co_await read->done;
-    pictures[i] = Delivered(*read);
+    read = nullptr;
+    if (fs::is_regular_file(PathOf(MoreGameImgName(records[i].url)), ec))
+      read = WebRequest::GetPicture("file://" + PathOf(MoreGameImgName(records[i].url)));
+    if (read) {
+      co_await read->done;
+      pictures[i] = Delivered(*read);
+    }
   }
   if (callback) callback(std::move(pictures), std::move(records));
 }

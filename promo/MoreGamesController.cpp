@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdsController.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "promo/Feed.h"
@@ -20,15 +21,6 @@ std::string FeedLanguage() {
   return lang == "Belarusian" || lang == "Russian" || lang == "Ukrainian" ? "ru" : "eng";
 }
 
-void SetPacing(float seconds) {
-  Debug::Log("MoreGame: interstitial pacing " + std::to_string(seconds) + " s");
-}
-
-void SetOrder(const std::vector<std::string>& names) {
-  std::string list;
-  for (auto& n : names) list += (list.empty() ? "" : ",") + n;
-  Debug::Log("MoreGame: ad order " + list);
-}
 }  // namespace
 
 void MoreGamesController::Init() {
@@ -89,33 +81,40 @@ void MoreGamesController::OnDestroy() {
 
 Routine MoreGamesController::WaitMOreGamefromMemory(std::function<void()> callback) {
   co_await WaitForFixedUpdate();
-  for (const char* key :
-       {MoreGameSave::keyBanner, MoreGameSave::keyMoreGame, MoreGameSave::keyInterstitial}) {
-    auto found = std::make_shared<std::pair<PictureRef, std::string>>();
-    co_await StartCoroutine(
-        MoreGameSave::GetBannerAsync(key, [found](PictureRef p, std::string url) {
-          *found = {std::move(p), std::move(url)};
-        }));
-    auto& [picture, link] = *found;
-    if (!picture) {
-      MoreGameSave::Clear(key);
-      continue;
-    }
-    std::string_view slot = key;
-    if (slot == MoreGameSave::keyBanner) {
-      ourBanerUrl = link;
-      ourBanner = picture;
-    } else if (slot == MoreGameSave::keyMoreGame) {
-      Sprite = picture;
-      URL = link;
-    } else {
-      ourInterstitial = picture;
-      ourinterstitialUrl = link;
-    }
+  static constexpr const char* kSlots[] = {MoreGameSave::keyBanner, MoreGameSave::keyMoreGame,
+                                           MoreGameSave::keyInterstitial};
+  // Nothing but a named handle is awaited: GCC 12 may destroy a temporary of an awaited
+  // expression twice.
+  auto found = std::make_shared<std::pair<PictureRef, std::string>>();
+  MoreGameSave::BannerCallback keep = [found](PictureRef p, std::string url) {
+    *found = {std::move(p), std::move(url)};
+  };
+  RoutineHandle reading;
+  for (int i = 0; i < 3; ++i) {
+    *found = {};
+    reading = StartCoroutine(MoreGameSave::GetBannerAsync(kSlots[i], keep));
+    co_await reading;
+    PublishCached(kSlots[i], found->first, found->second);
   }
   IsLoadedFromMemory = true;
   LoadedFromMemory().Fire();
   if (callback) callback();
+}
+
+void MoreGamesController::PublishCached(std::string_view key, const PictureRef& picture,
+                                        const std::string& link) {
+  if (!picture) {
+    MoreGameSave::Clear(std::string(key));
+  } else if (key == MoreGameSave::keyBanner) {
+    ourBanerUrl = link;
+    ourBanner = picture;
+  } else if (key == MoreGameSave::keyMoreGame) {
+    Sprite = picture;
+    URL = link;
+  } else {
+    ourInterstitial = picture;
+    ourinterstitialUrl = link;
+  }
 }
 
 Routine MoreGamesController::Load() {
@@ -157,7 +156,8 @@ Routine MoreGamesController::Load() {
   };
 
   if (!reaches(Feed::Step::Frequency)) co_return;
-  if (feed.frequency) SetPacing(Feed::PacingSeconds(*feed.frequency));
+  if (feed.frequency)
+    Velmora::Ads::AdsController::setDelayBetweenInterestitial(Feed::PacingSeconds(*feed.frequency));
 
   if (!reaches(Feed::Step::Image)) co_return;
   if (usable(feed.image, MoreGameSave::keyMoreGame)) {
@@ -193,7 +193,7 @@ Routine MoreGamesController::Load() {
   if (feed.hasExtraData) MoreGameShowState::SetState(feed.disableMoreGame.value_or("").size() > 0);
 
   if (!reaches(Feed::Step::AdsPriority)) co_return;
-  if (feed.adsPriority) SetOrder(*feed.adsPriority);
+  if (feed.adsPriority) Velmora::Ads::AdsController::SetAdsOrder(*feed.adsPriority);
 
   IsLoadedFromServer = true;
   LoadedFromServer().Fire();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/assets.h"
 #include "platform/callback.h"
@@ -73,6 +74,8 @@ class MoreGamesController : public engine::Component {
   engine::Routine Load();
 
  private:
+  static void PublishCached(std::string_view key, const engine::PictureRef& picture,
+                            const std::string& link);
   engine::RoutineHandle _moreGameMemoryCorout;
   engine::RoutineHandle _moreGameLoad;
 };
