@@ -143,7 +143,7 @@ Routine MoreGamesController::Load() {
   const Feed& feed = *read->result;
   auto reaches = [&](Feed::Step step) {
     if (feed.endsAt > step) return true;
-    if (feed.endsAt == step) Debug::LogError("MoreGame feed stops: " + feed.failure);
+    Debug::LogError("MoreGame feed stops: " + feed.failure);
     return false;
   };
   // A picture that does not decode is neither shown nor cached: the slot keeps what it had.

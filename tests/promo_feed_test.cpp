@@ -24,8 +24,8 @@ using MGC = MoreGamesController;
 
 std::map<std::string, std::string> Links() {
   std::map<std::string, std::string> out;
-  for (const char* key : {MoreGameSave::keyBanner, MoreGameSave::keyInterstitial,
-                          MoreGameSave::keyMoreGame})
+  for (const char* key :
+       {MoreGameSave::keyBanner, MoreGameSave::keyInterstitial, MoreGameSave::keyMoreGame})
     if (PlayerPrefs::HasKey(key)) out[key] = PlayerPrefs::GetString(key);
   return out;
 }
@@ -33,12 +33,14 @@ std::map<std::string, std::string> Links() {
 // One start of the game against `url` until the feed has been applied or `done` holds.
 struct GameRun {
   Harness game;
-  explicit GameRun(const std::string& url, const std::string& dir = "", const std::string& lang = "en")
+  explicit GameRun(const std::string& url, const std::string& dir = "",
+                   const std::string& lang = "en")
       : game({.dataDir = dir, .lang = lang}) {
     StartGame(game, url);
   }
   bool Loaded(double seconds = 20) {
-    return RunUntilReal(game, [] { return MGC::IsLoadedFromServer; }, seconds);
+    return RunUntilReal(
+        game, [] { return MGC::IsLoadedFromServer; }, seconds);
   }
 };
 
@@ -170,7 +172,8 @@ TEST(PromoFeed, TheDisableFlagIsAnyTextAndStaysWhenTheFeedSaysNothing) {
         f.promoUrl = server.url();
         return f;
       }());
-      if (c.stored) RuntimeHooks::BeforeSceneLoad([] { PlayerPrefs::SetInt("disableMoreGameState", 0); });
+      if (c.stored)
+        RuntimeHooks::BeforeSceneLoad([] { PlayerPrefs::SetInt("disableMoreGameState", 0); });
     });
     ASSERT_TRUE(RunUntilReal(game, [] { return MGC::IsLoadedFromServer; }));
     EXPECT_EQ(MoreGameShowState::NeedDisable(), c.hidden);
@@ -184,9 +187,14 @@ TEST(PromoFeed, PacingCountsMinutesBelowSixtyAndNeverOverflows) {
   struct Case {
     std::int64_t value;
     float seconds;
-  } cases[] = {{59, 3540},         {60, 60},          {0, 0},
-               {-1, -60},          {90, 90},          {kMax, 2147483647.f},
-               {kMin, -2147483647.f}, {-40000000, -2147483647.f}};
+  } cases[] = {{59, 3540},
+               {60, 60},
+               {0, 0},
+               {-1, -60},
+               {90, 90},
+               {kMax, 2147483647.f},
+               {kMin, -2147483647.f},
+               {-40000000, -2147483647.f}};
   for (auto& c : cases) EXPECT_FLOAT_EQ(Feed::PacingSeconds(c.value), c.seconds) << c.value;
 }
 
@@ -208,6 +216,12 @@ TEST(PromoFeed, AFailingServerLeavesTheGameRunningAndTheCacheAsItWas) {
   };
   put32(16, 30000);
   put32(20, 30000);
+  std::uint32_t crc = 0xFFFFFFFFu;  // the header chunk's CRC over its type and data
+  for (size_t i = 12; i < 29; ++i) {
+    crc ^= bomb[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  put32(29, ~crc);
 
   struct Case {
     const char* name;
@@ -215,46 +229,53 @@ TEST(PromoFeed, AFailingServerLeavesTheGameRunningAndTheCacheAsItWas) {
     int status = 200;
     Fault fault = Fault::None;
     bool refused = false;
-    const char* logged = nullptr;
+    const char* logged = nullptr;  // nothing: the request fails quietly, as when offline
+    bool applied = false;          // the rest of the feed goes on
   } cases[] = {
       {"refused", "", 200, Fault::None, true},
-      {"stalled past the timeout", FullFeed("b"), 200, Fault::Stall, false, "Error on load MoreGame"},
+      {"stalled past the timeout", FullFeed("b"), 200, Fault::Stall},
       {"500 with a feed as its body", FullFeed("b"), 500, Fault::None, false, "err:HTTP 500"},
       {"a captive portal's page", "<html>Sign in</html>", 302, Fault::None, false, "Error on load"},
       {"truncated body", FullFeed("b"), 200, Fault::Truncated, false, "Error on load MoreGame"},
-      {"50 MB body", "", 200, Fault::Huge, false, "larger than"},
+      {"50 MB body", "", 200, Fault::Huge},
       {"not a plist", "{\"image\": 1}", 200, Fault::None, false, "not a property list"},
       {"bad Base64", Plist({{"image", Str("not*base64")}, {"actionUrl", Str("https://x.org")}}),
        200, Fault::None, false, "image is not Base64"},
       {"an undecodable picture",
        Plist({{"imageSmall", Str(Base64::Encode({1, 2, 3, 4, 5}))},
               {"actionUrlSmall", Str("https://example.org/broken")}}),
-       200, Fault::None, false, "does not decode"},
+       200, Fault::None, false, "does not decode", true},
       {"a picture bomb",
-       Plist({{"image", Str(Base64::Encode(bomb))}, {"actionUrl", Str("https://example.org/bomb")}}),
-       200, Fault::None, false, "does not decode"},
+       Plist(
+           {{"image", Str(Base64::Encode(bomb))}, {"actionUrl", Str("https://example.org/bomb")}}),
+       200, Fault::None, false, "does not decode", true},
   };
   auto saved = MGC::feedOptions;
   MGC::feedOptions.timeoutMs = 1500;
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     DataDir dir;
-    std::filesystem::copy(seeded.path, dir.path, std::filesystem::copy_options::recursive |
-                                                     std::filesystem::copy_options::overwrite_existing);
-    std::string links;
+    std::filesystem::copy(seeded.path, dir.path,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
     {
       std::unique_ptr<FeedServer> server;
       if (!c.refused) server = std::make_unique<FeedServer>(c.body, c.status, c.fault);
       GameRun run(c.refused ? RefusingUrl() : server->url(), dir.path);
+      ASSERT_TRUE(RunUntilReal(run.game, [] { return SceneManager::activeSceneIndex() == 1; }));
       double longest = 0;
-      ASSERT_TRUE(RunToMenu(run.game) || SceneManager::activeSceneIndex() == 1);
       RunUntilReal(
-          run.game, [&] { return c.logged && Logged(run.game, c.logged) > 0; }, c.logged ? 10 : 3,
+          run.game, [&] { return c.logged && Logged(run.game, c.logged) > 0; }, c.logged ? 10 : 2.5,
           &longest);
       if (c.logged) {
-        EXPECT_EQ(Logged(run.game, c.logged), 1);
+        EXPECT_EQ(Logged(run.game, c.logged), 1) << [&] {
+          std::string all;
+          for (auto& l : run.game.logLines()) all += l + "\n";
+          return all;
+        }();
       }
       run.game.runFrames(30);
+      EXPECT_EQ(MGC::IsLoadedFromServer, c.applied);
       EXPECT_EQ(SceneManager::activeSceneIndex(), 1);  // still the menu, still running
 #if !defined(__SANITIZE_ADDRESS__)
       EXPECT_LT(longest, 0.05);

@@ -34,7 +34,7 @@ class FeedServer {
   explicit FeedServer(std::string body, int status = 200, Fault fault = Fault::None)
       : body_(std::move(body)) {
     server_.Get("/velmoraBanner/", [this, status, fault](const httplib::Request& req,
-                                                          httplib::Response& res) {
+                                                         httplib::Response& res) {
       {
         std::lock_guard lock(mutex_);
         targets_.push_back(req.target);
@@ -103,10 +103,13 @@ inline std::string RefusingUrl() {
 // --- feed bodies ---
 inline std::string Str(const std::string& s) {
   std::string out = "<string>";
-  for (char c : s) out += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
+  for (char c : s)
+    out += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
   return out + "</string>";
 }
-inline std::string Int(long long v) { return "<integer>" + std::to_string(v) + "</integer>"; }
+inline std::string Int(long long v) {
+  return "<integer>" + std::to_string(v) + "</integer>";
+}
 inline std::string Dict(const std::vector<std::pair<std::string, std::string>>& entries) {
   std::string out = "<dict>";
   for (auto& [k, v] : entries) out += "<key>" + k + "</key>" + v;
