@@ -9,7 +9,9 @@ const char* FlagsUsage() {
          "  --headless            no window; the same frames are drawn offscreen\n"
          "  --fast                fixed 1/60 s steps as fast as the CPU allows\n"
          "  --fullscreen          start fullscreen (F11 toggles)\n"
-         "  --software            draw without the GPU (for broken graphics drivers)\n"
+         "  --renderer gl|software  draw with the GPU, or without it (default: the GPU unless\n"
+         "                        it is a software rasterizer)\n"
+         "  --software            the same as --renderer software\n"
          "  --size WxH            window size (default 1280x720; headless 1920x1080)\n"
          "  --data-dir DIR        preferences, caches, analytics and log\n"
          "  --assets DIR          game assets (default: found next to the program)\n"
@@ -68,8 +70,14 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
     } else if (a == "--headless")
       f.headless = true;
     else if (a == "--software")
-      f.software = true;
-    else if (a == "--fast")
+      f.renderer = "software";
+    else if (a == "--renderer") {
+      if (!value(f.renderer)) return std::nullopt;
+      if (f.renderer != "gl" && f.renderer != "software") {
+        error = "--renderer needs gl or software, not '" + f.renderer + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--fast")
       f.fast = true;
     else if (a == "--fullscreen")
       f.fullscreen = true;

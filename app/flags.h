@@ -9,7 +9,7 @@ struct Flags {
   bool headless = false;
   bool fast = false;  // fixed 1/60 s steps as fast as the CPU allows
   bool fullscreen = false;
-  bool software = false;   // draw with SDL's software renderer in the window
+  std::string renderer;    // "gl", "software", or "" = chosen for the machine
   bool autoplay = false;   // a bot plays as a child would
   bool monkey = false;     // random pointer storm (soak)
   std::string pack;        // open this pack's board straight after the menu

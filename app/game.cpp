@@ -8,6 +8,7 @@
 #include "platform/web.h"
 #include "play/Autoplay.h"
 #include "promo/MoreGamesController.h"
+#include "scenes/console_templates.h"
 #include "scenes/scenes.h"
 #include "shell/MainMenuController.h"
 
@@ -49,6 +50,8 @@ void RegisterGame(const Flags& flags) {
       GameObject::DontDestroyOnLoad(opener);
       opener.AddComponent<OpenPackOnStart>().pack = pack;
     });
+  if (flags.console)
+    RuntimeHooks::AfterSceneLoad([] { GameObject::Instantiate(console::Console()); });
   if (flags.monkey)
     RuntimeHooks::AfterSceneLoad([events = flags.monkeyEvents] {
       auto& monkey = GameObject::Create("Monkey");

@@ -108,7 +108,7 @@ int RunGame(const Flags& flags) {
   FrontendOptions fo;
   fo.headless = headless;
   fo.fullscreen = flags.fullscreen;
-  fo.software = flags.software;
+  fo.renderer = flags.renderer;
   fo.dumpScenePath = flags.dumpScene;  // F9 writes where --dump-scene would
   fo.width = width;
   fo.height = height;

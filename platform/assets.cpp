@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -41,6 +43,8 @@ size_t g_decodingBytes = 0;  // pictures being decoded now, already counted agai
 // again on every board: half again as long to open a board, a quarter of the boards a second.
 constexpr size_t kRecentBudget = 64u << 20;
 std::map<std::string, ClipRef> g_clips;
+std::atomic<float> g_drawScale{1};
+std::set<std::string, std::less<>> g_heldOnly;  // pictures the recent list leaves out
 // Folder listings: the assets do not change while the game runs, and every board lists the
 // same few folders again.
 std::map<std::string, std::vector<std::string>, std::less<>> g_lists;
@@ -58,6 +62,7 @@ bool Safe(std::string_view path) {
 }
 
 void Remember(const PictureRef& p) {
+  if (g_heldOnly.count(p->path)) return;
   auto it = std::find(g_recent.begin(), g_recent.end(), p);
   if (it != g_recent.end()) {  // used again: it moves to the front
     g_recent.splice(g_recent.begin(), g_recent, it);
@@ -129,7 +134,7 @@ void JpegQuiet(j_common_ptr, int) {}
 
 // Only locals that stay untouched after setjmp, so the jump back leaves them valid.
 Decoded DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out, Reservation* room,
-                   std::string* why) {
+                   std::string* why, float scale) {
   jpeg_decompress_struct c;
   JpegError err;
   c.err = jpeg_std_error(&err.mgr);
@@ -148,6 +153,12 @@ Decoded DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out, Reservat
     return Decoded::TooLarge;
   }
   c.out_color_space = JCS_EXT_RGBA;  // libjpeg-turbo writes the alpha byte itself
+  if (scale < 1) {  // decoded at the next eighth up: less to decode and to hold meanwhile
+    c.scale_num = static_cast<unsigned>(std::clamp(static_cast<int>(std::ceil(scale * 8)), 1, 8));
+    c.scale_denom = 8;
+    out.fileWidth = static_cast<int>(c.image_width);
+    out.fileHeight = static_cast<int>(c.image_height);
+  }
   jpeg_start_decompress(&c);
   out.width = static_cast<int>(c.output_width);
   out.height = static_cast<int>(c.output_height);
@@ -205,12 +216,12 @@ constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};  
 // background's would be 6 MB more at the moment the board loads.
 // Anything but a PNG or JPEG is left to SDL2_image (Failed, with no reason given).
 Decoded DecodeDirect(const std::vector<std::uint8_t>& bytes, Picture& out, Reservation* room,
-                     std::string* why) {
+                     std::string* why, float scale) {
   Decoded d = Decoded::Failed;
   if (bytes.size() > sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
     d = DecodePng(bytes.data(), bytes.size(), out, room, why);
   else if (bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-    d = DecodeJpeg(bytes.data(), bytes.size(), out, room, why);
+    d = DecodeJpeg(bytes.data(), bytes.size(), out, room, why, scale);
   if (d != Decoded::Ok) out = Picture{};
   return d;
 }
@@ -229,7 +240,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& file) {
   return bytes;
 }
 
-PictureRef FromSurface(SDL_Surface* s, std::string path, std::string* why) {
+std::shared_ptr<Picture> FromSurface(SDL_Surface* s, std::string path, std::string* why) {
   if (!s) {
     if (why) *why = IMG_GetError();
     return nullptr;
@@ -280,6 +291,78 @@ PictureRef FromSurface(SDL_Surface* s, std::string path, std::string* why) {
   SDL_FreeSurface(rgba);
   return pic;
 }
+// `p` resampled to tw × th by area: each new pixel the coverage-weighted mean of the pixels it
+// covers, colour weighted by alpha so clear pixels do not darken an outline. One output row at
+// a time, so no second full-size buffer.
+void ResampleArea(Picture& p, int tw, int th) {
+  const int sw = p.width, sh = p.height;
+  struct Tap {
+    int first = 0, count = 0;
+    float weight[8];  // a new pixel covers at most eight old ones each way (scale ≥ 1/7)
+  };
+  auto taps = [](int from, int to) {
+    std::vector<Tap> out(static_cast<size_t>(to));
+    const double k = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+      double a = i * k, b = std::min<double>(from, (i + 1) * k);
+      Tap& t = out[static_cast<size_t>(i)];
+      t.first = static_cast<int>(a);
+      for (int j = t.first; j < b && t.count < 8; ++j)
+        t.weight[t.count++] =
+            static_cast<float>((std::min<double>(j + 1, b) - std::max<double>(j, a)) / k);
+    }
+    return out;
+  };
+  const auto xs = taps(sw, tw), ys = taps(sh, th);
+  std::vector<std::uint8_t> out(static_cast<size_t>(tw) * th * 4);
+  std::vector<float> row(static_cast<size_t>(tw) * 4), acc(row.size());
+  for (int ty = 0; ty < th; ++ty) {
+    std::fill(acc.begin(), acc.end(), 0.f);
+    const Tap& ty_ = ys[static_cast<size_t>(ty)];
+    for (int k = 0; k < ty_.count; ++k) {
+      const std::uint8_t* src = p.rgba.data() + static_cast<size_t>(ty_.first + k) * sw * 4;
+      for (int tx = 0; tx < tw; ++tx) {
+        const Tap& tx_ = xs[static_cast<size_t>(tx)];
+        float r = 0, g = 0, b = 0, a = 0;
+        for (int j = 0; j < tx_.count; ++j) {
+          const std::uint8_t* s = src + static_cast<size_t>(tx_.first + j) * 4;
+          float wa = tx_.weight[j] * s[3];
+          r += wa * s[0], g += wa * s[1], b += wa * s[2], a += wa;
+        }
+        float* o = &acc[static_cast<size_t>(tx) * 4];
+        const float w = ty_.weight[k];
+        o[0] += w * r, o[1] += w * g, o[2] += w * b, o[3] += w * a;
+      }
+    }
+    std::uint8_t* dst = out.data() + static_cast<size_t>(ty) * tw * 4;
+    for (int tx = 0; tx < tw; ++tx, dst += 4) {
+      const float* o = &acc[static_cast<size_t>(tx) * 4];
+      const float a = o[3];
+      auto byte = [](float v) {
+        return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f));
+      };
+      dst[3] = byte(a);
+      for (int c = 0; c < 3; ++c) dst[c] = a > 0 ? byte(o[c] / a) : 0;
+    }
+  }
+  p.rgba = std::move(out);
+  p.width = tw;
+  p.height = th;
+}
+
+// Keeps an asset picture at the draw scale: its pixels then cost what the window shows of it.
+void FitToScale(Picture& p, float scale) {
+  if (scale >= 1 || p.width <= 0 || p.height <= 0) return;
+  const int fw = p.layoutWidth(), fh = p.layoutHeight();
+  const int tw = std::max(1, static_cast<int>(std::lround(fw * scale)));
+  const int th = std::max(1, static_cast<int>(std::lround(fh * scale)));
+  if (tw < p.width && th < p.height && p.width <= 7 * tw && p.height <= 7 * th) {
+    ResampleArea(p, tw, th);
+    p.fileWidth = fw;
+    p.fileHeight = fh;
+  }
+}
+
 // A picture from file bytes, or none with the reason in `why`. A PNG or JPEG that libpng or
 // libjpeg refuses goes on to SDL2_image (it reads some they do not), but never one over the
 // size cap; running out of memory on the way refuses the picture rather than ending the game.
@@ -290,11 +373,14 @@ PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
     return nullptr;
   }
   std::shared_lock decoding(detail::DecodeMutex());
+  // Only the game's own pictures follow the window; decoded bytes stay as they came.
+  const float scale = path.empty() ? 1.f : g_drawScale.load();
   try {
     auto pic = std::make_shared<Picture>();
-    switch (DecodeDirect(bytes, *pic, room, why)) {
+    switch (DecodeDirect(bytes, *pic, room, why, scale)) {
       case Decoded::Ok:
         pic->path = std::move(path);
+        FitToScale(*pic, scale);
         return pic;
       case Decoded::TooLarge:
         return nullptr;
@@ -303,7 +389,9 @@ PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
     }
     pic.reset();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return FromSurface(IMG_Load_RW(rw, 1), std::move(path), why);
+    auto surfaced = FromSurface(IMG_Load_RW(rw, 1), std::move(path), why);
+    if (surfaced) FitToScale(*surfaced, scale);
+    return surfaced;
   } catch (const std::bad_alloc&) {
     if (why) *why = "out of memory";
     return nullptr;
@@ -312,8 +400,10 @@ PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
 }  // namespace
 
 namespace {
-// Loads every path, those not yet decoded on several threads at once (leaving `spare` cores).
-std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare = 0);
+// Loads every path, those not yet decoded on several threads at once (leaving `spare` cores,
+// and at most `most` threads).
+std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare = 0,
+                                 size_t most = 8);
 std::thread g_background;
 }  // namespace
 
@@ -335,8 +425,10 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
   if (paths.empty()) return;  // all decoded: no thread to start, nothing to wait for
   WaitForPrefetch();
   detail::EnsureAudioOpen();
-  // One core stays free for the game's own frames.
-  g_background = std::thread([paths = std::move(paths)] { LoadMany(paths, 1); });
+  // One core stays free for the game's own frames. Two threads have the next board ready
+  // long before it is asked for, and each decoding thread holds a picture's full-size pixels
+  // meanwhile: more would only raise the memory peak.
+  g_background = std::thread([paths = std::move(paths)] { LoadMany(paths, 1, 2); });
 }
 
 void Assets::WaitForPrefetch() {
@@ -357,6 +449,7 @@ void Assets::SetRoot(std::string root) {
   g_recentBytes = 0;
   g_clips.clear();
   g_lists.clear();
+  g_drawScale = 1;  // until a window says otherwise
 }
 
 const std::string& Assets::root() {
@@ -455,7 +548,7 @@ std::optional<std::pair<int, int>> HeaderSize(const std::string& file) {
 }
 
 // Loads every path, those not yet decoded on several threads at once; results in path order.
-std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare) {
+std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare, size_t most) {
   std::vector<PictureRef> out(paths.size());
   std::vector<size_t> todo;
   std::vector<char> cached(paths.size(), 1);
@@ -479,7 +572,7 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t s
     // Pictures decode into their own buffers, counted against the cache budget, so more
     // threads cost no memory beyond the pictures themselves.
     size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    size_t threads = std::min<size_t>({todo.size(), 8, std::max<size_t>(1, cores - spare)});
+    size_t threads = std::min<size_t>({todo.size(), most, std::max<size_t>(1, cores - spare)});
     std::vector<std::thread> workers;
     for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
     work();
@@ -497,7 +590,7 @@ std::optional<std::pair<int, int>> Assets::PictureSize(std::string_view path) {
   {
     std::lock_guard lock(g_cacheMutex);
     if (auto it = g_pictures.find(key); it != g_pictures.end())
-      if (auto p = it->second.lock()) return std::make_pair(p->width, p->height);
+      if (auto p = it->second.lock()) return std::make_pair(p->layoutWidth(), p->layoutHeight());
   }
   std::string f = Resolve(key);
   if (f.empty()) {
@@ -506,7 +599,7 @@ std::optional<std::pair<int, int>> Assets::PictureSize(std::string_view path) {
   }
   if (auto size = HeaderSize(f); size && size->first > 0 && size->second > 0) return size;
   // Not a header we read: decoding tells.
-  if (auto p = LoadPicture(key)) return std::make_pair(p->width, p->height);
+  if (auto p = LoadPicture(key)) return std::make_pair(p->layoutWidth(), p->layoutHeight());
   return std::nullopt;
 }
 
@@ -568,6 +661,66 @@ ClipRef Assets::LoadClip(std::string_view path) {
   std::lock_guard lock(g_cacheMutex);
   g_clips[key] = clip;
   return clip;
+}
+
+void Assets::KeepOnlyWhileHeld(std::string_view path) {
+  std::lock_guard lock(g_cacheMutex);
+  g_heldOnly.emplace(path);
+  for (auto it = g_recent.begin(); it != g_recent.end(); ++it)
+    if ((*it)->path == path) {
+      g_recentBytes -= (*it)->rgba.size();
+      g_recent.erase(it);
+      break;
+    }
+}
+
+float Assets::drawScale() {
+  return g_drawScale.load();
+}
+
+void Assets::SetDrawScale(float scale) {
+  scale = std::clamp(scale, 0.05f, 1.f);
+  const float was = g_drawScale.exchange(scale);
+  if (scale <= was) return;  // pictures already kept keep their sharper pixels
+  // Every live picture kept with fewer pixels than the new scale wants is decoded again and
+  // takes the new pixels in place, so whoever holds it draws it sharper from the next frame.
+  WaitForPrefetch();
+  std::vector<PictureRef> live;
+  {
+    std::lock_guard lock(g_cacheMutex);
+    for (auto& [key, weak] : g_pictures)
+      if (auto p = weak.lock())
+        if (p->fileWidth > 0 && p->width < std::lround(p->fileWidth * scale)) live.push_back(p);
+  }
+  std::vector<std::string> paths;
+  for (auto& p : live) paths.push_back(p->path);
+  std::vector<std::shared_ptr<Picture>> fresh(live.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < live.size();) {
+      auto pic = Decode(ReadFile(Resolve(paths[i])), paths[i]);
+      if (pic) fresh[i] = std::const_pointer_cast<Picture>(pic);
+    }
+  };
+  std::vector<std::thread> workers;
+  size_t threads =
+      std::min<size_t>({live.size(), 8, std::max(1u, std::thread::hardware_concurrency())});
+  for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+  work();
+  for (auto& w : workers) w.join();
+  std::lock_guard lock(g_cacheMutex);
+  for (size_t i = 0; i < live.size(); ++i) {
+    if (!fresh[i]) continue;
+    // Every picture is made as a plain Picture and only handed out as const.
+    auto& p = const_cast<Picture&>(*live[i]);
+    p.rgba.swap(fresh[i]->rgba);
+    p.width = fresh[i]->width;
+    p.height = fresh[i]->height;
+    p.fileWidth = fresh[i]->fileWidth;
+    p.fileHeight = fresh[i]->fileHeight;
+  }
+  g_recentBytes = 0;
+  for (auto& p : g_recent) g_recentBytes += p->rgba.size();
 }
 
 PictureRef Assets::DecodePicture(const std::vector<std::uint8_t>& bytes) {

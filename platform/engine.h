@@ -251,6 +251,8 @@ class Engine {
     Rect screen, reach;
     std::uint64_t hash;
     bool text;
+    bool masked = false;  // drawn only inside `clip` (a RectMask2D above it)
+    Rect clip;
   };
   std::vector<DrawItem> items_, shown_;  // this frame's drawables, the last presented ones
   bool lastGuiEmpty_ = true;

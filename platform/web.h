@@ -80,6 +80,9 @@ class Network {
   /// requests to hosts fail at once.
   static void SetOffline(bool offline);
   static bool offline();
+  /// Makes internetReachability answer `r` for the rest of the run (nothing: ask the system
+  /// again). Meant for tests.
+  static void Simulate(std::optional<NetworkReachability> r);
   /// Whether the URL is http(s) to this machine.
   static bool IsLoopback(std::string_view url);
 };

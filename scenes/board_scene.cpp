@@ -88,6 +88,7 @@ void BuildBoardScene() {
   auto& backgroundImage = background.AddComponent<Image>();
   backgroundImage.color = {1, 1, 1, 1};
   backgroundImage.raycastTarget = false;
+  background.AddComponent<CoverScreen>();  // no bars on a 4:3 tablet or a 20:9 phone
 
   auto& areas = GameObject::Create("StencilAreas", &canvas);
   std::vector<Ref<GameObject>> areaObjects, stencilObjects;
@@ -179,7 +180,9 @@ void BuildBoardScene() {
   hand._secTransparentAnim = 1;
   hand._handImg = &handImage;
 
+  // Where the top banner goes: the house banner draws here, network banners over it.
   auto& banner = GameObject::Create("TopBannerPlace", &canvas);
+  banner.tag = "banner";
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
 

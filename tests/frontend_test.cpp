@@ -221,32 +221,90 @@ TEST(FrontendPixels, ImagesTurnCounterClockwiseAboutTheirPivot) {
   EXPECT_EQ(PixelAt(f, d.at("Turned", 0.75f, 0.5f)), (RGBA{0, 0, 255, 255}));
 }
 
-TEST(FrontendPixels, OtherAspectsGetBlackBarsAndNothingSpillsIntoThem) {
+TEST(FrontendPixels, OtherShapesAreDrawnToTheWindowsEdgesWithoutBars) {
   struct Case {
     int w, h;
-    Vec2 bar, otherBar, canvas, canvasEdge;
+    Vec2 beside, canvas;  // a pixel outside the 16:9 canvas, one inside it
   } cases[] = {
-      {1000, 1000, {500, 100}, {500, 900}, {500, 500}, {3, 500}},  // bars above and below
-      {1000, 300, {100, 150}, {900, 150}, {500, 150}, {500, 3}},   // bars left and right
+      {1000, 1000, {500, 60}, {500, 500}},  // room above and below (a 4:3 tablet, taller)
+      {1000, 300, {60, 150}, {500, 150}},   // room left and right (a 20:9 phone, wider)
   };
-  PictureRef red = MakePicture(4, 4, [](int, int) { return RGBA{255, 0, 0, 255}; });
+  PictureRef red = MakePicture(16, 9, [](int, int) { return RGBA{255, 0, 0, 255}; });
   for (auto& c : cases) {
-    Drawn d(c.w, c.h);
-    // A picture far larger than the canvas: it fills the canvas and stops at its edge.
-    d.start([&] { Box("Huge", nullptr, {}, {6000, 6000}).AddComponent<Image>().picture = red; });
-    Picture f = d.frame();
-    ASSERT_EQ(f.width, c.w);
-    EXPECT_EQ(PixelAt(f, c.bar), (RGBA{0, 0, 0, 255})) << c.w << "x" << c.h;
-    EXPECT_EQ(PixelAt(f, c.otherBar), (RGBA{0, 0, 0, 255}));
-    EXPECT_EQ(PixelAt(f, c.canvas), (RGBA{255, 0, 0, 255}));
-    EXPECT_EQ(PixelAt(f, c.canvasEdge), (RGBA{255, 0, 0, 255}));
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    {
+      // A background of the canvas' own size covers the whole window, in proportion.
+      Drawn d(c.w, c.h);
+      d.start([&] {
+        auto& bg = Box("Background", nullptr, {}, {1920, 1080});
+        bg.AddComponent<Image>().picture = red;
+        bg.AddComponent<CoverScreen>();
+      });
+      Picture f = d.frame();
+      ASSERT_EQ(f.width, c.w);
+      EXPECT_EQ(PixelAt(f, c.beside), (RGBA{255, 0, 0, 255}));
+      EXPECT_EQ(PixelAt(f, c.canvas), (RGBA{255, 0, 0, 255}));
+      Vec2 s = d.game.screenOf(*d.game.find("Background"));
+      EXPECT_NEAR(s.x, c.w / 2.f, 1);  // centred, the play area where it was
+      EXPECT_NEAR(s.y, c.h / 2.f, 1);
+    }
+    {
+      // Without it the canvas-sized picture leaves the clear colour beside it, never black.
+      Drawn d(c.w, c.h);
+      d.start([&] {
+        Box("Picture", nullptr, {}, {1920, 1080}).AddComponent<Image>().picture = red;
+      });
+      Picture f = d.frame();
+      EXPECT_EQ(PixelAt(f, c.beside), (RGBA{140, 199, 242, 255}));
+      EXPECT_EQ(PixelAt(f, c.canvas), (RGBA{255, 0, 0, 255}));
+    }
   }
-  // An empty scene: the canvas shows the clear colour, the bars stay black.
-  Drawn d(1000, 1000);
-  d.start([] { Box("Nothing", nullptr, {}, {10, 10}); });
+}
+
+TEST(FrontendPixels, AMaskCutsItsChildrenAtItsEdges) {
+  Drawn d(1920, 1080);
+  PictureRef red = MakePicture(4, 4, [](int, int) { return RGBA{255, 0, 0, 255}; });
+  d.start([&] {
+    auto& view = Box("View", nullptr, {}, {400, 200});
+    view.AddComponent<RectMask2D>();
+    Box("Strip", &view, {}, {1600, 100}).AddComponent<Image>().picture = red;
+    Box("Outside", nullptr, {0, -300}, {1600, 100}).AddComponent<Image>().picture = red;
+  });
   Picture f = d.frame();
-  EXPECT_EQ(PixelAt(f, {500, 500}), (RGBA{140, 199, 242, 255}));
-  EXPECT_EQ(PixelAt(f, {500, 50}), (RGBA{0, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(f, {960, 540}), (RGBA{255, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(f, {1155, 540}), (RGBA{255, 0, 0, 255}));      // just inside the view
+  EXPECT_EQ(PixelAt(f, {1170, 540}), (RGBA{140, 199, 242, 255}));  // just outside
+  EXPECT_EQ(PixelAt(f, {400, 540}), (RGBA{140, 199, 242, 255}));
+  EXPECT_EQ(PixelAt(f, {400, 840}), (RGBA{255, 0, 0, 255})) << "what lies outside a mask is whole";
+}
+
+TEST(FrontendPixels, ASlicedPanelKeepsItsRimAtAnySize) {
+  // A 16 × 16 panel: a red rim 4 pixels wide around a blue middle.
+  PictureRef panel = MakePicture(16, 16, [](int x, int y) {
+    bool rim = x < 4 || y < 4 || x >= 12 || y >= 12;
+    return rim ? RGBA{255, 0, 0, 255} : RGBA{0, 0, 255, 255};
+  });
+  struct Case {
+    ImageType type;
+    RGBA at10;  // 10 pixels in from the left edge, half-way down
+  } cases[] = {{ImageType::Sliced, {0, 0, 255, 255}}, {ImageType::Simple, {255, 0, 0, 255}}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Drawn d(1920, 1080);
+    d.start([&] {
+      auto& image = Box("Panel", nullptr, {}, {800, 400}).AddComponent<Image>();
+      image.picture = panel;
+      image.type = c.type;
+      image.border = {4, 4, 4, 4};
+    });
+    Picture f = d.frame();
+    // The panel spans x 560..1360, y 340..740.
+    EXPECT_EQ(PixelAt(f, {562, 540}), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(f, {570, 540}), c.at10);
+    EXPECT_EQ(PixelAt(f, {960, 342}), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(f, {960, 540}), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(f, {1357, 737}), (RGBA{255, 0, 0, 255}));
+  }
 }
 
 namespace {
@@ -255,15 +313,15 @@ struct Overlay : Component {
 };
 }  // namespace
 
-TEST(FrontendPixels, TheImmediateGuiDrawsInWindowPixelsEvenOverTheBars) {
+TEST(FrontendPixels, TheImmediateGuiDrawsInWindowPixels) {
   Drawn d(1000, 1000);
   d.start([] { GameObject::Create("Overlay").AddComponent<Overlay>(); });
   d.game.frame();
   Picture f = d.frame();
   int lit = 0;
   for (int y = 10; y < 80; ++y)
-    for (int x = 10; x < 300; ++x) lit += PixelAt(f, {float(x), float(y)})[0] > 128;
-  EXPECT_GT(lit, 100);  // white letters in the black bar
+    for (int x = 10; x < 300; ++x) lit += PixelAt(f, {float(x), float(y)})[0] > 200;
+  EXPECT_GT(lit, 100);  // white letters above the canvas
 }
 
 TEST(FrontendPixels, AnUnchangedPictureOrLabelIsNotMadeAgain) {

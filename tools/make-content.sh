@@ -189,7 +189,7 @@ for dir in "$assets/Textures/Balloons/Tipe1"/Type*; do
 done
 convert -background '#FAFAFA' "${types[@]}" +append "$sheet/balloons.png"
 convert -background '#FAFAFA' "$assets/Textures/Effects"/*.png -resize 80x80 -gravity center -extent 90x90 +append "$sheet/effects.png"
-convert -background '#FAFAFA' "$assets/Textures/UI"/{Next,Home,Settings,SoundOn,SoundOff,MusicOn,MusicOff,Rate,Privacy,ArrowLeft,ArrowRight,Close,MoreGames,Key1,KeyOk,Icon}.png \
+convert -background '#FAFAFA' "$assets/Textures/UI"/{Next,Home,Settings,SoundOn,SoundOff,MusicOn,MusicOff,Rate,Privacy,ArrowLeft,ArrowRight,Close,Play,Door,MoreGames,Key1,KeyOk,Field,Icon}.png \
   -resize 80x80 -gravity center -extent 90x90 +append "$sheet/ui.png"
 convert -background '#FAFAFA' "${blocks[@]}" \
   \( -font "$bold" -pointsize 34 -fill '#263238' label:"Balloons" \) "$sheet/balloons.png" \

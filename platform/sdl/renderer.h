@@ -95,6 +95,7 @@ class SdlRenderer : public Renderer {
   void Release(PictureTextures& t);
   void EvictPictures();
   void ClipToCanvas(bool on);
+  void SetClip(const Rect* screen) override;
   void Fill(const Rect& screen, Color color);
   void FillPixels(const SDL_Rect& area, Color color);
   /// Clears `area` now, or (drawing into the canvas) when the next drawing needs it.
@@ -123,7 +124,9 @@ class SdlRenderer : public Renderer {
   int targetW_ = 0, targetH_ = 0;
   int w_ = 0, h_ = 0;
   bool drawing_ = false, skip_ = false, presented_ = false, clipped_ = false;
-  bool damaged_ = false;   // drawing only inside damage_
+  bool damaged_ = false;                       // drawing only inside damage_
+  bool masked_ = false, maskChanged_ = false;  // drawing only inside mask_ too
+  int maskX_ = 0, maskY_ = 0, maskW_ = 0, maskH_ = 0;
   bool software_ = false;  // drawing into the window surface itself
   int damageX_ = 0, damageY_ = 0, damageW_ = 0, damageH_ = 0;
   void StartFrame();  // shared by Begin and the first BeginRegion of a frame

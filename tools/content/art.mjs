@@ -8,7 +8,7 @@ import { backgroundSvg } from './lib/backgrounds.mjs';
 import { drawnItems } from './lib/dinos.mjs';
 import {
   balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg,
-  loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg,
+  loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg, fieldSvg,
 } from './lib/pictures.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -67,6 +67,8 @@ for (const [name, svg] of Object.entries(uiButtons)) add(`Textures/UI/${name}.pn
 for (let d = 0; d <= 9; d++) add(`Textures/UI/Key${d}.png`, keySvg(String(d)), 160, 160);
 add('Textures/UI/KeyOk.png', keySvg('Ok'), 160, 160);
 add('Textures/UI/Panel.png', panelSvg(), 256, 256);
+add('Textures/UI/Field.png', fieldSvg(), 128, 128);
+add('Textures/UI/MenuBackground.jpg', backgroundSvg('menu'), 1920, 1080);
 add('Textures/UI/Button.png', buttonSvg(), 480, 160);
 add('Textures/UI/LoadingPanel.png', loadingPanelSvg(), 1920, 1080);
 add('Textures/UI/Icon.png', iconSvg(), 512, 512);
