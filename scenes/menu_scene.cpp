@@ -6,6 +6,7 @@
 #include "promo/MoreGamesButton.h"
 #include "promo/MoreGamesLoop.h"
 #include "scenes/menu_templates.h"
+#include "scenes/house_ads_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CalculatorController.h"
 #include "shell/ExitWindow.h"
@@ -223,6 +224,7 @@ void BuildMenuScene() {
   banner.tag = "banner";
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
+  HouseBannerPlace(banner);
 
   auto& quit = PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
   quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
