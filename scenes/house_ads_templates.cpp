@@ -27,13 +27,13 @@ ObjectTemplate HouseInterstitialTemplate() {
             shade.color = {0, 0, 0, 0.85f};
             auto& inter = go.AddComponent<InterstitialBannerController>();
 
-            auto& picture = GameObject::Create("Picture", &go);
+            auto& picture = GameObject::Create("InterstitialPicture", &go);
             picture.SetSize({1280, 720});  // the designed size, fitted to the screen on show
             auto& image = picture.AddComponent<Image>();
             image.preserveAspect = true;
             picture.AddComponent<Button>().onClick.Add([&inter] { inter.click(); });
 
-            auto& close = GameObject::Create("Close", &go);
+            auto& close = GameObject::Create("InterstitialClose", &go);
             close.localPosition = {840, 420, 0};
             auto& closeImage = close.AddComponent<Image>();
             closeImage.picture = Assets::LoadPicture("Textures/UI/Close");

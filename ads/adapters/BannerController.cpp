@@ -65,9 +65,12 @@ Rect BannerController::GetScreenCoordinates(const GameObject& element) {
   return r;
 }
 
-int BannerController::DensityScale() {
+int BannerController::DensityScale(float dpi) {
   // A 0 or very low dpi would make the scale 0 and every division by it fail.
-  return std::max(1, static_cast<int>(std::nearbyint(Screen::dpi() / 160.0f)));
+  return std::max(1, static_cast<int>(std::nearbyint(dpi / 160.0f)));
+}
+int BannerController::DensityScale() {
+  return DensityScale(Screen::dpi());
 }
 
 BannerController::AdBanner BannerController::GetSize() const {

@@ -50,6 +50,7 @@ class BannerController : public engine::Component {
   }
   engine::GameObject* GetGlobalSizePlace() const { return _sizePlaceBanner; }
   /// The screen's density: dots per inch ÷ 160, halves to even, and never below 1.
+  static int DensityScale(float dpi);
   static int DensityScale();
   AdBanner GetSize() const;
   static int bannerSizeToPixels(int size) { return size * DensityScale(); }
