@@ -2,6 +2,7 @@
 
 #include "ads/adapters/AppodealAds.h"
 #include "ads/adapters/HMSAds.h"
+#include "ads/adapters/OurAds.h"
 
 namespace Velmora::Ads {
 
@@ -10,6 +11,8 @@ const std::vector<AdsNetwork>& AdsNetworks() {
       {Ads::Appodeal,
        [](const ConfigAds& c) { return std::make_shared<AppodealAds>(c.AppodealId(), false); }},
       {Ads::Appgallery, [](const ConfigAds&) { return std::make_shared<HMSAds>(); }},
+      {Ads::Our,
+       [](const ConfigAds& c) { return std::make_shared<OurAds>(c.InterstitialPrefab()); }},
   };
   return table;
 }

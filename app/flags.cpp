@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/web.h"
+
 const char* FlagsUsage() {
   return "Usage: shadow-match [options]\n"
          "  --headless            no window; the same frames are drawn offscreen\n"
@@ -23,6 +25,8 @@ const char* FlagsUsage() {
          "  --autoplay            a bot plays as a child would\n"
          "  --monkey [N]          N random pointer events (default 1000000), then quit\n"
          "  --demo                a showcase of the front end instead of the game\n"
+         "  --promo-url URL       the promotion server (https, or http on this machine)\n"
+         "  --offline             act as if there were no network\n"
          "  --log                 keep every log line in log.txt, not only exceptions\n"
          "  --console             show the debug console and the frame-time overlay\n"
          "  --help                this text\n";
@@ -91,7 +95,16 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       f.demo = true;
     else if (a == "--autoplay")
       f.autoplay = true;
-    else if (a == "--log")
+    else if (a == "--offline")
+      f.offline = true;
+    else if (a == "--promo-url") {
+      if (!value(f.promoUrl)) return std::nullopt;
+      if (f.promoUrl.rfind("https://", 0) != 0 && !engine::Network::IsLoopback(f.promoUrl)) {
+        error = "--promo-url needs https, or http on this machine (http://127.0.0.1:8080), not '" +
+                f.promoUrl + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--log")
       f.log = true;
     else if (a == "--console")
       f.console = true;

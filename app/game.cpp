@@ -5,7 +5,9 @@
 #include "platform/jobs.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/web.h"
 #include "play/Autoplay.h"
+#include "promo/MoreGamesController.h"
 #include "scenes/console_templates.h"
 #include "scenes/scenes.h"
 #include "shell/MainMenuController.h"
@@ -34,6 +36,8 @@ void RegisterGame(const Flags& flags) {
   SceneManager::Register(0, "Loader", BuildLoaderScene);
   SceneManager::Register(1, "Menu", BuildMenuScene);
   SceneManager::Register(2, "Game", BuildBoardScene);
+  MoreGames::MoreGamesController::serverUrl = flags.promoUrl;
+  Network::SetOffline(flags.offline);
   if (flags.autoplay)
     RuntimeHooks::AfterSceneLoad([] {
       auto& bot = GameObject::Create("Autoplay");

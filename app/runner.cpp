@@ -183,5 +183,6 @@ int RunGame(const Flags& flags) {
       rc = 1;
     }
   }
+  eng.SetFrontend(nullptr);  // the window goes first; a late background job must not wake it
   return rc;
 }

@@ -10,6 +10,7 @@
 #include "play/ItemController.h"
 #include "play/StencilController.h"
 #include "scenes/board_templates.h"
+#include "scenes/house_ads_templates.h"
 #include "scenes/scenes.h"
 
 using namespace engine;
@@ -196,6 +197,7 @@ void BuildBoardScene() {
   banner.tag = "banner";
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
+  HouseBannerPlace(banner);
 
   game.itemsObjects = itemObjects;
   game.stencilObjects = stencilObjects;
