@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libplist-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   dpkg-dev appstream desktop-file-utils file
+  xvfb xauth libgl1-mesa-dri
 )
 
 missing=()
