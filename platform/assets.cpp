@@ -259,34 +259,57 @@ void ResampleArea(Picture& p, int tw, int th) {
   };
   const auto xs = taps(sw, tw), ys = taps(sh, th);
   std::vector<std::uint8_t> out(static_cast<size_t>(tw) * th * 4);
-  std::vector<float> row(static_cast<size_t>(tw) * 4), acc(row.size());
+  // Each old row is resampled across once (alpha multiplied in), then added to the one or two
+  // new rows it falls in: a row shared by two new rows is kept from one to the next.
+  std::vector<float> line(static_cast<size_t>(sw) * 4), across(static_cast<size_t>(tw) * 4),
+      shared(across.size()), acc(across.size());
+  int sharedRow = -1;
+  auto resampleAcross = [&](int y, std::vector<float>& into) {
+    const std::uint8_t* src = p.rgba.data() + static_cast<size_t>(y) * sw * 4;
+    for (int x = 0; x < sw; ++x) {
+      const float a = src[x * 4 + 3];
+      line[x * 4] = src[x * 4] * a;
+      line[x * 4 + 1] = src[x * 4 + 1] * a;
+      line[x * 4 + 2] = src[x * 4 + 2] * a;
+      line[x * 4 + 3] = a;
+    }
+    for (int tx = 0; tx < tw; ++tx) {
+      const Tap& t = xs[static_cast<size_t>(tx)];
+      const float* l = &line[static_cast<size_t>(t.first) * 4];
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int j = 0; j < t.count; ++j, l += 4) {
+        const float w = t.weight[j];
+        r += w * l[0], g += w * l[1], b += w * l[2], a += w * l[3];
+      }
+      float* o = &into[static_cast<size_t>(tx) * 4];
+      o[0] = r, o[1] = g, o[2] = b, o[3] = a;
+    }
+  };
   for (int ty = 0; ty < th; ++ty) {
     std::fill(acc.begin(), acc.end(), 0.f);
-    const Tap& ty_ = ys[static_cast<size_t>(ty)];
-    for (int k = 0; k < ty_.count; ++k) {
-      const std::uint8_t* src = p.rgba.data() + static_cast<size_t>(ty_.first + k) * sw * 4;
-      for (int tx = 0; tx < tw; ++tx) {
-        const Tap& tx_ = xs[static_cast<size_t>(tx)];
-        float r = 0, g = 0, b = 0, a = 0;
-        for (int j = 0; j < tx_.count; ++j) {
-          const std::uint8_t* s = src + static_cast<size_t>(tx_.first + j) * 4;
-          float wa = tx_.weight[j] * s[3];
-          r += wa * s[0], g += wa * s[1], b += wa * s[2], a += wa;
-        }
-        float* o = &acc[static_cast<size_t>(tx) * 4];
-        const float w = ty_.weight[k];
-        o[0] += w * r, o[1] += w * g, o[2] += w * b, o[3] += w * a;
+    const Tap& t = ys[static_cast<size_t>(ty)];
+    for (int k = 0; k < t.count; ++k) {
+      const int y = t.first + k;
+      const std::vector<float>* row = &shared;
+      if (y != sharedRow) {
+        const bool last = k == t.count - 1;  // the next new row may begin on it
+        resampleAcross(y, last ? shared : across);
+        if (last)
+          sharedRow = y;
+        else
+          row = &across;
       }
+      const float w = t.weight[k];
+      for (size_t i = 0; i < acc.size(); ++i) acc[i] += w * (*row)[i];
     }
     std::uint8_t* dst = out.data() + static_cast<size_t>(ty) * tw * 4;
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f)); };
     for (int tx = 0; tx < tw; ++tx, dst += 4) {
       const float* o = &acc[static_cast<size_t>(tx) * 4];
       const float a = o[3];
-      auto byte = [](float v) {
-        return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f));
-      };
       dst[3] = byte(a);
-      for (int c = 0; c < 3; ++c) dst[c] = a > 0 ? byte(o[c] / a) : 0;
+      const float inv = a > 0 ? 1 / a : 0;
+      for (int c = 0; c < 3; ++c) dst[c] = byte(o[c] * inv);
     }
   }
   p.rgba = std::move(out);
