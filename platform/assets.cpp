@@ -330,8 +330,8 @@ void FitToScale(Picture& p, float scale) {
   }
 }
 
-PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
-                  Reservation* room = nullptr) {
+std::shared_ptr<Picture> Decode(const std::vector<std::uint8_t>& bytes, std::string path,
+                                Reservation* room = nullptr) {
   if (bytes.empty()) return nullptr;
   std::shared_lock decoding(detail::DecodeMutex());
   // Only the game's own pictures follow the window; decoded bytes stay as they came.
@@ -624,6 +624,23 @@ void Assets::KeepOnlyWhileHeld(std::string_view path) {
     }
 }
 
+namespace {
+// With g_cacheMutex held: `p` takes `rgba` (and the sizes decoded with it), the recent list's
+// count following.
+void SwapPixels(const PictureRef& live, Picture& fresh) {
+  // Every picture is made as a plain Picture and only handed out as const.
+  auto& p = const_cast<Picture&>(*live);
+  const bool recent = std::find(g_recent.begin(), g_recent.end(), live) != g_recent.end();
+  if (recent) g_recentBytes -= p.rgba.size();
+  p.rgba.swap(fresh.rgba);
+  p.width = fresh.width;
+  p.height = fresh.height;
+  p.fileWidth = fresh.fileWidth;
+  p.fileHeight = fresh.fileHeight;
+  if (recent) g_recentBytes += p.rgba.size();
+}
+}  // namespace
+
 float Assets::drawScale() {
   return g_drawScale.load();
 }
@@ -648,8 +665,7 @@ void Assets::SetDrawScale(float scale) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next++) < live.size();) {
-      auto pic = Decode(ReadFile(Resolve(paths[i])), paths[i]);
-      if (pic) fresh[i] = std::const_pointer_cast<Picture>(pic);
+      fresh[i] = Decode(ReadFile(Resolve(paths[i])), paths[i]);
     }
   };
   std::vector<std::thread> workers;
@@ -659,18 +675,40 @@ void Assets::SetDrawScale(float scale) {
   work();
   for (auto& w : workers) w.join();
   std::lock_guard lock(g_cacheMutex);
-  for (size_t i = 0; i < live.size(); ++i) {
-    if (!fresh[i]) continue;
-    // Every picture is made as a plain Picture and only handed out as const.
-    auto& p = const_cast<Picture&>(*live[i]);
-    p.rgba.swap(fresh[i]->rgba);
-    p.width = fresh[i]->width;
-    p.height = fresh[i]->height;
-    p.fileWidth = fresh[i]->fileWidth;
-    p.fileHeight = fresh[i]->fileHeight;
+  for (size_t i = 0; i < live.size(); ++i)
+    if (fresh[i]) SwapPixels(live[i], *fresh[i]);
+}
+
+bool Assets::ReleasePixels(const PictureRef& picture) {
+  if (!picture || picture->path.empty()) return false;
+  std::lock_guard lock(g_cacheMutex);
+  Picture none;
+  none.width = picture->width;
+  none.height = picture->height;
+  none.fileWidth = picture->fileWidth;
+  none.fileHeight = picture->fileHeight;
+  SwapPixels(picture, none);
+  return true;
+}
+
+bool Assets::RestorePixels(const PictureRef& picture) {
+  if (!picture) return false;
+  if (!picture->rgba.empty()) return true;
+  if (picture->path.empty()) return false;
+  auto fresh = Decode(ReadFile(Resolve(picture->path)), picture->path);
+  if (!fresh) {
+    Debug::LogError("Assets: cannot decode '" + picture->path + "' again");
+    return false;
   }
-  g_recentBytes = 0;
-  for (auto& p : g_recent) g_recentBytes += p->rgba.size();
+  Picture& pixels = *fresh;
+  if (pixels.layoutWidth() != picture->layoutWidth() ||
+      pixels.layoutHeight() != picture->layoutHeight()) {
+    Debug::LogError("Assets: '" + picture->path + "' changed on disk");
+    return false;
+  }
+  std::lock_guard lock(g_cacheMutex);
+  SwapPixels(picture, pixels);
+  return true;
 }
 
 PictureRef Assets::DecodePicture(const std::vector<std::uint8_t>& bytes) {

@@ -899,6 +899,23 @@ TEST(RendererWindow, SoftwareOpenGlGetsTheSoftwareCanvasAndTheGpuPathDrawsTheSam
     Windowed w("gl");
     ASSERT_TRUE(w.fe);
     gl = w.board();
+    // Two seconds of drawn frames later the GPU's textures stand in for the decoded pixels;
+    // lost with the device, they are made again from the files, the same.
+    for (int k = 0; k < 200; ++k) {
+      w.game.engine().Invalidate();
+      w.game.frame();
+    }
+    PictureRef background = w.game.find("Background")->GetComponent<Image>()->picture;
+    ASSERT_TRUE(background);
+    EXPECT_TRUE(background->rgba.empty()) << "the texture stands in for it";
+    EXPECT_GT(background->width, 0);
+    static_cast<SdlRenderer&>(w.fe->renderer()).DropTextures();
+    w.game.engine().Invalidate();
+    w.game.frame();
+    auto again = w.fe->renderer().ReadPixels();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->rgba == gl.rgba) << "drawn again from pixels decoded again";
+    EXPECT_FALSE(background->rgba.empty());
   }
   ASSERT_EQ(chosen.width, 640);
   ASSERT_EQ(gl.width, chosen.width);
