@@ -257,6 +257,11 @@ class Engine {
     Rect clip;
   };
   std::vector<DrawItem> items_, shown_;  // this frame's drawables, the last presented ones
+  // Reused frame to frame, so a changing frame allocates nothing: the last frame's drawables
+  // by component (sorted), which of them this frame still shows, and the regions to draw.
+  std::vector<std::pair<const Component*, size_t>> before_;
+  std::vector<char> kept_;
+  std::vector<Rect> dirty_;
   bool lastGuiEmpty_ = true;
   bool redrawing_ = false;
   std::uint64_t lastSignature_ = 0;
