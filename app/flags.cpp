@@ -20,6 +20,7 @@ const char* FlagsUsage() {
          "  --autoplay            a bot plays as a child would\n"
          "  --monkey [N]          N random pointer events (default 1000000), then quit\n"
          "  --demo                a showcase of the front end instead of the game\n"
+         "  --ad-fill PERCENT     the simulated ad networks fill this share of loads\n"
          "  --log                 keep every log line in log.txt, not only exceptions\n"
          "  --console             show the debug console and the frame-time overlay\n"
          "  --help                this text\n";
@@ -96,6 +97,12 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       if (!value(v)) return std::nullopt;
       if (!Number(v, f.seed)) {
         error = "--seed needs a whole number, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--ad-fill") {
+      if (!value(v)) return std::nullopt;
+      if (!Number(v, f.adFill) || f.adFill < 0 || f.adFill > 100) {
+        error = "--ad-fill needs a percentage from 0 to 100, not '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--quit-after") {

@@ -14,6 +14,7 @@
 
 #include "app/Monkey.h"
 #include "app/game.h"
+#include "platform/ad_network.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sdl/frontend.h"
@@ -104,6 +105,7 @@ int RunGame(const Flags& flags) {
     return 1;
   }
 
+  if (flags.adFill >= 0) AdNetwork::SetFill(flags.adFill);
   Engine eng(eo);
   FrontendOptions fo;
   fo.headless = headless;
