@@ -165,7 +165,11 @@ TEST_F(AdMob, NoSecondInterstitialLoadWhileOneIsInFlightOrReady) {
     }
   };
   Start();
-  auto& probe = GameObject::Create("Prober").AddComponent<Prober>();
+  // Persistent, made after the network's own object: its Update runs after the SDK's answer
+  // came in and before the frame's posted jobs.
+  auto& prober = GameObject::Create("Prober");
+  GameObject::DontDestroyOnLoad(prober);
+  auto& probe = prober.AddComponent<Prober>();
   probe.ads = admob.get();
   Pass(game, 3, Harness::kFrame);
   EXPECT_EQ(events.Count("LoadedInterst"), 1);
