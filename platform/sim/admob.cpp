@@ -1,6 +1,7 @@
 // The AdMob SDK stand-in: serves platform/admob.h from the simulated ad network.
 #include "platform/admob.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include "platform/engine.h"
@@ -8,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/sim/creatives.h"
 #include "platform/sim/network.h"
+#include "platform/time.h"
 
 using namespace engine;
 using sim::Network;
@@ -48,6 +50,17 @@ void LoadFullScreen(const char* kind, const std::string& adUnitId,
                    });
 }
 
+const char* KindName(sim::FullScreenAd::Kind kind) {
+  return kind == sim::FullScreenAd::Rewarded ? "rewarded" : "interstitial";
+}
+
+// The run's real time, for the log (a line carries no time of its own).
+std::string Seconds() {
+  char at[32];
+  std::snprintf(at, sizeof at, "%.1f", Time::realtimeSinceStartup());
+  return at;
+}
+
 // Shows a full-screen ad object: its events (opened or failed, then closed) on the worker.
 template <class Ad>
 void ShowFullScreen(Ad& ad, sim::FullScreenAd::Kind kind, std::function<void()> onReward) {
@@ -61,13 +74,16 @@ void ShowFullScreen(Ad& ad, sim::FullScreenAd::Kind kind, std::function<void()> 
   if (ad.state->shown) return fail(AlreadyShown());
   // A show that fails leaves the ad unshown: it may be tried again.
   if (Network::ShowFails(kNetwork)) return fail(ShowFailed());
-  sim::FullScreenAd creative{"AdMob", kind, std::move(onReward), [weak] {
-                               Network::Deliver(0, nullptr, [weak] {
-                                 if (auto a = weak.lock()) a->OnAdFullScreenContentClosed.Invoke();
-                               });
-                             }};
+  sim::FullScreenAd creative{
+      "AdMob", kind, std::move(onReward), [weak, kind] {
+        Debug::Log(std::string("AdMob SDK: ") + KindName(kind) + " closed at " + Seconds() + " s");
+        Network::Deliver(0, nullptr, [weak] {
+          if (auto a = weak.lock()) a->OnAdFullScreenContentClosed.Invoke();
+        });
+      }};
   if (!sim::ShowFullScreen(std::move(creative))) return fail(AnotherShowing());
   ad.state->shown = true;
+  Debug::Log(std::string("AdMob SDK: ") + KindName(kind) + " shown at " + Seconds() + " s");
   Network::Deliver(0, nullptr, [weak] {
     if (auto a = weak.lock()) a->OnAdFullScreenContentOpened.Invoke();
   });
