@@ -1,6 +1,7 @@
 #include "ads/AdsNetworks.h"
 
 #include "ads/adapters/GoogleAds.h"
+#include "ads/adapters/UnityAds.h"
 
 namespace Velmora::Ads {
 
@@ -9,6 +10,11 @@ const std::vector<AdsNetwork>& AdsNetworks() {
       {Ads::AdMob,
        [](const ConfigAds& c) {
          return std::make_shared<GoogleAds>(c.BannerId(), c.InterestitialId(), c.RewardId());
+       }},
+      {Ads::UnityAds,
+       [](const ConfigAds& c) {
+         return std::make_shared<UnityAds>(c.UnityGameID(), c.UntiyBannerName(),
+                                           c.UnityInterstName(), c.UntiyRewarded());
        }},
   };
   return table;

@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "ads/consent/ConsentAtFirstStart.h"
 #include "app/Monkey.h"
 #include "platform/assets.h"
 #include "platform/jobs.h"
@@ -33,6 +34,7 @@ void RegisterGame(const Flags& flags) {
   SceneManager::Register(0, "Loader", BuildLoaderScene);
   SceneManager::Register(1, "Menu", BuildMenuScene);
   SceneManager::Register(2, "Game", BuildBoardScene);
+  RuntimeHooks::AfterSceneLoad(ConsentAtFirstStart::Ini);
   if (flags.autoplay)
     RuntimeHooks::AfterSceneLoad([] {
       auto& bot = GameObject::Create("Autoplay");

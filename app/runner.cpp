@@ -89,6 +89,7 @@ int RunGame(const Flags& flags) {
   eo.assetsRoot = FindAssets(flags.assetsDir);
   eo.dataDir = flags.dataDir;
   eo.lang = flags.lang;
+  eo.region = flags.region;
   eo.seed = flags.seed;
   eo.headless = headless;
   eo.keepLog = flags.log;
