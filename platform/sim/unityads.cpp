@@ -4,6 +4,7 @@
 // ("Rewarded_Android") plays as a rewarded video, any other as an interstitial.
 #include "platform/unityads.h"
 
+#include <cstdio>
 #include <map>
 
 #include "platform/engine.h"
@@ -13,6 +14,7 @@
 #include "platform/scene.h"
 #include "platform/sim/creatives.h"
 #include "platform/sim/network.h"
+#include "platform/time.h"
 
 using namespace engine;
 using sim::Network;
@@ -46,6 +48,13 @@ void ApplyBanner() {
   const float y = (Camera::kReferenceHeight - strip->size().y) / 2;
   strip->localPosition.y = b.top ? y : -y;
   strip->SetActive(b.loaded && b.visible);
+}
+
+// The run's real time, for the log (a line carries no time of its own).
+std::string Seconds() {
+  char at[32];
+  std::snprintf(at, sizeof at, "%.1f", Time::realtimeSinceStartup());
+  return at;
 }
 
 bool IsRewarded(const std::string& placementId) {
@@ -123,7 +132,7 @@ void Advertisement::Show(const std::string& placementId, IUnityAdsShowListener* 
       "Unity Ads",
       IsRewarded(placementId) ? sim::FullScreenAd::Rewarded : sim::FullScreenAd::Interstitial,
       nullptr, [=] {
-        Debug::Log("Unity Ads SDK: " + placementId + " closed");
+        Debug::Log("Unity Ads SDK: " + placementId + " closed at " + Seconds() + " s");
         // The close control comes after a video's countdown: watched to the end.
         Network::Deliver(0, nullptr, [=] {
           Answer(alive, [=] {
@@ -133,7 +142,7 @@ void Advertisement::Show(const std::string& placementId, IUnityAdsShowListener* 
       }};
   if (!sim::ShowFullScreen(std::move(ad)))
     return fail(UnityAdsShowError::ALREADY_SHOWING, "Another ad is being shown");
-  Debug::Log("Unity Ads SDK: " + placementId + " shown");
+  Debug::Log("Unity Ads SDK: " + placementId + " shown at " + Seconds() + " s");
   Network::Deliver(0, nullptr,
                    [=] { Answer(alive, [=] { listener->OnUnityAdsShowStart(placementId); }); });
 }
