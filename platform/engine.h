@@ -32,6 +32,7 @@ struct EngineOptions {
   std::string assetsRoot;  // "" = the assets next to the executable or the source tree
   std::string dataDir;     // "" = the XDG data dir
   std::string lang;        // "" = the locale's language
+  std::string region;      // "" = the locale's region (a two-letter code, e.g. "AT")
   std::uint64_t seed = 0;  // 0 = from the clock
   bool headless = true;
   bool draw = true;            // build the frame's pixels (a screenshot or a window wants them)
