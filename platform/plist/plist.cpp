@@ -79,7 +79,7 @@ PlistValue Convert(plist_t node, int depth) {
           std::free(key);
           break;
         }
-        v.dict.emplace_back(TakeString(key), Convert(item, depth + 1));
+        v.dict.push_back({TakeString(key), Convert(item, depth + 1)});
       }
       std::free(it);
       break;
