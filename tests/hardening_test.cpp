@@ -163,6 +163,7 @@ TEST(DamagedAssets, APictureClaimingAHugeSizeIsRefusedBeforeItsPixelsAreAllocate
       Bytes("<svg xmlns='http://www.w3.org/2000/svg' width='40000' height='40000'>"
             "<rect width='40000' height='40000'/></svg>")));
   EXPECT_FALSE(Assets::DecodePicture(Bytes("\x89P<svg\x1a\n\x00\x00\x00\rIHDR")));
+  EXPECT_FALSE(Assets::DecodePicture(Bytes("RIFF\r\n\x1a\x02WEBPVP8Lz\x01<svg\x0f")));
   // Other formats go to SDL2_image only after the same check, and GIF not at all: a GIF whose
   // first frame claims 65534 x 46776 made it allocate 2.3 GB (found by the picture fuzzer).
   const std::uint8_t gif[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x27, 0,    0,    0,
