@@ -69,7 +69,8 @@ class AdsController {
   /// A rewarded video; `callback` later hears true (earned) or false (closed without).
   static void ShowReward(std::function<void(bool)> callback);
   static bool IsRewardExist();
-  /// Replaces and stores the network order (the promotion feed's).
+  /// Replaces and stores the network order (the promotion feed's). Game thread; OrderAds::Save
+  /// may be called from any thread.
   static void SetAdsOrder(const std::vector<std::string>& order);
   /// Replaces the interstitial interval for the rest of the run; ignored before start.
   static void setDelayBetweenInterestitial(float val);

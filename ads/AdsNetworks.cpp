@@ -1,6 +1,9 @@
 #include "ads/AdsNetworks.h"
 
+#include "ads/adapters/AppodealAds.h"
 #include "ads/adapters/GoogleAds.h"
+#include "ads/adapters/HMSAds.h"
+#include "ads/adapters/OurAds.h"
 #include "ads/adapters/UnityAds.h"
 
 namespace Velmora::Ads {
@@ -16,6 +19,11 @@ const std::vector<AdsNetwork>& AdsNetworks() {
          return std::make_shared<UnityAds>(c.UnityGameID(), c.UntiyBannerName(),
                                            c.UnityInterstName(), c.UntiyRewarded());
        }},
+      {Ads::Appodeal,
+       [](const ConfigAds& c) { return std::make_shared<AppodealAds>(c.AppodealId(), false); }},
+      {Ads::Appgallery, [](const ConfigAds&) { return std::make_shared<HMSAds>(); }},
+      {Ads::Our,
+       [](const ConfigAds& c) { return std::make_shared<OurAds>(c.InterstitialPrefab()); }},
   };
   return table;
 }

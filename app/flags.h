@@ -9,7 +9,7 @@ struct Flags {
   bool headless = false;
   bool fast = false;  // fixed 1/60 s steps as fast as the CPU allows
   bool fullscreen = false;
-  bool software = false;   // draw with SDL's software renderer in the window
+  std::string renderer;    // "gl", "software", or "" = chosen for the machine
   bool autoplay = false;   // a bot plays as a child would
   bool monkey = false;     // random pointer storm (soak)
   std::string pack;        // open this pack's board straight after the menu
@@ -26,6 +26,8 @@ struct Flags {
   long monkeyEvents = 1000000;
   std::string region;    // "" = the locale's; a two-letter code as the device would report it
   int adFill = -1;       // % of ad loads the simulated networks fill; < 0 = ad-network.json's
+  std::string promoUrl;  // the promotion server for this run ("" = the shipped setting)
+  bool offline = false;  // the network counts as switched off
   bool log = false;      // keep every log type in log.txt (the game keeps only exceptions)
   bool console = false;  // the on-screen debug console and the frame-time overlay
 };

@@ -6,7 +6,10 @@
 #include "platform/jobs.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/web.h"
 #include "play/Autoplay.h"
+#include "promo/MoreGamesController.h"
+#include "scenes/console_templates.h"
 #include "scenes/scenes.h"
 #include "shell/MainMenuController.h"
 
@@ -35,6 +38,8 @@ void RegisterGame(const Flags& flags) {
   SceneManager::Register(1, "Menu", BuildMenuScene);
   SceneManager::Register(2, "Game", BuildBoardScene);
   RuntimeHooks::AfterSceneLoad(ConsentAtFirstStart::Ini);
+  MoreGames::MoreGamesController::serverUrl = flags.promoUrl;
+  Network::SetOffline(flags.offline);
   if (flags.autoplay)
     RuntimeHooks::AfterSceneLoad([] {
       auto& bot = GameObject::Create("Autoplay");
@@ -47,6 +52,8 @@ void RegisterGame(const Flags& flags) {
       GameObject::DontDestroyOnLoad(opener);
       opener.AddComponent<OpenPackOnStart>().pack = pack;
     });
+  if (flags.console)
+    RuntimeHooks::AfterSceneLoad([] { GameObject::Instantiate(console::Console()); });
   if (flags.monkey)
     RuntimeHooks::AfterSceneLoad([events = flags.monkeyEvents] {
       auto& monkey = GameObject::Create("Monkey");

@@ -111,7 +111,7 @@ int RunGame(const Flags& flags) {
   FrontendOptions fo;
   fo.headless = headless;
   fo.fullscreen = flags.fullscreen;
-  fo.software = flags.software;
+  fo.renderer = flags.renderer;
   fo.dumpScenePath = flags.dumpScene;  // F9 writes where --dump-scene would
   fo.width = width;
   fo.height = height;
@@ -186,5 +186,6 @@ int RunGame(const Flags& flags) {
       rc = 1;
     }
   }
+  eng.SetFrontend(nullptr);  // the window goes first; a late background job must not wake it
   return rc;
 }

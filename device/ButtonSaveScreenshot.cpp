@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "ads/AdsController.h"
 #include "device/ToastMessage.h"
 #include "platform/bridge.h"
 #include "platform/capture.h"
@@ -12,19 +13,10 @@
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "shell/Extension.h"
-#include "shell/GlobalController.h"
 
 using namespace engine;
+using Velmora::Ads::AdsController;
 namespace fs = std::filesystem;
-
-namespace {
-void ShowBanner() {
-  if (auto* global = GlobalController::current.get()) global->ShowBanner();
-}
-void HideBanner() {
-  if (auto* global = GlobalController::current.get()) global->HideBanner();
-}
-}  // namespace
 
 void ButtonSaveScreenshot::Awake() {
   if (auto* button = GetComponent<Button>()) button->onClick.Add([this] { OnClick(); });
@@ -38,8 +30,8 @@ void ButtonSaveScreenshot::Update() {
 void ButtonSaveScreenshot::OnClick() {
   Debug::Log("ScreeShot to Android start.");
   // The top banner is asked for and at once every banner hidden: none is in the picture.
-  ShowBanner();
-  HideBanner();
+  AdsController::ShowBanner();
+  AdsController::HideBanner();
   StartCoroutine(CaptureScreen([this] { AfterCapture(); }));
   Debug::Log("ScreeShot to Android complite.");
 }
@@ -53,7 +45,7 @@ Routine ButtonSaveScreenshot::CaptureScreen(std::function<void()> continuation) 
 }
 
 void ButtonSaveScreenshot::AfterCapture() {
-  ShowBanner();
+  AdsController::ShowBanner();
   // A capture that produced no picture saves nothing (and spends no number).
   if (androidScreen.empty()) {
     Debug::LogError("Screenshot: the screen could not be read");

@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -41,6 +43,8 @@ size_t g_decodingBytes = 0;  // pictures being decoded now, already counted agai
 // again on every board: half again as long to open a board, a quarter of the boards a second.
 constexpr size_t kRecentBudget = 64u << 20;
 std::map<std::string, ClipRef> g_clips;
+std::atomic<float> g_drawScale{1};
+std::set<std::string, std::less<>> g_heldOnly;  // pictures the recent list leaves out
 // Folder listings: the assets do not change while the game runs, and every board lists the
 // same few folders again.
 std::map<std::string, std::vector<std::string>, std::less<>> g_lists;
@@ -58,6 +62,7 @@ bool Safe(std::string_view path) {
 }
 
 void Remember(const PictureRef& p) {
+  if (g_heldOnly.count(p->path)) return;
   auto it = std::find(g_recent.begin(), g_recent.end(), p);
   if (it != g_recent.end()) {  // used again: it moves to the front
     g_recent.splice(g_recent.begin(), g_recent, it);
@@ -129,7 +134,7 @@ void JpegQuiet(j_common_ptr, int) {}
 
 // Only locals that stay untouched after setjmp, so the jump back leaves them valid.
 Decoded DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out, Reservation* room,
-                   std::string* why) {
+                   std::string* why, float scale) {
   jpeg_decompress_struct c;
   JpegError err;
   c.err = jpeg_std_error(&err.mgr);
@@ -148,6 +153,12 @@ Decoded DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out, Reservat
     return Decoded::TooLarge;
   }
   c.out_color_space = JCS_EXT_RGBA;  // libjpeg-turbo writes the alpha byte itself
+  if (scale < 1) {  // decoded at the next eighth up: less to decode and to hold meanwhile
+    c.scale_num = static_cast<unsigned>(std::clamp(static_cast<int>(std::ceil(scale * 8)), 1, 8));
+    c.scale_denom = 8;
+    out.fileWidth = static_cast<int>(c.image_width);
+    out.fileHeight = static_cast<int>(c.image_height);
+  }
   jpeg_start_decompress(&c);
   out.width = static_cast<int>(c.output_width);
   out.height = static_cast<int>(c.output_height);
@@ -205,12 +216,12 @@ constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};  
 // background's would be 6 MB more at the moment the board loads.
 // Anything but a PNG or JPEG is left to SDL2_image (Failed, with no reason given).
 Decoded DecodeDirect(const std::vector<std::uint8_t>& bytes, Picture& out, Reservation* room,
-                     std::string* why) {
+                     std::string* why, float scale) {
   Decoded d = Decoded::Failed;
   if (bytes.size() > sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
     d = DecodePng(bytes.data(), bytes.size(), out, room, why);
   else if (bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-    d = DecodeJpeg(bytes.data(), bytes.size(), out, room, why);
+    d = DecodeJpeg(bytes.data(), bytes.size(), out, room, why, scale);
   if (d != Decoded::Ok) out = Picture{};
   return d;
 }
@@ -229,7 +240,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& file) {
   return bytes;
 }
 
-PictureRef FromSurface(SDL_Surface* s, std::string path, std::string* why) {
+std::shared_ptr<Picture> FromSurface(SDL_Surface* s, std::string path, std::string* why) {
   if (!s) {
     if (why) *why = IMG_GetError();
     return nullptr;
@@ -280,21 +291,151 @@ PictureRef FromSurface(SDL_Surface* s, std::string path, std::string* why) {
   SDL_FreeSurface(rgba);
   return pic;
 }
+// `p` resampled to tw × th by area: each new pixel the coverage-weighted mean of the pixels it
+// covers, colour weighted by alpha so clear pixels do not darken an outline. One output row at
+// a time, so no second full-size buffer.
+void ResampleArea(Picture& p, int tw, int th) {
+  const int sw = p.width, sh = p.height;
+  struct Tap {
+    int first = 0, count = 0;
+    float weight[8];  // a new pixel covers at most eight old ones each way (scale ≥ 1/7)
+  };
+  auto taps = [](int from, int to) {
+    std::vector<Tap> out(static_cast<size_t>(to));
+    const double k = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+      double a = i * k, b = std::min<double>(from, (i + 1) * k);
+      Tap& t = out[static_cast<size_t>(i)];
+      t.first = static_cast<int>(a);
+      for (int j = t.first; j < b && t.count < 8; ++j)
+        t.weight[t.count++] =
+            static_cast<float>((std::min<double>(j + 1, b) - std::max<double>(j, a)) / k);
+    }
+    return out;
+  };
+  const auto xs = taps(sw, tw), ys = taps(sh, th);
+  std::vector<std::uint8_t> out(static_cast<size_t>(tw) * th * 4);
+  // Each old row is resampled across once (alpha multiplied in), then added to the one or two
+  // new rows it falls in: a row shared by two new rows is kept from one to the next.
+  std::vector<float> line(static_cast<size_t>(sw) * 4), across(static_cast<size_t>(tw) * 4),
+      shared(across.size()), acc(across.size());
+  int sharedRow = -1;
+  auto resampleAcross = [&](int y, std::vector<float>& into) {
+    const std::uint8_t* src = p.rgba.data() + static_cast<size_t>(y) * sw * 4;
+    for (int x = 0; x < sw; ++x) {
+      const float a = src[x * 4 + 3];
+      line[x * 4] = src[x * 4] * a;
+      line[x * 4 + 1] = src[x * 4 + 1] * a;
+      line[x * 4 + 2] = src[x * 4 + 2] * a;
+      line[x * 4 + 3] = a;
+    }
+    for (int tx = 0; tx < tw; ++tx) {
+      const Tap& t = xs[static_cast<size_t>(tx)];
+      const float* l = &line[static_cast<size_t>(t.first) * 4];
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int j = 0; j < t.count; ++j, l += 4) {
+        const float w = t.weight[j];
+        r += w * l[0], g += w * l[1], b += w * l[2], a += w * l[3];
+      }
+      float* o = &into[static_cast<size_t>(tx) * 4];
+      o[0] = r, o[1] = g, o[2] = b, o[3] = a;
+    }
+  };
+  for (int ty = 0; ty < th; ++ty) {
+    std::fill(acc.begin(), acc.end(), 0.f);
+    const Tap& t = ys[static_cast<size_t>(ty)];
+    for (int k = 0; k < t.count; ++k) {
+      const int y = t.first + k;
+      const std::vector<float>* row = &shared;
+      if (y != sharedRow) {
+        const bool last = k == t.count - 1;  // the next new row may begin on it
+        resampleAcross(y, last ? shared : across);
+        if (last)
+          sharedRow = y;
+        else
+          row = &across;
+      }
+      const float w = t.weight[k];
+      for (size_t i = 0; i < acc.size(); ++i) acc[i] += w * (*row)[i];
+    }
+    std::uint8_t* dst = out.data() + static_cast<size_t>(ty) * tw * 4;
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f)); };
+    for (int tx = 0; tx < tw; ++tx, dst += 4) {
+      const float* o = &acc[static_cast<size_t>(tx) * 4];
+      const float a = o[3];
+      dst[3] = byte(a);
+      const float inv = a > 0 ? 1 / a : 0;
+      for (int c = 0; c < 3; ++c) dst[c] = byte(o[c] * inv);
+    }
+  }
+  p.rgba = std::move(out);
+  p.width = tw;
+  p.height = th;
+}
+
+// Keeps an asset picture at the draw scale: its pixels then cost what the window shows of it.
+void FitToScale(Picture& p, float scale) {
+  if (scale >= 1 || p.width <= 0 || p.height <= 0) return;
+  const int fw = p.layoutWidth(), fh = p.layoutHeight();
+  const int tw = std::max(1, static_cast<int>(std::lround(fw * scale)));
+  const int th = std::max(1, static_cast<int>(std::lround(fh * scale)));
+  if (tw < p.width && th < p.height && p.width <= 7 * tw && p.height <= 7 * th) {
+    ResampleArea(p, tw, th);
+    p.fileWidth = fw;
+    p.fileHeight = fh;
+  }
+}
+
+// SDL2_image allocates a picture at the size its header claims, so it is given only the other
+// formats with one header checked here first: BMP and WebP. The rest is refused: a GIF (after
+// a damaged frame SDL2_image reads on to any later one, whatever size it claims), a vector
+// drawing (drawn at any size it claims), and what has no header to check.
+Decoded OtherSize(const std::vector<std::uint8_t>& b, std::string* why) {
+  auto le = [&](size_t at, int n) {
+    std::uint64_t v = 0;
+    for (int k = n - 1; k >= 0; --k) v = (v << 8) | (at + k < b.size() ? b[at + k] : 0);
+    return v;
+  };
+  auto starts = [&](size_t at, const char* s) {
+    size_t n = std::strlen(s);
+    return b.size() >= at + n && std::memcmp(b.data() + at, s, n) == 0;
+  };
+  if (starts(0, "BM") && b.size() >= 26) {
+    if (le(14, 4) == 12) return Check(le(18, 2), le(20, 2), why);  // the old OS/2 header
+    std::int64_t h = static_cast<std::int32_t>(le(22, 4));
+    return Check(static_cast<std::uint32_t>(le(18, 4)), static_cast<std::uint64_t>(h < 0 ? -h : h),
+                 why);
+  }
+  if (starts(0, "RIFF") && starts(8, "WEBP")) {
+    if (starts(12, "VP8 ")) return Check(le(26, 2) & 0x3FFF, le(28, 2) & 0x3FFF, why);
+    if (starts(12, "VP8L")) {
+      std::uint64_t bits = le(21, 4);
+      return Check((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1, why);
+    }
+    if (starts(12, "VP8X")) return Check(le(24, 3) + 1, le(27, 3) + 1, why);
+  }
+  if (why && why->empty()) *why = "not a PNG, JPEG, BMP or WebP picture";
+  return Decoded::Failed;
+}
+
 // A picture from file bytes, or none with the reason in `why`. A PNG or JPEG that libpng or
 // libjpeg refuses goes on to SDL2_image (it reads some they do not), but never one over the
 // size cap; running out of memory on the way refuses the picture rather than ending the game.
-PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
-                  Reservation* room = nullptr, std::string* why = nullptr) {
+std::shared_ptr<Picture> Decode(const std::vector<std::uint8_t>& bytes, std::string path,
+                                Reservation* room = nullptr, std::string* why = nullptr) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
     if (why) *why = bytes.empty() ? "empty file" : "file too large";
     return nullptr;
   }
   std::shared_lock decoding(detail::DecodeMutex());
+  // Only the game's own pictures follow the window; decoded bytes stay as they came.
+  const float scale = path.empty() ? 1.f : g_drawScale.load();
   try {
     auto pic = std::make_shared<Picture>();
-    switch (DecodeDirect(bytes, *pic, room, why)) {
+    switch (DecodeDirect(bytes, *pic, room, why, scale)) {
       case Decoded::Ok:
         pic->path = std::move(path);
+        FitToScale(*pic, scale);
         return pic;
       case Decoded::TooLarge:
         return nullptr;
@@ -302,8 +443,11 @@ PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
         break;
     }
     pic.reset();
+    if (OtherSize(bytes, why) != Decoded::Ok) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return FromSurface(IMG_Load_RW(rw, 1), std::move(path), why);
+    auto surfaced = FromSurface(IMG_Load_RW(rw, 1), std::move(path), why);
+    if (surfaced) FitToScale(*surfaced, scale);
+    return surfaced;
   } catch (const std::bad_alloc&) {
     if (why) *why = "out of memory";
     return nullptr;
@@ -312,8 +456,10 @@ PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
 }  // namespace
 
 namespace {
-// Loads every path, those not yet decoded on several threads at once (leaving `spare` cores).
-std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare = 0);
+// Loads every path, those not yet decoded on several threads at once (leaving `spare` cores,
+// and at most `most` threads).
+std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare = 0,
+                                 size_t most = 8);
 std::thread g_background;
 }  // namespace
 
@@ -335,8 +481,13 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
   if (paths.empty()) return;  // all decoded: no thread to start, nothing to wait for
   WaitForPrefetch();
   detail::EnsureAudioOpen();
-  // One core stays free for the game's own frames.
-  g_background = std::thread([paths = std::move(paths)] { LoadMany(paths, 1); });
+  // One core stays free for the game's own frames. Two threads have the next board ready
+  // long before it is asked for, and each decoding thread holds a picture's full-size pixels
+  // meanwhile: more would only raise the memory peak.
+  g_background = std::thread([paths = std::move(paths)] {
+    LoadMany(paths, 1, 2);
+    SDL_TLSCleanup();
+  });
 }
 
 void Assets::WaitForPrefetch() {
@@ -357,6 +508,7 @@ void Assets::SetRoot(std::string root) {
   g_recentBytes = 0;
   g_clips.clear();
   g_lists.clear();
+  g_drawScale = 1;  // until a window says otherwise
 }
 
 const std::string& Assets::root() {
@@ -455,7 +607,7 @@ std::optional<std::pair<int, int>> HeaderSize(const std::string& file) {
 }
 
 // Loads every path, those not yet decoded on several threads at once; results in path order.
-std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare) {
+std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare, size_t most) {
   std::vector<PictureRef> out(paths.size());
   std::vector<size_t> todo;
   std::vector<char> cached(paths.size(), 1);
@@ -479,9 +631,15 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t s
     // Pictures decode into their own buffers, counted against the cache budget, so more
     // threads cost no memory beyond the pictures themselves.
     size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    size_t threads = std::min<size_t>({todo.size(), 8, std::max<size_t>(1, cores - spare)});
+    size_t threads = std::min<size_t>({todo.size(), most, std::max<size_t>(1, cores - spare)});
     std::vector<std::thread> workers;
-    for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+    // A picture SDL2_image refuses leaves its error text in the thread's own storage, which a
+    // plain thread exit never frees.
+    for (size_t i = 1; i < threads; ++i)
+      workers.emplace_back([&] {
+        work();
+        SDL_TLSCleanup();
+      });
     work();
     for (auto& w : workers) w.join();
   }
@@ -497,7 +655,7 @@ std::optional<std::pair<int, int>> Assets::PictureSize(std::string_view path) {
   {
     std::lock_guard lock(g_cacheMutex);
     if (auto it = g_pictures.find(key); it != g_pictures.end())
-      if (auto p = it->second.lock()) return std::make_pair(p->width, p->height);
+      if (auto p = it->second.lock()) return std::make_pair(p->layoutWidth(), p->layoutHeight());
   }
   std::string f = Resolve(key);
   if (f.empty()) {
@@ -506,7 +664,7 @@ std::optional<std::pair<int, int>> Assets::PictureSize(std::string_view path) {
   }
   if (auto size = HeaderSize(f); size && size->first > 0 && size->second > 0) return size;
   // Not a header we read: decoding tells.
-  if (auto p = LoadPicture(key)) return std::make_pair(p->width, p->height);
+  if (auto p = LoadPicture(key)) return std::make_pair(p->layoutWidth(), p->layoutHeight());
   return std::nullopt;
 }
 
@@ -545,6 +703,36 @@ std::vector<std::string> Assets::List(std::string_view folder) {
   return out;
 }
 
+std::vector<std::string> Assets::ListPictures(std::string_view folder) {
+  std::vector<std::string> out;
+  if (!Safe(folder)) {
+    Debug::LogError("Assets: refused path '" + std::string(folder) + "'");
+    return out;
+  }
+  std::string rel(folder);
+  while (!rel.empty() && rel.back() == '/') rel.pop_back();
+  const std::string key = "\x01pictures:" + rel;  // beside the plain listings in one cache
+  {
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_lists.find(key); it != g_lists.end()) return it->second;
+  }
+  std::error_code ec;
+  fs::path dir = fs::path(g_root) / rel;
+  for (auto& e : fs::directory_iterator(dir, ec)) {
+    std::string name = e.path().filename().string();
+    std::string ext = e.path().extension().string();
+    if (!e.is_regular_file(ec) || name.front() == '.') continue;
+    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg") continue;
+    std::string stem = e.path().stem().string();
+    out.push_back(rel.empty() ? stem : rel + "/" + stem);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  std::lock_guard lock(g_cacheMutex);
+  g_lists[key] = out;
+  return out;
+}
+
 std::vector<PictureRef> Assets::LoadAllPictures(std::string_view folder) {
   std::vector<PictureRef> out;
   for (auto& pic : LoadMany(List(folder)))
@@ -568,6 +756,104 @@ ClipRef Assets::LoadClip(std::string_view path) {
   std::lock_guard lock(g_cacheMutex);
   g_clips[key] = clip;
   return clip;
+}
+
+void Assets::KeepOnlyWhileHeld(std::string_view path) {
+  std::lock_guard lock(g_cacheMutex);
+  g_heldOnly.emplace(path);
+  for (auto it = g_recent.begin(); it != g_recent.end(); ++it)
+    if ((*it)->path == path) {
+      g_recentBytes -= (*it)->rgba.size();
+      g_recent.erase(it);
+      break;
+    }
+}
+
+namespace {
+// With g_cacheMutex held: `p` takes `rgba` (and the sizes decoded with it), the recent list's
+// count following.
+void SwapPixels(const PictureRef& live, Picture& fresh) {
+  // Every picture is made as a plain Picture and only handed out as const.
+  auto& p = const_cast<Picture&>(*live);
+  const bool recent = std::find(g_recent.begin(), g_recent.end(), live) != g_recent.end();
+  if (recent) g_recentBytes -= p.rgba.size();
+  p.rgba.swap(fresh.rgba);
+  p.width = fresh.width;
+  p.height = fresh.height;
+  p.fileWidth = fresh.fileWidth;
+  p.fileHeight = fresh.fileHeight;
+  if (recent) g_recentBytes += p.rgba.size();
+}
+}  // namespace
+
+float Assets::drawScale() {
+  return g_drawScale.load();
+}
+
+void Assets::SetDrawScale(float scale) {
+  scale = std::clamp(scale, 0.05f, 1.f);
+  const float was = g_drawScale.exchange(scale);
+  if (scale <= was) return;  // pictures already kept keep their sharper pixels
+  // Every live picture kept with fewer pixels than the new scale wants is decoded again and
+  // takes the new pixels in place, so whoever holds it draws it sharper from the next frame.
+  WaitForPrefetch();
+  std::vector<PictureRef> live;
+  {
+    std::lock_guard lock(g_cacheMutex);
+    for (auto& [key, weak] : g_pictures)
+      if (auto p = weak.lock())
+        if (p->fileWidth > 0 && p->width < std::lround(p->fileWidth * scale)) live.push_back(p);
+  }
+  std::vector<std::string> paths;
+  for (auto& p : live) paths.push_back(p->path);
+  std::vector<std::shared_ptr<Picture>> fresh(live.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < live.size();) {
+      fresh[i] = Decode(ReadFile(Resolve(paths[i])), paths[i]);
+    }
+  };
+  std::vector<std::thread> workers;
+  size_t threads =
+      std::min<size_t>({live.size(), 8, std::max(1u, std::thread::hardware_concurrency())});
+  for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+  work();
+  for (auto& w : workers) w.join();
+  std::lock_guard lock(g_cacheMutex);
+  for (size_t i = 0; i < live.size(); ++i)
+    if (fresh[i]) SwapPixels(live[i], *fresh[i]);
+}
+
+bool Assets::ReleasePixels(const PictureRef& picture) {
+  if (!picture || picture->path.empty()) return false;
+  std::lock_guard lock(g_cacheMutex);
+  Picture none;
+  none.width = picture->width;
+  none.height = picture->height;
+  none.fileWidth = picture->fileWidth;
+  none.fileHeight = picture->fileHeight;
+  SwapPixels(picture, none);
+  return true;
+}
+
+bool Assets::RestorePixels(const PictureRef& picture) {
+  if (!picture) return false;
+  if (!picture->rgba.empty()) return true;
+  if (picture->path.empty()) return false;
+  auto fresh = Decode(ReadFile(Resolve(picture->path)), picture->path);
+  if (!fresh) {
+    Debug::LogError("Assets: cannot decode '" + picture->path + "' again");
+    return false;
+  }
+  Picture& pixels = *fresh;
+  if (pixels.layoutWidth() != picture->layoutWidth() ||
+      pixels.layoutHeight() != picture->layoutHeight()) {
+    Debug::LogError("Assets: '" + picture->path + "' changed on disk");
+    return false;
+  }
+  std::lock_guard lock(g_cacheMutex);
+  SwapPixels(picture, pixels);
+  return true;
 }
 
 PictureRef Assets::DecodePicture(const std::vector<std::uint8_t>& bytes) {

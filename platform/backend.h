@@ -36,6 +36,8 @@ class Renderer {
   virtual void DrawText(const Text& label, const Rect& screen, float scale) = 0;
   virtual void DrawPicture(const Picture& picture, const Rect& screen, Color tint) = 0;
   virtual void DrawRect(const Rect& screen, Color color) = 0;
+  /// Draws from here on only inside `screen` (window pixels); nullptr lifts the limit.
+  virtual void SetClip(const Rect* /*screen*/) {}
   virtual void DrawLabel(const Rect& screen, std::string_view text, int size, Color color) = 0;
   virtual void Present() = 0;
   /// The pixels of the last drawn frame, or nothing if this renderer keeps none.

@@ -58,6 +58,7 @@ int Engine::KindsOf(const Component& c) {
   if (dynamic_cast<const IEndDragHandler*>(p)) k |= kEndDrag;
   if (dynamic_cast<const IPointerEnterHandler*>(p)) k |= kPointerEnter;
   if (dynamic_cast<const IPointerExitHandler*>(p)) k |= kPointerExit;
+  if (dynamic_cast<const Canvas*>(p)) k |= kCanvas;
   known.push_back({type, k});
   c.kinds_ = k;
   return k;
@@ -350,16 +351,24 @@ void Engine::CollectComponents() {
   if (walkVersion_ == treeVersion_) return;  // nothing was added, moved or removed
   walkVersion_ = treeVersion_;
   walk_.clear();
+  bool sorted = false;  // some subtree has a sorting order of its own
   struct Add {
     std::vector<WalkEntry>& out;
-    void operator()(GameObject& go) const {
+    bool& sorted;
+    void operator()(GameObject& go, int order) const {
       if (!go.activeSelf() || go.destroyed()) return;
-      for (auto& c : go.components()) out.push_back({c.get()});
-      for (size_t i = 0; i < go.childCount(); ++i) (*this)(*go.child(i));
+      for (auto& c : go.components())
+        if (KindsOf(*c) & kCanvas)
+          if (auto* canvas = static_cast<Canvas*>(c.get()); canvas->overrideSorting) {
+            order = canvas->sortingOrder;
+            sorted = true;
+          }
+      for (auto& c : go.components()) out.push_back({c.get(), order});
+      for (size_t i = 0; i < go.childCount(); ++i) (*this)(*go.child(i), order);
     }
-  } add{walk_};
+  } add{walk_, sorted};
   for (Scene* s : {active_, &persistent_})
-    for (size_t i = 0; i < s->roots.size(); ++i) add(*s->roots[i]);
+    for (size_t i = 0; i < s->roots.size(); ++i) add(*s->roots[i], 0);
   // The kinds the frame looks for every frame, sorted out once per tree change.
   colliderAt_.clear();
   pointerAt_.clear();
@@ -378,6 +387,10 @@ void Engine::CollectComponents() {
     else if (kinds & kText)
       drawableAt_.push_back({i, true});
   }
+  if (sorted)
+    std::stable_sort(drawableAt_.begin(), drawableAt_.end(), [this](auto& a, auto& b) {
+      return walk_[a.first].sortingOrder < walk_[b.first].sortingOrder;
+    });
 }
 
 void Engine::RunFixedSteps() {
@@ -552,12 +565,23 @@ Rect Engine::ScreenRectOf(const GameObject& go) const {
 }
 
 namespace {
+// A card slid out of a scroller's view is not there for the finger either.
+bool InsideMasks(const GameObject& go, Vec2 screen) {
+  for (const GameObject* up = go.parent(); up; up = up->parent()) {
+    auto* mask = up->GetComponent<RectMask2D>();
+    if (mask && mask->enabled() && up->hasRect &&
+        !Camera::WorldToScreenRect(up->worldRect()).Contains(screen))
+      return false;
+  }
+  return true;
+}
+
 // Whether one pointer target is under the point.
 bool TakesPointer(const Component& c, Vec2 screen, Vec2 world) {
   const GameObject& go = c.gameObject();
   if (Engine::KindsOf(c) & Engine::kGraphic)
     return static_cast<const Graphic&>(c).raycastTarget && go.hasRect &&
-           Camera::WorldToScreenRect(go.worldRect()).Contains(screen);
+           Camera::WorldToScreenRect(go.worldRect()).Contains(screen) && InsideMasks(go, screen);
   // Trigger regions (a removal area around the board) never swallow touches.
   auto& col = static_cast<const Collider2D&>(c);
   return !col.isTrigger && col.WorldBounds().Contains(world);
@@ -718,8 +742,8 @@ void Engine::CheckTriggers() {
   }
   for (auto& [t, o] : overlaps_) {
     if (!t || !o) continue;
-    bool still =
-        std::any_of(now.begin(), now.end(), [&](auto& q) { return q.first == t && q.second == o; });
+    bool still = std::any_of(now.begin(), now.end(),
+                             [&t = t, &o = o](auto& q) { return q.first == t && q.second == o; });
     if (still) continue;
     auto* tc = static_cast<Collider2D*>(t.get());
     auto* oc = static_cast<Collider2D*>(o.get());
@@ -765,6 +789,11 @@ struct Signature {
 }  // namespace
 
 namespace {
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
 Rect Union(const Rect& a, const Rect& b) {
   float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
@@ -835,6 +864,21 @@ void Engine::Draw() {
       float overhang = txt->fontSize * textScale * std::fabs(go.lossyScale().y) * 0.6f + 2;
       items_.push_back({c, screen, Reach(screen, 0, overhang), sig.h, true});
     }
+    DrawItem& item = items_.back();
+    for (GameObject* up = go.parent(); up; up = up->parent()) {
+      auto* mask = up->GetComponent<RectMask2D>();
+      if (!mask || !mask->enabled() || !up->hasRect) continue;
+      Rect m = ScreenRectOf(*up);
+      if (item.masked) m = Intersect(m, item.clip);
+      item.masked = true;
+      item.clip = m;
+    }
+    if (item.masked) {
+      item.reach = Intersect(item.reach, item.clip);
+      Signature clipped{item.hash};
+      clipped.Add(item.clip);
+      item.hash = clipped.h;
+    }
   }
   Signature frame;
   frame.Add(r.width());
@@ -857,20 +901,26 @@ void Engine::Draw() {
   lastGuiEmpty_ = gui_.empty();
 
   // Where this frame differs from the last: drawables that moved, changed, came or went.
-  std::vector<Rect> dirty;
+  std::vector<Rect>& dirty = dirty_;
+  dirty.clear();
   bool full = !canKeep;
   if (!full) {
-    std::unordered_map<const Component*, std::pair<size_t, const DrawItem*>> before;
-    for (size_t i = 0; i < shown_.size(); ++i) before[shown_[i].c] = {i, &shown_[i]};
+    auto& before = before_;
+    before.clear();
+    for (size_t i = 0; i < shown_.size(); ++i) before.emplace_back(shown_[i].c, i);
+    std::sort(before.begin(), before.end());
+    kept_.assign(shown_.size(), 0);
     size_t lastIndex = 0;
     bool any = false;
     for (auto& it : items_) {
-      auto found = before.find(it.c);
-      if (found == before.end()) {
+      auto found = std::lower_bound(before.begin(), before.end(),
+                                    std::pair<const Component*, size_t>{it.c, 0});
+      if (found == before.end() || found->first != it.c) {
         dirty.push_back(it.reach);
         continue;
       }
-      auto [index, old] = found->second;
+      const size_t index = found->second;
+      const DrawItem* old = &shown_[index];
       if (any && index < lastIndex) {
         full = true;  // the drawing order changed
         break;
@@ -881,9 +931,10 @@ void Engine::Draw() {
         dirty.push_back(old->reach);
         dirty.push_back(it.reach);
       }
-      before.erase(found);
+      kept_[index] = 1;
     }
-    for (auto& [c, entry] : before) dirty.push_back(entry.second->reach);
+    for (size_t i = 0; i < shown_.size(); ++i)
+      if (!kept_[i]) dirty.push_back(shown_[i].reach);  // gone from the screen
   }
   // A few merged regions, or the whole screen when they would cover most of it anyway.
   if (!full) {
@@ -919,6 +970,7 @@ void Engine::Draw() {
   const Color clear{0.55f, 0.78f, 0.95f, 1};
   auto drawItem = [&](const DrawItem& it) {
     GameObject& go = it.c->gameObject();
+    r.SetClip(it.masked ? &it.clip : nullptr);
     if (it.text) {
       r.DrawText(*static_cast<Text*>(it.c), it.screen, textScale * std::fabs(go.lossyScale().y));
       return;
@@ -927,7 +979,11 @@ void Engine::Draw() {
     // An image fitted to a picture, or drawn as its shape, shows nothing while it has none (a
     // picture missing from the assets leaves a gap, not a white box); any other is a panel of
     // its colour.
-    if (img->picture)
+    if (img->type == ImageType::Sliced && img->picture && !img->silhouette) {
+      // Nine plain pictures, so every renderer draws a sliced panel the same way.
+      for (auto& piece : img->Slices(it.screen, textScale * std::fabs(go.lossyScale().y)))
+        r.DrawPicture(*piece.picture, piece.screen, img->color);
+    } else if (img->picture)
       r.DrawImage(*img, it.screen, go.worldRotation());
     else if (!img->silhouette && !img->preserveAspect)
       r.DrawRect(it.screen, img->color);
@@ -940,10 +996,10 @@ void Engine::Draw() {
       if (it.text) continue;
       auto* img = static_cast<Image*>(it.c);
       const Rect& s = it.screen;
-      if (img->picture && !img->silhouette && !img->material && !img->preserveAspect &&
-          img->color.a >= 1 && it.c->gameObject().worldRotation() == 0 && s.x <= area.x &&
-          s.y <= area.y && s.x + s.w >= area.x + area.w && s.y + s.h >= area.y + area.h &&
-          r.IsOpaque(img->picture))
+      if (!it.masked && img->picture && !img->silhouette && !img->material &&
+          !img->preserveAspect && img->color.a >= 1 && it.c->gameObject().worldRotation() == 0 &&
+          s.x <= area.x && s.y <= area.y && s.x + s.w >= area.x + area.w &&
+          s.y + s.h >= area.y + area.h && r.IsOpaque(img->picture))
         return i;
     }
     return 0;
@@ -951,6 +1007,7 @@ void Engine::Draw() {
   bool partial = !full && !dirty.empty();
   if (partial) {
     for (auto& d : dirty) {
+      r.SetClip(nullptr);
       if (!r.BeginRegion(clear, d)) {
         partial = false;
         break;
@@ -959,12 +1016,12 @@ void Engine::Draw() {
         if (items_[i].reach.Overlaps(d)) drawItem(items_[i]);
     }
   }
+  r.SetClip(nullptr);
   if (!partial) {
     r.Begin(clear);
-    const Rect canvas =
-        Camera::WorldToScreenRect({-Camera::kReferenceWidth / 2, -Camera::kReferenceHeight / 2,
-                                   Camera::kReferenceWidth, Camera::kReferenceHeight});
+    const Rect canvas{0, 0, static_cast<float>(r.width()), static_cast<float>(r.height())};
     for (size_t i = firstShown(canvas); i < items_.size(); ++i) drawItem(items_[i]);
+    r.SetClip(nullptr);
     for (auto& g : gui_) {
       switch (g.kind) {
         case GuiCommand::Texture:
@@ -1115,6 +1172,13 @@ Vec2 Camera::WorldToScreenPoint(Vec3 w) {
   return {v.ox + (w.x + kReferenceWidth / 2) * v.scale,
           v.oy + (kReferenceHeight / 2 - w.y) * v.scale};
 }
+Rect Camera::ScreenWorldRect() {
+  View v = CurrentView();
+  float w = static_cast<float>(Screen::width()) / v.scale,
+        h = static_cast<float>(Screen::height()) / v.scale;
+  return {-w / 2, -h / 2, w, h};
+}
+
 Rect Camera::WorldToScreenRect(const Rect& r) {
   Vec2 tl = WorldToScreenPoint({r.x, r.y + r.h, 0});
   View v = CurrentView();

@@ -71,14 +71,17 @@ class Input {
   static int touchCount();
 };
 
-/// The main camera: the 1920 × 1080 reference canvas, letterboxed into the window. World units
-/// are reference pixels, origin at the centre, y up.
+/// The main camera: the 1920 × 1080 reference canvas, as large as fits, centred in the window.
+/// World units are reference pixels, origin at the centre, y up. A window of another shape
+/// shows more world beside (or above and below) the canvas; backgrounds cover it (CoverScreen).
 class Camera {
  public:
   static Vec3 ScreenToWorldPoint(Vec2 screen);
   static Vec2 WorldToScreenPoint(Vec3 world);
   /// A world rectangle as window pixels (x, y top-left, w, h).
   static Rect WorldToScreenRect(const Rect& world);
+  /// The whole window in world units (x, y bottom-left): the canvas and the room around it.
+  static Rect ScreenWorldRect();
   static constexpr float kReferenceWidth = 1920, kReferenceHeight = 1080;
 };
 

@@ -18,10 +18,10 @@ namespace engine {
 struct PlistValue {
   enum class Type { String, Integer, Real, Bool, Data, Date, Dict, Array, Other };
   Type type = Type::Other;
-  std::string string;        // String; the bytes of Data
-  std::int64_t integer = 0;  // Integer
-  double real = 0;           // Real
-  bool boolean = false;      // Bool
+  std::string string;                                    // String; the bytes of Data
+  std::int64_t integer = 0;                              // Integer
+  double real = 0;                                       // Real
+  bool boolean = false;                                  // Bool
   std::vector<std::pair<std::string, PlistValue>> dict;  // Dict, in document order
   std::vector<PlistValue> array;                         // Array
 

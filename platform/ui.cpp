@@ -10,11 +10,92 @@ namespace engine {
 
 void Image::SetNativeSize() {
   if (picture)
-    gameObject().SetSize({static_cast<float>(picture->width), static_cast<float>(picture->height)});
+    gameObject().SetSize(
+        {static_cast<float>(picture->layoutWidth()), static_cast<float>(picture->layoutHeight())});
+}
+
+namespace {
+// A rectangle of a picture's pixels as a picture of its own.
+PictureRef Cut(const Picture& p, int x, int y, int w, int h) {
+  auto out = std::make_shared<Picture>();
+  out->width = w;
+  out->height = h;
+  out->path = p.path;
+  out->rgba.resize(static_cast<size_t>(w) * h * 4);
+  for (int row = 0; row < h; ++row)
+    std::copy_n(p.rgba.data() + (static_cast<size_t>(y + row) * p.width + x) * 4,
+                static_cast<size_t>(w) * 4, out->rgba.data() + static_cast<size_t>(row) * w * 4);
+  return out;
+}
+
+bool Same(const Border& a, const Border& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+}  // namespace
+
+std::vector<Image::Slice> Image::Slices(const Rect& screen, float scale) const {
+  std::vector<Slice> out;
+  if (!picture || picture->width <= 0 || picture->height <= 0 ||
+      picture->rgba.size() < static_cast<size_t>(picture->width) * picture->height * 4)
+    return out;
+  const Picture& p = *picture;
+  // Edges in picture pixels, never more than the picture holds.
+  auto edge = [](float v, int limit) {
+    return std::clamp(static_cast<int>(std::lround(v)), 0, limit);
+  };
+  int l = edge(border.left, p.width), r = edge(border.right, p.width - l);
+  int t = edge(border.top, p.height), b = edge(border.bottom, p.height - t);
+  const int xs[4] = {0, l, p.width - r, p.width}, ys[4] = {0, t, p.height - b, p.height};
+  if (slicedFrom_ != picture || !Same(slicedBorder_, border)) {
+    pieces_.assign(9, nullptr);
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col) {
+        int w = xs[col + 1] - xs[col], h = ys[row + 1] - ys[row];
+        if (w > 0 && h > 0) pieces_[row * 3 + col] = Cut(p, xs[col], ys[row], w, h);
+      }
+    slicedFrom_ = picture;
+    slicedBorder_ = border;
+  }
+  // Corners at their own size, shrunk together when the rectangle cannot hold two.
+  float kx = std::min(1.f, l + r > 0 ? screen.w / ((l + r) * scale) : 1.f);
+  float ky = std::min(1.f, t + b > 0 ? screen.h / ((t + b) * scale) : 1.f);
+  float k = std::min(kx, ky) * scale;
+  // Whole pixels, so neighbouring pieces meet without a seam or an overlap.
+  const float sx[4] = {std::round(screen.x), std::round(screen.x + l * k),
+                       std::round(screen.x + screen.w - r * k), std::round(screen.x + screen.w)};
+  const float sy[4] = {std::round(screen.y), std::round(screen.y + t * k),
+                       std::round(screen.y + screen.h - b * k), std::round(screen.y + screen.h)};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const PictureRef& piece = pieces_[row * 3 + col];
+      Rect at{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+      if (piece && at.w > 0 && at.h > 0) out.push_back({piece, at});
+    }
+  return out;
 }
 
 std::vector<CharBox> LayoutText(const Text& label) {
   return Engine::current().renderer().Layout(label);
+}
+
+// ---------------------------------------------------------------- CoverScreen
+
+void CoverScreen::Fit() {
+  GameObject& go = gameObject();
+  Rect world = Camera::ScreenWorldRect();
+  Vec3 scale = go.lossyScale();
+  float w = world.w / std::max(1e-6f, std::fabs(scale.x));
+  float h = world.h / std::max(1e-6f, std::fabs(scale.y));
+  auto* image = GetComponent<Image>();
+  if (keepAspect && image && image->picture && image->picture->width > 0 &&
+      image->picture->height > 0) {
+    float aspect = static_cast<float>(image->picture->width) / image->picture->height;
+    if (w / h > aspect)
+      h = w / aspect;
+    else
+      w = h * aspect;
+  }
+  if (go.size().x != w || go.size().y != h) go.SetSize({w, h});
 }
 
 // ---------------------------------------------------------------- Button

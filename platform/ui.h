@@ -29,15 +29,66 @@ struct Material {
   std::string shader;  // "" plain; "Silhouette" fills the picture's shape with the colour
 };
 
+/// How an image fills its rectangle.
+enum class ImageType {
+  Simple,  // the whole picture stretched (or fitted, with preserveAspect)
+  Sliced,  // nine-slice: corners kept, edges stretched along, the middle both ways
+};
+
+/// Widths of a sliced picture's edges, in the picture's own pixels.
+struct Border {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 class Image : public Graphic {
  public:
   PictureRef picture;
+  /// Sliced panels keep crisp, round corners at any size:
+  ///   image.type = ImageType::Sliced;
+  ///   image.border = {64, 64, 64, 64};   // the panel picture's rounded rim
+  /// A corner shows at its own size in reference pixels (smaller only when the rectangle is
+  /// too small for two). Sliced images are drawn unrotated and unmirrored.
+  ImageType type = ImageType::Simple;
+  Border border;
   /// Draw the picture's shape in one flat colour (the image's colour), not the picture.
   bool silhouette = false;
   std::shared_ptr<Material> material;
   bool preserveAspect = false;
   /// Sizes the object's rectangle to the picture's pixels.
   void SetNativeSize();
+
+  /// One of the nine pieces of a sliced image and where it goes on the screen.
+  struct Slice {
+    PictureRef picture;
+    Rect screen;
+  };
+  /// The pieces for a rectangle of window pixels; `scale` is window pixels per picture pixel.
+  /// Empty pieces (an edge of width 0) are left out.
+  std::vector<Slice> Slices(const Rect& screen, float scale) const;
+
+ private:
+  // The nine pieces cut from `picture`, made on the first draw and kept while it stays.
+  mutable PictureRef slicedFrom_;
+  mutable Border slicedBorder_;
+  mutable std::vector<PictureRef> pieces_;
+};
+
+/// Its object's children are drawn, and take taps, only inside its rectangle (a scroller's
+/// cards stop at the scroller's edges).
+class RectMask2D : public Component {};
+
+/// Stretches its object over the whole window, so a background or a shade leaves no bar on a
+/// screen of another shape than the reference canvas (a 4:3 tablet, a 20:9 phone). With
+/// keepAspect the object's picture keeps its proportions and what sticks out is cut off, evenly
+/// on both sides. The object should sit at the centre of the canvas.
+///
+///   background.AddComponent<CoverScreen>();   // on an Image of a 1920 × 1080 picture
+class CoverScreen : public Component {
+ public:
+  bool keepAspect = true;
+  void Awake() override { Fit(); }
+  void Update() override { Fit(); }  // the window may change shape at any time (F11)
+  void Fit();
 };
 
 enum class TextAnchor {
@@ -87,6 +138,20 @@ class Button : public Component,
  private:
   bool pressed_ = false;
   Vec3 restScale_;
+};
+
+/// A subtree drawn in an order of its own: with `overrideSorting` set, every drawable under
+/// this object is drawn after all drawables of a lower `sortingOrder` (the rest of the scene
+/// is at 0), whatever its place in the hierarchy. Drawing only: pointers still meet objects in
+/// hierarchy order.
+///
+///   auto& front = effect.AddComponent<Canvas>();
+///   front.overrideSorting = true;
+///   front.sortingOrder = 1;
+class Canvas : public Component {
+ public:
+  bool overrideSorting = false;
+  int sortingOrder = 0;
 };
 
 /// Lays its children out left to right, sizes its own rectangle to hold them.

@@ -8,10 +8,13 @@
 #include <set>
 #include <sstream>
 
+#include "platform/per_run.h"
+
 namespace engine {
 
 namespace {
 std::atomic<bool> g_offline{false};
+PerRun<std::optional<NetworkReachability>> g_simulated;
 
 // The interfaces the kernel has a route through (IPv4 and IPv6 tables).
 std::set<std::string> RoutedInterfaces() {
@@ -61,6 +64,7 @@ bool Network::IsLoopback(std::string_view url) {
 
 NetworkReachability Network::internetReachability() {
   if (offline()) return NetworkReachability::NotReachable;
+  if (auto& s = *g_simulated) return *s;
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
   std::set<std::string> up;
@@ -88,6 +92,9 @@ void Network::SetOffline(bool off) {
 }
 bool Network::offline() {
   return g_offline;
+}
+void Network::Simulate(std::optional<NetworkReachability> r) {
+  *g_simulated = r;
 }
 
 namespace {

@@ -62,7 +62,11 @@ class WebRequest {
   explicit WebRequest(std::string u) : url(std::move(u)) {}
 };
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 class Network {
  public:
@@ -76,9 +80,42 @@ class Network {
   /// requests to hosts fail at once.
   static void SetOffline(bool offline);
   static bool offline();
+  /// Makes internetReachability answer `r` for the rest of the run (nothing: ask the system
+  /// again). Meant for tests.
+  static void Simulate(std::optional<NetworkReachability> r);
   /// Whether the URL is http(s) to this machine.
   static bool IsLoopback(std::string_view url);
 };
+
+/// Work too slow for the game thread (parsing a download, decoding its pictures): `work` runs on
+/// a thread of its own, then `result` is stored and `done` fires on the game thread. At shutdown
+/// the result of unfinished work is dropped.
+///
+///   auto parse = RunInBackground<Feed>([body] { return Feed::Parse(body); });
+///   co_await parse->done;
+template <class T>
+struct BackgroundTask {
+  Signal done;
+  std::optional<T> result;
+};
+
+namespace detail {
+/// Runs `work` on a thread of its own and posts the job it returns to the game thread.
+void StartWorker(std::function<std::function<void()>()> work);
+}  // namespace detail
+
+template <class T>
+std::shared_ptr<BackgroundTask<T>> RunInBackground(std::function<T()> work) {
+  auto task = std::make_shared<BackgroundTask<T>>();
+  detail::StartWorker([task, work = std::move(work)]() -> std::function<void()> {
+    auto result = std::make_shared<T>(work());
+    return [task, result] {
+      task->result = std::move(*result);
+      task->done.Fire();
+    };
+  });
+  return task;
+}
 
 class Base64 {
  public:

@@ -49,7 +49,8 @@ Routine BalloonGenerator::GenerateBalloons() {
       const PictureRef& picture =
           balloonsImages[Random::Range(0, static_cast<int>(balloonsImages.size()))];
       if (auto* image = balloon.GetComponent<Image>()) image->picture = picture;
-      balloon.SetSize({static_cast<float>(picture->width), static_cast<float>(picture->height)});
+      balloon.SetSize({static_cast<float>(picture->layoutWidth()),
+                       static_cast<float>(picture->layoutHeight())});
     }
 
     Vec2 size = gameObject().size();

@@ -115,7 +115,8 @@ void ItemController::SetItemImage(const PictureRef& picture) {
   if (!image) return;
   image->picture = picture;
   image->SetNativeSize();
-  float w = static_cast<float>(picture->width), h = static_cast<float>(picture->height);
+  float w = static_cast<float>(picture->layoutWidth()),
+        h = static_cast<float>(picture->layoutHeight());
   float width = 313, height = 246.4f;
   if (auto* game = GameController::current.get()) {
     width = game->itemsWidth;

@@ -1,9 +1,16 @@
+#include "ads/AdsController.h"
+#include "ads/OrderActionController.h"
+#include "ads/ProjectPlugisnsParametersController.h"
 #include "device/Logger.h"
+#include "device/TestWindow.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/jobs.h"
 #include "platform/scene.h"
+#include "platform/templates.h"
 #include "platform/ui.h"
+#include "promo/MoreGamesController.h"
+#include "scenes/house_ads_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CheckValidShader.h"
 #include "shell/Culture.h"
@@ -13,6 +20,7 @@
 #include "shell/MusicSoundController.h"
 
 using namespace engine;
+using Velmora::OrderAction::OrderActionController;
 
 void BuildLoaderScene() {
   auto& canvas = GameObject::Create("Canvas");
@@ -22,6 +30,7 @@ void BuildLoaderScene() {
   background.SetSize({1920, 1080});
   background.AddComponent<Image>().color = {0.55f, 0.78f, 0.95f, 1};
   background.AddComponent<CheckValidShader>();
+  background.AddComponent<CoverScreen>();
 
   // Lives for the whole run: the text table, the asset roots, the music and the effects.
   auto& global = GameObject::Create("GlobalController");
@@ -41,6 +50,14 @@ void BuildLoaderScene() {
   sound.currentMusicController = &music;
   sound.currentSoundController = &effects;
 
+  // Made after the global controller, before the mediation starts: the ids it replaces are
+  // the ones the networks start with.
+  auto& parameters = GameObject::Create("ProjectPlugisnsParameters");
+  parameters.AddComponent<ProjectPlugisnsParametersController>()
+      .projectPlugisnsParametersJSONFilePath = "Configs/ProjectParameters";
+  // The start-up steps of the ad SDKs, one after another (none registers one in this build).
+  GameObject::Create("OrderAction").AddComponent<OrderActionController>();
+
   auto& loader = GameObject::Create("Loader");
   loader.AddComponent<Loader>();
   // The effects decode now, once (a few kilobytes each): later presses play at once and no
@@ -49,8 +66,13 @@ void BuildLoaderScene() {
   for (auto& clip : Assets::List("Sounds")) Assets::LoadClip(clip);
   Assets::PrefetchInBackground({"Textures/UI", "Textures/MenuButtons"});
 
+  Templates::Register(HouseInterstitialTemplate());
+
   // Run once, right after this first scene's objects exist.
+  RuntimeHooks::AfterSceneLoad(Velmora::Ads::AdsController::Init);
+  RuntimeHooks::AfterSceneLoad(MoreGames::MoreGamesController::Init);
   RuntimeHooks::AfterSceneLoad(Culture::Ini);
   RuntimeHooks::AfterSceneLoad(ExtensionTarlo::OnRuntimeMethodLoad);
+  RuntimeHooks::AfterSceneLoad(TestWindow::Ini);
   RuntimeHooks::AfterSceneLoad(Velmora::DebugTools::Logger::Ini);
 }

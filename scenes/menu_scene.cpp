@@ -1,6 +1,12 @@
+#include <nlohmann/json.hpp>
+
+#include "ads/ShowBannerCntr.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "promo/MoreGamesButton.h"
+#include "promo/MoreGamesLoop.h"
 #include "scenes/menu_templates.h"
+#include "scenes/house_ads_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CalculatorController.h"
 #include "shell/ExitWindow.h"
@@ -11,6 +17,7 @@
 
 using namespace engine;
 using namespace menu;
+using namespace MoreGames;
 
 namespace {
 
@@ -18,14 +25,16 @@ void PickSound() {
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
 }
 
-// Big cards, three in view, the chosen one in the middle; every arrow step moves one card.
-constexpr float kViewWidth = 1560, kCardWidth = 600, kCardSpacing = 60;
+// Three whole cards in view, the chosen one in the middle; every arrow step moves one card.
+// The arrows stand beside the view, never over a card.
+constexpr float kViewWidth = 1600, kCardWidth = 500, kCardSpacing = 50;
 
 GameObject& BuildScroller(GameObject& canvas) {
-  auto& view = Panel("PackScroller", &canvas, {kViewWidth, 520}, {0, 0, 0});
+  auto& view = Panel("PackScroller", &canvas, {kViewWidth, 440}, {0, -20, 0});
   auto& hit = view.AddComponent<Image>();  // drags between the cards still scroll
   hit.color = {1, 1, 1, 0};
-  auto& content = Panel("Content", &view, {0, 520});
+  view.AddComponent<RectMask2D>();  // cards sliding past the edge are cut off there
+  auto& content = Panel("Content", &view, {0, 440});
   auto& layout = content.AddComponent<HorizontalLayoutGroup>();
   layout.spacing = kCardSpacing;
   layout.paddingLeft = layout.paddingRight = (kViewWidth - kCardWidth) / 2;
@@ -36,56 +45,98 @@ GameObject& BuildScroller(GameObject& canvas) {
   scroller.menuButtonPrefab = PackButtonTemplate();
   scroller.gamesButtonsParamsPath = "Configs/PacksList";
   scroller.menuButtonsImagesPath = "Textures/MenuButtons";
+  scroller.firstStep = 1;  // the first three packs fill the first view
 
   auto& left =
-      PictureButton("LeftArrow", &canvas, {190, 190}, {-845, 0, 0}, "Textures/UI/ArrowLeft");
+      PictureButton("LeftArrow", &canvas, {140, 140}, {-885, -20, 0}, "Textures/UI/ArrowLeft");
   left.onClick.Add([&scroller] { scroller.Scroll(-1); });
   auto& right =
-      PictureButton("RightArrow", &canvas, {190, 190}, {845, 0, 0}, "Textures/UI/ArrowRight");
+      PictureButton("RightArrow", &canvas, {140, 140}, {885, -20, 0}, "Textures/UI/ArrowRight");
   right.onClick.Add([&scroller] { scroller.Scroll(1); });
   scroller.LeftArrowButton = &left.gameObject();
   scroller.RightArrowButton = &right.gameObject();
   return view;
 }
 
+// The maker's page of games, the fallback of the more-games controls.
+std::string MoreGamesPageUrl() {
+  if (auto text = Assets::LoadText("Configs/Links")) {
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_object() && j.contains("MoreGamesUrl") && j["MoreGamesUrl"].is_string())
+      return j["MoreGamesUrl"].get<std::string>();
+  }
+  return "";
+}
+
+// The corner card of the main screen: the maker's games in turn and, laid over them once the
+// feed has one, its promotion. The controls live on the card, the promotion in a cell that
+// shows and hides.
+void BuildMoreGamesCorner(GameObject& canvas) {
+  auto& card =
+      PictureButton("MoreGamesLoop", &canvas, {200, 200}, {-820, -420, 0}, "Textures/UI/MoreGames");
+  auto& promotion = PictureObject("Promotion", &card.gameObject(), {200, 200}, {}, "");
+  promotion.raycastTarget = false;  // taps go to the card
+  auto& loop = card.gameObject().AddComponent<MoreGamesLoop>();
+  loop._button = &card;
+  loop._moregameCell = &promotion.gameObject();
+  loop._ico = &promotion;
+  loop.defaltAndroid = MoreGamesPageUrl();
+  loop.defaultIOS = MoreGamesPageUrl();
+  loop.interval = 3;
+  loop._images = {{._sprite = Assets::LoadPicture("Textures/UI/MoreGames"),
+                   .urlAndr = MoreGamesPageUrl(),
+                   .urlHUAWEI = MoreGamesPageUrl(),
+                   .urlIOS = MoreGamesPageUrl()}};
+}
+
 GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   auto& panel = Shade("SettingsPanel", &canvas);
-  auto& card = PictureObject("Card", &panel, {1150, 820}, {}, "Textures/UI/Panel");
-  card.preserveAspect = false;
+  auto& card = Card(&panel, {1150, 820});
   auto& settings = panel.AddComponent<SettingsController>();
+  panel.AddComponent<ShowBannerCntr>();  // the banner must not cover the switches
   settings.soundONImage = Assets::LoadPicture("Textures/UI/SoundOn");
   settings.soundOFFImage = Assets::LoadPicture("Textures/UI/SoundOff");
   settings.musicONImage = Assets::LoadPicture("Textures/UI/MusicOn");
   settings.musicOFFImage = Assets::LoadPicture("Textures/UI/MusicOff");
   settings.privacyUrl = SettingsController::PrivacyPageUrl();
+  GameObject& c = card.gameObject();
 
-  auto& sound = PictureButton("SoundSwitch", &card.gameObject(), {230, 230}, {-200, 180, 0},
-                              "Textures/UI/SoundOn");
+  auto& sound = PictureButton("SoundSwitch", &c, {230, 230}, {-200, 200, 0}, "Textures/UI/SoundOn");
   settings.soundImage = sound.GetComponent<Image>();
   sound.onClick.Add([&settings] { settings.SwitchSoundMode(); });
-  auto& music = PictureButton("MusicSwitch", &card.gameObject(), {230, 230}, {200, 180, 0},
-                              "Textures/UI/MusicOn");
+  auto& music = PictureButton("MusicSwitch", &c, {230, 230}, {200, 200, 0}, "Textures/UI/MusicOn");
   settings.musicImage = music.GetComponent<Image>();
   music.onClick.Add([&settings] { settings.SwitchMusicMode(); });
 
-  // The grown-ups' corner: rating and the privacy page.
-  menu.CallsText = &Label("CallsText", &card.gameObject(), {1000, 80}, {0, -10, 0}, 44);
-  auto& rate = PictureButton("RateButton", &card.gameObject(), {170, 170}, {-200, -170, 0},
-                             "Textures/UI/Rate");
+  // Rating opens its page at once; more games arrive with the promotion feed and wait hidden
+  // until then.
+  auto& rate = PictureButton("RateButton", &c, {170, 170}, {-380, -170, 0}, "Textures/UI/Rate");
   rate.onClick.Add([&settings] { settings.RateAsClick(); });
-  auto& privacy = PictureButton("PrivacyButton", &card.gameObject(), {170, 170}, {200, -170, 0},
-                                "Textures/UI/Privacy");
-  privacy.onClick.Add([&settings] { settings.ClickPrivacy(); });
-  menu._privacyText = &Label("PrivacyText", &card.gameObject(), {460, 70}, {200, -300, 0}, 40);
-
-  // More games arrive with the promotion feed; the control waits hidden until then.
-  auto& more = PictureButton("MoreGamesButton", &card.gameObject(), {170, 170}, {0, -170, 0},
-                             "Textures/UI/MoreGames");
+  // The holder stays active while the button in it hides.
+  auto& slot = Panel("MoreGames", &c, {170, 170}, {-150, -170, 0});
+  auto& more = PictureButton("MoreGamesButton", &slot, {170, 170}, {}, "Textures/UI/MoreGames");
   menu._moregameText = &Label("MoreGamesText", &more.gameObject(), {400, 70}, {0, -130, 0}, 40);
+  auto& promotion = slot.AddComponent<MoreGamesButton>();
+  promotion._button = &more;
+  promotion._moregameCell = &more.gameObject();
+  promotion._ico = more.GetComponent<Image>();
+  promotion.defaltAndroid = MoreGamesPageUrl();
+  promotion.defaultIOS = MoreGamesPageUrl();
   more.gameObject().SetActive(false);
 
-  auto& close =
-      PictureButton("Close", &card.gameObject(), {130, 130}, {520, 355, 0}, "Textures/UI/Close");
+  // The grown-ups' corner: the privacy page, behind the sum, with the words that say so.
+  auto& corner = Card(&c, {500, 400}, {270, -165, 0});
+  corner.gameObject().name = "ParentsCorner";
+  corner.color = {1, 0.93f, 0.82f, 1};
+  corner.raycastTarget = false;
+  GameObject& pc = corner.gameObject();
+  menu.CallsText = &Label("CallsText", &pc, {440, 110}, {0, 125, 0}, 38);
+  auto& privacy =
+      PictureButton("PrivacyButton", &pc, {150, 150}, {0, -5, 0}, "Textures/UI/Privacy");
+  privacy.onClick.Add([&settings] { settings.ClickPrivacy(); });
+  menu._privacyText = &Label("PrivacyText", &pc, {440, 60}, {0, -125, 0}, 38);
+
+  auto& close = PictureButton("Close", &c, {130, 130}, {520, 355, 0}, "Textures/UI/Close");
   close.onClick.Add([&panel] {
     panel.SetActive(false);
     PickSound();
@@ -98,15 +149,19 @@ void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
   auto& holder = Panel("AdultCheck", &canvas, {1920, 1080});
   auto& check = holder.AddComponent<CalculatorController>();
   auto& panel = Shade("CalculatorPanel", &holder);
+  panel.AddComponent<ShowBannerCntr>();
   check.СalculatorPanel = &panel;
-  auto& card = PictureObject("Card", &panel, {1400, 1000}, {}, "Textures/UI/Panel");
-  card.preserveAspect = false;
+  auto& card = Card(&panel, {1400, 1000});
   GameObject& c = card.gameObject();
   menu._calculatePanelText = &Label("Caption", &c, {1200, 90}, {0, 410, 0}, 52);
   check.TaskText = &Label("TaskText", &c, {600, 170}, {-330, 100, 0}, 110);
-  auto& answerBox = Panel("Answer", &c, {320, 170}, {-330, -120, 0});
-  answerBox.AddComponent<Image>().color = {1, 1, 1, 1};
-  check.ResultPanelText = &Label("ResultPanelText", &answerBox, {320, 170}, {}, 110);
+  // The answer box stands out from the cream card even while it is empty.
+  auto& answerBox = PictureObject("Answer", &c, {320, 170}, {-330, -120, 0}, "Textures/UI/Field");
+  answerBox.preserveAspect = false;
+  answerBox.type = ImageType::Sliced;
+  answerBox.border = {40, 40, 40, 40};
+  check.answerBox = &answerBox.gameObject();
+  check.ResultPanelText = &Label("ResultPanelText", &answerBox.gameObject(), {320, 170}, {}, 110);
 
   // Keypad: 1–9 in rows like a phone, then 0 and OK.
   for (int d = 1; d <= 9; ++d) {
@@ -127,14 +182,15 @@ void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
 
 GameObject& BuildExitWindow(GameObject& canvas) {
   auto& window = Shade("ExitWindow", &canvas);
-  auto& card = PictureObject("Card", &window, {1100, 600}, {}, "Textures/UI/Panel");
-  card.preserveAspect = false;
+  auto& card = Card(&window, {1100, 660});
   auto& exit = window.AddComponent<ExitWindow>();
-  exit._main = &Label("Question", &card.gameObject(), {960, 220}, {0, 110, 0}, 56);
-  exit._buttonNo =
-      &PictureButton("No", &card.gameObject(), {190, 190}, {-220, -150, 0}, "Textures/UI/Close");
-  exit._buttonYes =
-      &PictureButton("Yes", &card.gameObject(), {190, 190}, {220, -150, 0}, "Textures/UI/Next");
+  window.AddComponent<ShowBannerCntr>();
+  GameObject& c = card.gameObject();
+  exit._main = &Label("Question", &c, {820, 200}, {-60, 170, 0}, 56);
+  // Staying is the big, friendly choice in the middle; leaving is a small door, up in the
+  // card's corner, far from where a child's thumbs rest on the screen's sides and bottom.
+  exit._buttonNo = &PictureButton("No", &c, {300, 300}, {0, -120, 0}, "Textures/UI/Play");
+  exit._buttonYes = &PictureButton("Yes", &c, {130, 130}, {445, 235, 0}, "Textures/UI/Door");
   window.SetActive(false);
   return window;
 }
@@ -152,15 +208,25 @@ void BuildMenuScene() {
   canvas.SetSize({1920, 1080});
   auto& menu = canvas.AddComponent<MainMenuController>();
 
-  Panel("Background", &canvas, {1920, 1080}).AddComponent<Image>().color = {0.56f, 0.82f, 0.98f, 1};
-  Panel("Meadow", &canvas, {1920, 260}, {0, -410, 0}).AddComponent<Image>().color = {0.55f, 0.83f,
-                                                                                     0.42f, 1};
-  menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 430, 0}, 80);
+  auto& background =
+      PictureObject("Background", &canvas, {1920, 1080}, {}, "Textures/UI/MenuBackground");
+  background.preserveAspect = false;
+  background.raycastTarget = false;
+  background.gameObject().AddComponent<CoverScreen>();
+  menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 420, 0}, 80);
+  menu._titleText = &Label("MenuTitle", &canvas, {1300, 140}, {0, 420, 0}, 80);
 
   BuildScroller(canvas);
+  BuildMoreGamesCorner(canvas);
 
-  auto& quit =
-      PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Close");
+  // Where the top banner goes: the house banner draws here, network banners over it.
+  auto& banner = GameObject::Create("TopBannerPlace", &canvas);
+  banner.tag = "banner";
+  banner.localPosition = {0, 490, 0};
+  banner.SetSize({1280, 100});
+  HouseBannerPlace(banner);
+
+  auto& quit = PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
   quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
 
   auto& settingsPanel = BuildSettings(canvas, menu);
@@ -176,9 +242,12 @@ void BuildMenuScene() {
   menu.exitWindow = &BuildExitWindow(canvas);
   menu._messageWindow = MessageWindowTemplate();
 
+  // Shown once, as the menu hands over to a board: not kept for the board's sake.
+  Assets::KeepOnlyWhileHeld("Textures/UI/LoadingPanel");
   auto& loading =
       PictureObject("LoadingPanel", &canvas, {1920, 1080}, {}, "Textures/UI/LoadingPanel");
   loading.preserveAspect = false;
+  loading.gameObject().AddComponent<CoverScreen>();
   menu.LoadingPanel = &loading.gameObject();
   menu.LoadingText = &Label("LoadingText", &loading.gameObject(), {1200, 140}, {0, -60, 0}, 56);
   loading.gameObject().SetActive(false);

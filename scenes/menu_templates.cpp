@@ -40,19 +40,28 @@ Button& PictureButton(const std::string& name, GameObject* parent, Vec2 size, Ve
 GameObject& Shade(const std::string& name, GameObject* parent) {
   auto& go = Panel(name, parent, {1920, 1080});
   go.AddComponent<Image>().color = kDim;
+  go.AddComponent<CoverScreen>();  // the whole window, whatever its shape
   return go;
+}
+
+Image& Card(GameObject* parent, Vec2 size, Vec3 at) {
+  auto& card = PictureObject("Card", parent, size, at, "Textures/UI/Panel");
+  card.preserveAspect = false;
+  card.type = ImageType::Sliced;
+  card.border = {64, 64, 64, 64};  // the rounded rim of the 256 × 256 panel picture
+  return card;
 }
 
 ObjectTemplate PackButtonTemplate() {
   return {"PackButton", [](GameObject& go) {
-            go.SetSize({600, 469});  // the card pictures are 512 × 400
+            go.SetSize({500, 391});  // the card pictures are 512 × 400
             go.localScale = {1, 1, 1};
             auto& image = go.AddComponent<Image>();  // takes the tap; the picture comes later
             image.preserveAspect = true;
             go.AddComponent<Button>();
             auto& controller = go.AddComponent<MenuButtonController>();
             // The caption sits in the pale band the card pictures leave for it.
-            controller.PackButtonText = &Label("Caption", &go, {520, 76}, {0, -156, 0}, 56);
+            controller.PackButtonText = &Label("Caption", &go, {440, 64}, {0, -130, 0}, 56);
           }};
 }
 
@@ -60,8 +69,8 @@ ObjectTemplate MessageWindowTemplate() {
   return {"MessageWindow", [](GameObject& go) {
             go.SetSize({1920, 1080});
             go.AddComponent<Image>().color = kDim;
-            auto& card = PictureObject("Card", &go, {1100, 560}, {}, "Textures/UI/Panel");
-            card.preserveAspect = false;
+            go.AddComponent<CoverScreen>();
+            auto& card = Card(&go, {1100, 560});
             auto& window = go.AddComponent<MessageWindow>();
             window._mainText = &Label("Text", &card.gameObject(), {940, 320}, {0, 40, 0}, 48);
             window._closeBtn = &PictureButton("Close", &card.gameObject(), {150, 150}, {0, -190, 0},

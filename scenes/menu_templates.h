@@ -22,6 +22,8 @@ engine::Button& PictureButton(const std::string& name, engine::GameObject* paren
                               engine::Vec2 size, engine::Vec3 at, const std::string& picture);
 /// A full-screen shade that also swallows taps meant for what lies below it.
 engine::GameObject& Shade(const std::string& name, engine::GameObject* parent);
+/// A window's card: the panel picture nine-sliced to any size, corners kept round.
+engine::Image& Card(engine::GameObject* parent, engine::Vec2 size, engine::Vec3 at = {});
 
 engine::ObjectTemplate PackButtonTemplate();
 engine::ObjectTemplate MessageWindowTemplate();

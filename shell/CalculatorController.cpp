@@ -1,8 +1,11 @@
 #include "shell/CalculatorController.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "platform/random.h"
+#include "platform/time.h"
 #include "shell/MusicSoundController.h"
 
 using namespace engine;
@@ -37,17 +40,21 @@ void CalculatorController::GenerateTask() {
 }
 
 void CalculatorController::NumberEnter(int buttonNumber) {
+  FinishWrongAnswer();
   if (ResultPanelText && ResultPanelText->text.size() <= 1)
     ResultPanelText->text += std::to_string(buttonNumber);
   PickSound();
 }
 
 void CalculatorController::ConfirmAnswer() {
+  FinishWrongAnswer();
   // With no digit entered there is nothing to check: the sum stays.
   if (ResultPanelText && !ResultPanelText->text.empty()) {
     if (std::stoi(ResultPanelText->text) == _rightAnswer) {
       if (_callBack) _callBack();
       if (СalculatorPanel) СalculatorPanel->SetActive(false);
+    } else if (answerBox && wrongAnswerSeconds > 0) {
+      shake_ = StartCoroutine(ShowWrongAnswer());
     } else {
       GenerateTask();
     }
@@ -56,6 +63,33 @@ void CalculatorController::ConfirmAnswer() {
 }
 
 void CalculatorController::Hide() {
+  FinishWrongAnswer();
   if (СalculatorPanel) СalculatorPanel->SetActive(false);
   PickSound();
+}
+
+engine::Routine CalculatorController::ShowWrongAnswer() {
+  // The wrong answer stays in view, red, and the box shakes "no"; then a new sum.
+  boxRest_ = answerBox->localPosition;
+  answerColor_ = ResultPanelText->color;
+  ResultPanelText->color = {0.85f, 0.15f, 0.15f, 1};
+  for (float t = 0; t < wrongAnswerSeconds; t += Time::deltaTime()) {
+    float fade = 1 - t / wrongAnswerSeconds;
+    answerBox->localPosition.x =
+        boxRest_.x + 28 * fade * std::sin(t * 2 * std::numbers::pi_v<float> * 6);
+    co_await NextFrame();
+  }
+  shake_.Reset();
+  answerBox->localPosition = boxRest_;
+  ResultPanelText->color = answerColor_;
+  GenerateTask();
+}
+
+void CalculatorController::FinishWrongAnswer() {
+  if (!shake_.Running()) return;
+  StopCoroutine(shake_);
+  shake_.Reset();
+  answerBox->localPosition = boxRest_;
+  ResultPanelText->color = answerColor_;
+  GenerateTask();
 }

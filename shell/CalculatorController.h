@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/handle.h"
+#include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -15,6 +16,9 @@ class CalculatorController : public engine::Component {
   engine::GameObject* СalculatorPanel = nullptr;  // the first letter is a Cyrillic Es
   std::function<void()> _callBack;
   int _rightAnswer = 0;
+  /// The box around the answer; a wrong answer shakes it, in red, before the new sum comes.
+  engine::GameObject* answerBox = nullptr;
+  float wrongAnswerSeconds = 0.6f;
 
   void Start() override;
 
@@ -24,4 +28,12 @@ class CalculatorController : public engine::Component {
   void ConfirmAnswer();
   /// Puts the panel away without answering (its close control).
   void Hide();
+
+ private:
+  engine::Routine ShowWrongAnswer();
+  /// Ends a shake still going on (a key pressed meanwhile): the new sum comes at once.
+  void FinishWrongAnswer();
+  engine::RoutineHandle shake_;
+  engine::Vec3 boxRest_;
+  engine::Color answerColor_;
 };

@@ -1,7 +1,6 @@
 #include "shell/GlobalController.h"
 
-#include <nlohmann/json.hpp>
-
+#include "ads/AdsController.h"
 #include "platform/analytics.h"
 #include "platform/assets.h"
 #include "platform/device.h"
@@ -10,6 +9,7 @@
 #include "shell/Culture.h"
 #include "shell/JsonHelper.h"
 #include "shell/Localisation.h"
+#include "shell/MainMenuController.h"
 
 using namespace engine;
 
@@ -18,32 +18,26 @@ Ref<GlobalController> GlobalController::current;
 void GlobalController::Awake() {
   Culture::Ini();
   current = this;
+  MainMenuController::globalPackName.clear();  // a new run: no pack has been chosen yet
   GameObject* root = &gameObject();
   while (root->parent()) root = root->parent();
   GameObject::DontDestroyOnLoad(*root);
   Application::SetTargetFrameRate(60);
   LoadLanguage();
-  // The store page to rate the game on; the parameters asset may name it.
-  if (auto text = Assets::LoadText("Configs/ProjectParameters")) {
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object() && j.contains("RateUsGameLink") && j["RateUsGameLink"].is_string())
-      SetRateUsGameLink(j["RateUsGameLink"].get<std::string>());
-  }
 }
 
 void GlobalController::Start() {
   Analytics::LogEvent("EnterInGame");
 }
 
-// The ads arrive with their own controller; until then the requests only leave a log line.
 void GlobalController::ShowInterstitial() {
-  Debug::Log("ShowInterstitial: no ad controller yet");
+  Velmora::Ads::AdsController::ShowInterst();
 }
 void GlobalController::ShowBanner() {
-  Debug::Log("ShowBanner: no ad controller yet");
+  Velmora::Ads::AdsController::ShowBanner();
 }
 void GlobalController::HideBanner() {
-  Debug::Log("HideBanner: no ad controller yet");
+  Velmora::Ads::AdsController::HideBanner();
 }
 
 void GlobalController::RateGame() {
@@ -79,7 +73,7 @@ void GlobalController::LoadLanguage() {
     return;
   }
   localisationTextJSONString = *text;
-  for (auto& entry : JsonHelper::getJsonList<Localisation>(localisationTextJSONString))
+  for (auto& entry : JsonHelper::getJsonList<Localisation>(localisationTextJSONString, *path))
     activeLocalisation[entry.Variable] = {entry.Value, entry.Font};
 }
 

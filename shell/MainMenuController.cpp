@@ -1,11 +1,13 @@
 #include "shell/MainMenuController.h"
 
+#include "ads/AdsController.h"
 #include "platform/input.h"
 #include "shell/GlobalController.h"
 #include "shell/MessageWindow.h"
 #include "shell/MusicSoundController.h"
 
 using namespace engine;
+using namespace Velmora::Ads;
 
 Ref<MainMenuController> MainMenuController::current;
 
@@ -18,11 +20,19 @@ void MainMenuController::Start() {
     gc->SetText(CallsText, "CallsText", false);
     gc->SetText(CongratulationText, "CongratulationText", false);
     gc->SetText(LoadingText, "LoadingText", true);
+    gc->SetText(_titleText, "MenuTitle", true);
   }
+  // "Well done!" greets a child coming back from a board, not one who has just started.
+  bool played = !globalPackName.empty();
+  if (CongratulationText) CongratulationText->gameObject().SetActive(played);
+  if (_titleText) _titleText->gameObject().SetActive(!played);
   if (auto* sound = MusicSoundController::current.get()) sound->PlayGameBackgroundMusic("DarkRed");
-  // No ad controller yet, so no banner is ever loaded: nothing to subscribe, keep it hidden.
+  bannerLoaded_ = AdsController::OnLoadBanner->Add([this] { OnLoadBanner(); });
   if (auto* gc = GlobalController::current.get()) {
-    gc->HideBanner();
+    if (AdsController::IsExistBanner(Ads::AdMob, BannerPos::top))
+      gc->ShowBanner();
+    else
+      gc->HideBanner();
     gc->ShowInterstitial();
   }
 }
@@ -32,7 +42,7 @@ void MainMenuController::Update() {
 }
 
 void MainMenuController::OnDestroy() {
-  // The banner reaction is subscribed once the ad controller exists; nothing to remove yet.
+  AdsController::OnLoadBanner->Remove(bannerLoaded_);
 }
 
 void MainMenuController::Play(const std::string& packName) {
@@ -49,7 +59,8 @@ void MainMenuController::Play(const std::string& packName) {
 }
 
 void MainMenuController::OnLoadBanner() {
-  // Without an ad controller no banner exists to show.
+  if (!AdsController::IsExistBanner(Ads::AdMob, BannerPos::top)) return;
+  if (auto* gc = GlobalController::current.get()) gc->ShowBanner();
 }
 
 void MainMenuController::InternetNOtFoun() {

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "platform/callback.h"
 #include "platform/handle.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -19,6 +20,9 @@ class MainMenuController : public engine::Component {
   engine::Text* _calculatePanelText = nullptr;
   engine::Text* _moregameText = nullptr;
   engine::Text* _privacyText = nullptr;
+  /// The menu's title ("MenuTitle"), shown instead of the congratulation until a board has
+  /// been played in this run.
+  engine::Text* _titleText = nullptr;
   engine::ObjectTemplate _messageWindow;
   /// The quit question; Escape and the menu's quit control open it.
   engine::GameObject* exitWindow = nullptr;
@@ -35,4 +39,7 @@ class MainMenuController : public engine::Component {
   void PlayPickSound();
   void Showbanner();
   void OpenExitWindow();
+
+ private:
+  engine::Multicast<>::Id bannerLoaded_ = 0;  // OnLoadBanner's subscription to the mediation
 };

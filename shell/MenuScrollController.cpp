@@ -18,6 +18,9 @@ void MenuScrollController::Start() {
   // One pack gives no steps at all (and no division by zero).
   _normalizePosition = n > 1 ? 1.f / static_cast<float>(n - 1) : 0.f;
   if (menuScrollRect) {
+    if (_stepsNumb > 0)
+      menuScrollRect->SetHorizontalNormalizedPosition(
+          _normalizePosition * static_cast<float>(std::clamp(firstStep, 0, _stepsNumb)));
     menuScrollRect->onValueChanged.Add([this](Vec2) { CheckScrollEnds(); });
     CheckScrollEnds();
   }
@@ -29,7 +32,9 @@ void MenuScrollController::BuildButtons() {
     Debug::LogError("Pack list not found: " + gamesButtonsParamsPath);
     return;
   }
-  _gameButtonsParams = JsonHelper::getJsonList<MenuButtonParams>(*text);
+  _gameButtonsParams = JsonHelper::getJsonList<MenuButtonParams>(*text, gamesButtonsParamsPath);
+  if (_gameButtonsParams.empty())
+    Debug::LogError("Pack list " + gamesButtonsParamsPath + " has no packs");
   std::stable_sort(_gameButtonsParams.begin(), _gameButtonsParams.end(),
                    [](auto& a, auto& b) { return a.PackNumber < b.PackNumber; });
   if (!contentTransform || !menuButtonPrefab) return;

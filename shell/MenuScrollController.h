@@ -20,6 +20,8 @@ class MenuScrollController : public engine::Component {
   std::vector<MenuButtonParams> _gameButtonsParams;
   float _normalizePosition = 0;
   int _stepsNumb = 0;
+  /// The card centred when the menu opens (a scene setting; 0 is the first card).
+  int firstStep = 0;
 
   void Start() override;
   /// Steps whole packs (negative: towards the left end), landing exactly on a pack.

@@ -305,9 +305,15 @@ TEST_F(Mediation, RewardedPath) {
   unity->Fire(unity->OnRewardClose);
   EXPECT_EQ(answers, std::vector<std::string>{"a:true"});
 
-  // Two requests before any answer: only the second is answered, false on a plain close.
+  // Two requests before any answer: only the second is answered, false on a plain close,
+  // and only after the close has brought the banner back.
+  DateTime::Shift(2 * 86400);
+  admob->banner = true;
   AdsController::ShowReward(answer("b"));
-  AdsController::ShowReward(answer("c"));
+  AdsController::ShowReward([&](bool r) {
+    EXPECT_TRUE(admob->bannerShown);
+    answer("c")(r);
+  });
   unity->Fire(unity->OnRewardClose);
   EXPECT_EQ(answers, (std::vector<std::string>{"a:true", "c:false"}));
 
@@ -382,10 +388,15 @@ TEST(MediationStart, ANetworkWithoutAdapterIsSkippedAndAGateKeepsAdsOff) {
     Harness game;
     auto our = FakeAds::Serve(Ads::Our);
     AdsController::SetNetwork("AdMob", [](const ConfigAds&) { return nullptr; });
+    our->interst = true;
+    AdsController::setDelayBetweenInterestitial(0);  // before start: ignored
     AdsScene();
     game.start(nullptr);
     EXPECT_EQ(our->Count("Ini(false)"), 1);
     EXPECT_GE(Logged(game, "ADS! No adapter for AdMob in this build: skipped"), 1);
+    DateTime::Shift(2 * 86400);
+    Pass(game, 61);
+    EXPECT_TRUE(AdsController::ShowInterst());
   }
   {
     Harness game;

@@ -7,11 +7,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ads/FirstRunData.h"
 #include "app/game.h"
+#include "device/ButtonSaveScreenshot.h"
+#include "platform/capture.h"
+#include "platform/datetime.h"
 #include "platform/headless/harness.h"
+#include "platform/jobs.h"
 #include "platform/prefs.h"
 #include "platform/sdl/frontend.h"
 #include "platform/ui.h"
+#include "tests/fake_ads.h"
 #include "tests/game_steps.h"
 
 using namespace engine;
@@ -163,6 +169,13 @@ TEST(Screenshot, ThePictureIsTheBoardWithoutTheToastOverIt) {
   };
   EXPECT_NE(pixel(shown), pixel(*second)) << "the window shows the toast there";
   EXPECT_EQ(pixel(*first), pixel(*second)) << "the picture shows the board there";
+
+  // Leaving the toast out of a picture does not keep it on screen.
+  ASSERT_NE(b.toast(), "");
+  ASSERT_TRUE(ScreenCapture::ReadScreenPixels());
+  EXPECT_NE(b.toast(), "");
+  b.game.runFor(2.2);
+  EXPECT_EQ(b.toast(), "");
 }
 
 TEST(Screenshot, ARunThatDrawsNothingStillCapturesTheScreen) {
@@ -232,4 +245,77 @@ TEST(Screenshot, AFailedWriteHasSpentItsNumberAndShowsNoToast) {
   bool reported = false;
   for (auto& l : b.game.logLines()) reported |= l.rfind("[exception] Screenshot: cannot", 0) == 0;
   EXPECT_TRUE(reported);
+}
+
+// ---------------------------------------------------------------- the banner
+
+namespace {
+// A network whose banner is a red strip in the banner place while it shows.
+class StripBanner : public FakeAds {
+ public:
+  StripBanner() : FakeAds(Ads::AdMob) { banner = true; }
+  Ref<GameObject> strip;
+  bool ShowBanner(BannerPos pos) override {
+    bool shown = FakeAds::ShowBanner(pos);
+    if (strip) strip->SetActive(shown);
+    return shown;
+  }
+  void HideBanner() override {
+    FakeAds::HideBanner();
+    if (strip) strip->SetActive(false);
+  }
+};
+
+void BannerScene(std::shared_ptr<StripBanner> network) {
+  SceneManager::Register(0, "Shot", [network] {
+    auto& canvas = GameObject::Create("Canvas");
+    canvas.SetSize({1920, 1080});
+    auto& board = GameObject::Create("Board", &canvas);
+    board.SetSize({1920, 1080});
+    board.AddComponent<Image>().color = {0.2f, 0.6f, 0.3f, 1};
+    auto& place = GameObject::Create("TopBannerPlace", &canvas);
+    place.tag = "banner";
+    place.localPosition = {0, 490, 0};
+    place.SetSize({1280, 100});
+    auto& strip = GameObject::Create("Strip", &place);
+    strip.SetSize({1280, 100});
+    strip.AddComponent<Image>().color = {1, 0, 0, 1};
+    strip.SetActive(false);
+    network->strip = &strip;
+    auto& shot = GameObject::Create("ButtonSaveScreenshot", &canvas);
+    shot.localPosition = {885, 300, 0};
+    shot.SetSize({80, 80});
+    shot.AddComponent<Image>().color = {1, 1, 1, 1};
+    shot.AddComponent<Button>();
+    shot.AddComponent<ButtonSaveScreenshot>();
+    RuntimeHooks::AfterSceneLoad(Velmora::Ads::AdsController::Init);
+  });
+}
+}  // namespace
+
+TEST(Screenshot, TheBannerIsHiddenForTheCapturedFrameAndAskedForAgainAfterwards) {
+  Board b;
+  auto network = std::make_shared<StripBanner>();
+  Velmora::Ads::AdsController::SetNetwork("AdMob", [network](const auto&) { return network; });
+  FirstRunData::RunData();  // the first run was two days ago: banners may show
+  BannerScene(network);
+  b.game.start(nullptr);
+  DateTime::Shift(2 * 86400);
+  Velmora::Ads::AdsController::ShowBanner();
+  b.game.runFrames(2);
+  Vec2 at = b.game.screenOf(*b.game.find("TopBannerPlace"));
+  auto red = [&](const Picture& p) {
+    size_t i = (static_cast<size_t>(at.y) * p.width + static_cast<size_t>(at.x)) * 4;
+    return p.rgba[i] > 200 && p.rgba[i + 1] < 50;
+  };
+  ASSERT_TRUE(red(b.fe->renderer().ReadPixels().value())) << "the banner shows before";
+
+  network->calls.clear();
+  b.shoot();
+  auto shot = Assets::DecodePicture(Bytes(b.file(0)));
+  ASSERT_TRUE(shot);
+  EXPECT_FALSE(red(*shot)) << "no banner in the picture";
+  EXPECT_EQ(network->calls,
+            (std::vector<std::string>{"ShowBanner(top)", "HideBanner", "ShowBanner(top)"}));
+  EXPECT_TRUE(red(b.fe->renderer().ReadPixels().value())) << "the banner is back after";
 }

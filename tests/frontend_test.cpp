@@ -25,6 +25,8 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "scenes/demo_scene.h"
+#include "shell/MainMenuController.h"
+#include "tests/game_steps.h"
 
 using namespace engine;
 
@@ -221,32 +223,90 @@ TEST(FrontendPixels, ImagesTurnCounterClockwiseAboutTheirPivot) {
   EXPECT_EQ(PixelAt(f, d.at("Turned", 0.75f, 0.5f)), (RGBA{0, 0, 255, 255}));
 }
 
-TEST(FrontendPixels, OtherAspectsGetBlackBarsAndNothingSpillsIntoThem) {
+TEST(FrontendPixels, OtherShapesAreDrawnToTheWindowsEdgesWithoutBars) {
   struct Case {
     int w, h;
-    Vec2 bar, otherBar, canvas, canvasEdge;
+    Vec2 beside, canvas;  // a pixel outside the 16:9 canvas, one inside it
   } cases[] = {
-      {1000, 1000, {500, 100}, {500, 900}, {500, 500}, {3, 500}},  // bars above and below
-      {1000, 300, {100, 150}, {900, 150}, {500, 150}, {500, 3}},   // bars left and right
+      {1000, 1000, {500, 60}, {500, 500}},  // room above and below (a 4:3 tablet, taller)
+      {1000, 300, {60, 150}, {500, 150}},   // room left and right (a 20:9 phone, wider)
   };
-  PictureRef red = MakePicture(4, 4, [](int, int) { return RGBA{255, 0, 0, 255}; });
+  PictureRef red = MakePicture(16, 9, [](int, int) { return RGBA{255, 0, 0, 255}; });
   for (auto& c : cases) {
-    Drawn d(c.w, c.h);
-    // A picture far larger than the canvas: it fills the canvas and stops at its edge.
-    d.start([&] { Box("Huge", nullptr, {}, {6000, 6000}).AddComponent<Image>().picture = red; });
-    Picture f = d.frame();
-    ASSERT_EQ(f.width, c.w);
-    EXPECT_EQ(PixelAt(f, c.bar), (RGBA{0, 0, 0, 255})) << c.w << "x" << c.h;
-    EXPECT_EQ(PixelAt(f, c.otherBar), (RGBA{0, 0, 0, 255}));
-    EXPECT_EQ(PixelAt(f, c.canvas), (RGBA{255, 0, 0, 255}));
-    EXPECT_EQ(PixelAt(f, c.canvasEdge), (RGBA{255, 0, 0, 255}));
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    {
+      // A background of the canvas' own size covers the whole window, in proportion.
+      Drawn d(c.w, c.h);
+      d.start([&] {
+        auto& bg = Box("Background", nullptr, {}, {1920, 1080});
+        bg.AddComponent<Image>().picture = red;
+        bg.AddComponent<CoverScreen>();
+      });
+      Picture f = d.frame();
+      ASSERT_EQ(f.width, c.w);
+      EXPECT_EQ(PixelAt(f, c.beside), (RGBA{255, 0, 0, 255}));
+      EXPECT_EQ(PixelAt(f, c.canvas), (RGBA{255, 0, 0, 255}));
+      Vec2 s = d.game.screenOf(*d.game.find("Background"));
+      EXPECT_NEAR(s.x, c.w / 2.f, 1);  // centred, the play area where it was
+      EXPECT_NEAR(s.y, c.h / 2.f, 1);
+    }
+    {
+      // Without it the canvas-sized picture leaves the clear colour beside it, never black.
+      Drawn d(c.w, c.h);
+      d.start([&] {
+        Box("Picture", nullptr, {}, {1920, 1080}).AddComponent<Image>().picture = red;
+      });
+      Picture f = d.frame();
+      EXPECT_EQ(PixelAt(f, c.beside), (RGBA{140, 199, 242, 255}));
+      EXPECT_EQ(PixelAt(f, c.canvas), (RGBA{255, 0, 0, 255}));
+    }
   }
-  // An empty scene: the canvas shows the clear colour, the bars stay black.
-  Drawn d(1000, 1000);
-  d.start([] { Box("Nothing", nullptr, {}, {10, 10}); });
+}
+
+TEST(FrontendPixels, AMaskCutsItsChildrenAtItsEdges) {
+  Drawn d(1920, 1080);
+  PictureRef red = MakePicture(4, 4, [](int, int) { return RGBA{255, 0, 0, 255}; });
+  d.start([&] {
+    auto& view = Box("View", nullptr, {}, {400, 200});
+    view.AddComponent<RectMask2D>();
+    Box("Strip", &view, {}, {1600, 100}).AddComponent<Image>().picture = red;
+    Box("Outside", nullptr, {0, -300}, {1600, 100}).AddComponent<Image>().picture = red;
+  });
   Picture f = d.frame();
-  EXPECT_EQ(PixelAt(f, {500, 500}), (RGBA{140, 199, 242, 255}));
-  EXPECT_EQ(PixelAt(f, {500, 50}), (RGBA{0, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(f, {960, 540}), (RGBA{255, 0, 0, 255}));
+  EXPECT_EQ(PixelAt(f, {1155, 540}), (RGBA{255, 0, 0, 255}));      // just inside the view
+  EXPECT_EQ(PixelAt(f, {1170, 540}), (RGBA{140, 199, 242, 255}));  // just outside
+  EXPECT_EQ(PixelAt(f, {400, 540}), (RGBA{140, 199, 242, 255}));
+  EXPECT_EQ(PixelAt(f, {400, 840}), (RGBA{255, 0, 0, 255})) << "what lies outside a mask is whole";
+}
+
+TEST(FrontendPixels, ASlicedPanelKeepsItsRimAtAnySize) {
+  // A 16 × 16 panel: a red rim 4 pixels wide around a blue middle.
+  PictureRef panel = MakePicture(16, 16, [](int x, int y) {
+    bool rim = x < 4 || y < 4 || x >= 12 || y >= 12;
+    return rim ? RGBA{255, 0, 0, 255} : RGBA{0, 0, 255, 255};
+  });
+  struct Case {
+    ImageType type;
+    RGBA at10;  // 10 pixels in from the left edge, half-way down
+  } cases[] = {{ImageType::Sliced, {0, 0, 255, 255}}, {ImageType::Simple, {255, 0, 0, 255}}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Drawn d(1920, 1080);
+    d.start([&] {
+      auto& image = Box("Panel", nullptr, {}, {800, 400}).AddComponent<Image>();
+      image.picture = panel;
+      image.type = c.type;
+      image.border = {4, 4, 4, 4};
+    });
+    Picture f = d.frame();
+    // The panel spans x 560..1360, y 340..740.
+    EXPECT_EQ(PixelAt(f, {562, 540}), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(f, {570, 540}), c.at10);
+    EXPECT_EQ(PixelAt(f, {960, 342}), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(f, {960, 540}), (RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(f, {1357, 737}), (RGBA{255, 0, 0, 255}));
+  }
 }
 
 namespace {
@@ -255,15 +315,15 @@ struct Overlay : Component {
 };
 }  // namespace
 
-TEST(FrontendPixels, TheImmediateGuiDrawsInWindowPixelsEvenOverTheBars) {
+TEST(FrontendPixels, TheImmediateGuiDrawsInWindowPixels) {
   Drawn d(1000, 1000);
   d.start([] { GameObject::Create("Overlay").AddComponent<Overlay>(); });
   d.game.frame();
   Picture f = d.frame();
   int lit = 0;
   for (int y = 10; y < 80; ++y)
-    for (int x = 10; x < 300; ++x) lit += PixelAt(f, {float(x), float(y)})[0] > 128;
-  EXPECT_GT(lit, 100);  // white letters in the black bar
+    for (int x = 10; x < 300; ++x) lit += PixelAt(f, {float(x), float(y)})[0] > 200;
+  EXPECT_GT(lit, 100);  // white letters above the canvas
 }
 
 TEST(FrontendPixels, AnUnchangedPictureOrLabelIsNotMadeAgain) {
@@ -287,6 +347,37 @@ TEST(FrontendPixels, AnUnchangedPictureOrLabelIsNotMadeAgain) {
   EXPECT_EQ(d.renderer().framesDrawn(), drawn + 10);
   EXPECT_EQ(d.renderer().uploads(), uploads);
   EXPECT_EQ(d.renderer().text().renders(), renders);
+}
+
+TEST(FrontendPixels, AWindowThatGrewDrawsItsPicturesFromTheirSharperPixels) {
+  auto draw = [](bool grow) {
+    Drawn d;  // a quarter of the reference canvas: pictures are kept at a quarter
+    if (!grow) Assets::SetDrawScale(1);
+    PictureRef next;
+    Image* image = nullptr;
+    d.start([&] {
+      next = Assets::LoadPicture("Textures/UI/Next");
+      image = &Box("Next", nullptr, {}, {200, 200}).AddComponent<Image>();
+      image->picture = next;
+    });
+    // A fading picture is drawn every frame: the renderer makes copies of it at its size.
+    auto fade = [&] {
+      for (float a : {0.6f, 0.7f, 0.8f, 0.9f, 1.f}) {
+        image->color.a = a;
+        d.game.frame();
+      }
+    };
+    fade();
+    EXPECT_EQ(next->width, grow ? 64 : 256);
+    if (grow) {
+      Assets::SetDrawScale(1);  // as the front end does once a larger window settles
+      EXPECT_EQ(next->width, 256);
+      fade();
+    }
+    return d.frame();
+  };
+  Picture grown = draw(true), sharp = draw(false);
+  EXPECT_TRUE(grown.rgba == sharp.rgba) << "drawn from the new pixels, not what was made before";
 }
 
 TEST(FrontendPixels, ReadPixelsHasNothingBeforeTheFirstFrame) {
@@ -769,4 +860,139 @@ TEST(FrontendDemo, HeadlessScreenshotIsTheReferenceSize) {
   EXPECT_EQ(shot->width, 1920);
   EXPECT_EQ(shot->height, 1080);
   std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------------- the renderer choice
+
+TEST(RendererChoice, ASoftwareRasterizerOrNoAccelerationGetsTheSoftwareCanvas) {
+  struct Case {
+    const char* asked;
+    RendererProbe probe;
+    bool software;
+  } cases[] = {
+      {"", {true, true, "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)"}, true},
+      {"", {true, true, "opengl", "softpipe"}, true},
+      {"", {true, true, "opengles2", "Mesa OffScreen / swrast"}, true},
+      {"", {true, true, "opengl", "zink (lavapipe)"}, true},
+      {"", {true, true, "opengl", "Software Rasterizer"}, true},
+      {"", {true, false, "opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, true},
+      {"", {false, false, "", "", "No matching GL pixel format available"}, true},
+      {"", {true, true, "opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, false},
+      {"", {true, true, "opengl", "AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6)"}, false},
+      {"", {true, true, "opengles2", "Mali-G52"}, false},
+      {"gl", {true, true, "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)"}, false},
+      {"software", {true, true, "opengl", "NVIDIA GeForce GTX 1060/PCIe/SSE2"}, true},
+  };
+  for (auto& c : cases) {
+    RendererChoice choice = ChooseRenderer(c.asked, c.probe);
+    EXPECT_EQ(choice.software, c.software) << c.asked << " " << c.probe.gl << " " << choice.why;
+    EXPECT_FALSE(choice.why.empty());
+  }
+  EXPECT_NE(ChooseRenderer("", cases[0].probe).why.find("llvmpipe"), std::string::npos)
+      << "the log says why";
+
+  std::string error;
+  bool help = false;
+  EXPECT_EQ(ParseFlags({"--software"}, error, help)->renderer, "software");
+  EXPECT_EQ(ParseFlags({"--renderer", "gl"}, error, help)->renderer, "gl");
+  EXPECT_EQ(ParseFlags({}, error, help)->renderer, "");
+  EXPECT_FALSE(ParseFlags({"--renderer", "vulkan"}, error, help));
+  EXPECT_NE(error.find("gl or software"), std::string::npos) << error;
+}
+
+namespace {
+// The real game in a window of its own, from the menu to a board of the same seed each time.
+struct Windowed {
+  explicit Windowed(const std::string& renderer)
+      : game([] {
+          HarnessOptions o;
+          o.width = 640;
+          o.height = 360;
+          o.draw = true;
+          return o;
+        }()) {
+    FrontendOptions fo;
+    fo.headless = false;
+    fo.renderer = renderer;
+    fo.width = 640;
+    fo.height = 360;
+    fe = MakeSdlFrontend(fo);
+    if (fe) game.engine().SetFrontend(fe.get());
+  }
+  Picture board() {
+    EXPECT_TRUE(RunToMenu(game));
+    MainMenuController::globalPackName = "Farm";
+    SceneManager::LoadScene(2);
+    EXPECT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+    game.runFor(1);
+    fe->PollEvents(game.engine());
+    game.engine().Invalidate();
+    game.frame();
+    auto p = fe->renderer().ReadPixels();
+    EXPECT_TRUE(p.has_value());
+    return p ? *p : Picture{};
+  }
+  Harness game;
+  std::unique_ptr<Frontend> fe;
+};
+}  // namespace
+
+// Needs a display: ctest runs it under Xvfb (Mesa's software OpenGL) where xvfb-run is there.
+TEST(RendererWindow, SoftwareOpenGlGetsTheSoftwareCanvasAndTheGpuPathDrawsTheSameFrame) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run";
+  RendererProbe probe = ProbeRenderer();
+  ASSERT_TRUE(probe.opened) << probe.error;
+  const bool softGl = !probe.accelerated || IsSoftwareRasterizer(probe.gl);
+  Picture chosen, gl;
+  {
+    Windowed w("");
+    ASSERT_TRUE(w.fe);
+    auto log = w.game.logLines();
+    auto line = std::find_if(log.begin(), log.end(),
+                             [](auto& l) { return l.find("Renderer: ") != std::string::npos; });
+    ASSERT_NE(line, log.end());
+    if (softGl)
+      EXPECT_NE(line->find("software canvas"), std::string::npos) << probe.gl << ": " << *line;
+    else
+      EXPECT_EQ(line->find("software canvas"), std::string::npos) << probe.gl << ": " << *line;
+    chosen = w.board();
+  }
+  {
+    Windowed w("gl");
+    ASSERT_TRUE(w.fe);
+    gl = w.board();
+    // Two seconds of drawn frames later the GPU's textures stand in for the decoded pixels;
+    // lost with the device, they are made again from the files, the same.
+    for (int k = 0; k < 200; ++k) {
+      w.game.engine().Invalidate();
+      w.game.frame();
+    }
+    PictureRef background = w.game.find("Background")->GetComponent<Image>()->picture;
+    ASSERT_TRUE(background);
+    EXPECT_TRUE(background->rgba.empty()) << "the texture stands in for it";
+    EXPECT_GT(background->width, 0);
+    static_cast<SdlRenderer&>(w.fe->renderer()).DropTextures();
+    w.game.engine().Invalidate();
+    w.game.frame();
+    auto again = w.fe->renderer().ReadPixels();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->rgba == gl.rgba) << "drawn again from pixels decoded again";
+    EXPECT_FALSE(background->rgba.empty());
+  }
+  ASSERT_EQ(chosen.width, 640);
+  ASSERT_EQ(gl.width, chosen.width);
+  ASSERT_EQ(gl.height, chosen.height);
+  // Both smooth-scale the same pictures; rounding and edge filtering differ a little.
+  double sum = 0;
+  size_t far = 0;
+  for (size_t i = 0; i < gl.rgba.size(); ++i) {
+    int d = std::abs(gl.rgba[i] - chosen.rgba[i]);
+    sum += d;
+    far += d > 48;
+  }
+  EXPECT_LT(sum / gl.rgba.size(), 2.0);
+  EXPECT_LT(static_cast<double>(far) / gl.rgba.size(), 0.01);
+  std::printf("mean difference %.3f, %.4f %% of channels more than 48 apart\n",
+              sum / gl.rgba.size(), 100.0 * far / gl.rgba.size());
 }

@@ -100,11 +100,23 @@ TEST(MenuPacks, ArrowStepsLandOnACardFromAnywhere) {
   }
 }
 
-TEST(MenuPacks, ArrowsStepOnTapAndHideAtTheirEnds) {
+TEST(MenuPacks, TheFirstViewIsFullAndArrowsStepOnTapAndHideAtTheirEnds) {
   PackFixture packs(kFourPacks);
   Harness game({.assetsRoot = packs.root()});
   ASSERT_TRUE(RunToMenu(game));
+  // The second card in the middle: the first three fill the view, no empty third.
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 1 / 3.f, 1e-5);
+  float view = game.find("PackScroller")->size().x;
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    auto* card = game.find("PackButton" + std::to_string(k));
+    EXPECT_LE(std::fabs(card->position().x) + card->size().x / 2, view / 2 + 1)
+        << "wholly inside the view";
+  }
+  ASSERT_TRUE(Visible(game, "LeftArrow"));
   ASSERT_TRUE(Visible(game, "RightArrow"));
+  game.tap(game.find("LeftArrow"));
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 0, 1e-5);
   EXPECT_FALSE(Visible(game, "LeftArrow")) << "no left arrow at the left end";
   for (int step = 1; step <= 3; ++step) {
     game.tap(game.find("RightArrow"));
@@ -116,6 +128,28 @@ TEST(MenuPacks, ArrowsStepOnTapAndHideAtTheirEnds) {
   game.find<MenuScrollController>()->Scroll(-3);
   EXPECT_FALSE(Visible(game, "LeftArrow"));
   EXPECT_TRUE(Visible(game, "RightArrow"));
+}
+
+TEST(MenuPacks, TheArrowsStandBesideTheCardsAndTheCardsStopAtTheView) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  GameObject* view = game.find("PackScroller");
+  ASSERT_NE(view->GetComponent<RectMask2D>(), nullptr);
+  float edge = view->position().x + view->size().x / 2;
+  for (const char* arrow : {"LeftArrow", "RightArrow"}) {
+    SCOPED_TRACE(arrow);
+    GameObject* a = game.find(arrow);
+    EXPECT_GE(std::fabs(a->position().x) - a->size().x / 2, edge) << "over no card";
+  }
+  // The fourth card waits beyond the right edge: neither seen nor tapped there.
+  GameObject* hidden = game.find("PackButton3");
+  float left = hidden->position().x - hidden->size().x / 2;
+  ASSERT_GT(left, edge - 1);
+  ASSERT_LT(left, edge + 100);
+  game.tapAt(game.screenOf(Vec3{left + 40, hidden->position().y + 150, 0}));
+  game.frame();
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+  EXPECT_TRUE(MainMenuController::globalPackName.empty()) << "no pack was started";
 }
 
 TEST(MenuPacks, AFingerDragScrollsTheCards) {
@@ -154,6 +188,19 @@ TEST(MenuPlay, TheJingleComesBeforeTheBoardUnlessTheSoundIsOff) {
       EXPECT_EQ(Count(game.sounds(), "Sounds/bell03"), 0);
     }
   }
+}
+
+TEST(MenuPlay, TheFullScreenLoadingPanelIsNotKeptOnceTheBoardIsUp) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  std::weak_ptr<const Picture> panel = game.find("LoadingPanel")->GetComponent<Image>()->picture;
+  std::weak_ptr<const Picture> card = game.find("PackButton0")->GetComponent<Image>()->picture;
+  ASSERT_FALSE(panel.expired());
+  game.tap(game.find("PackButton0"));
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+  game.runFrames(2);
+  EXPECT_TRUE(panel.expired()) << "shown once, as the menu hands over";
+  EXPECT_FALSE(card.expired()) << "the menu's other pictures stay for the way back";
 }
 
 TEST(MenuMusic, ThemeStartsOnceAndIsNotRestartedOnComingBack) {
@@ -220,6 +267,7 @@ TEST(MenuPacks, AnArrowStepRightAfterAFlingLandsOnACard) {
   Harness game({.assetsRoot = packs.root()});
   ASSERT_TRUE(RunToMenu(game));
   // A quick swipe to the left sets the cards coasting; the arrow is tapped while they move.
+  Scroller(game).SetHorizontalNormalizedPosition(0);
   auto from = game.screenOf(*game.find("PackButton1"));
   game.dragScreen(from, {from.x - 400, from.y}, 4);
   float flung = Scroller(game).horizontalNormalizedPosition();
@@ -302,4 +350,48 @@ TEST(MenuScene, ReloadBuildsAFreshMenuUnderTheSameController) {
   EXPECT_EQ(game.findAll<MainMenuController>().size(), 1u);
   EXPECT_EQ(game.findAll<GlobalController>().size(), 1u);
   EXPECT_EQ(Count(game.sounds(), "Music/DarkRed"), 1) << "the theme plays on";
+}
+
+TEST(MenuTitle, ReadsAsAnInvitationUntilABoardWasPlayed) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  EXPECT_TRUE(Visible(game, "MenuTitle"));
+  EXPECT_EQ(game.find("MenuTitle")->GetComponent<Text>()->text, "Choose a game");
+  EXPECT_FALSE(Visible(game, "CongratulationText")) << "no \"Well done!\" before any board";
+  game.tap(game.find("PackButton0"));
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+  game.runFrames(2);
+  game.tap(game.find("HomeButton"));
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
+  game.runFrames(2);
+  EXPECT_TRUE(Visible(game, "CongratulationText"));
+  EXPECT_EQ(game.find("CongratulationText")->GetComponent<Text>()->text, "Well done!");
+  EXPECT_FALSE(Visible(game, "MenuTitle"));
+}
+
+TEST(MenuScene, BackgroundsAndShadesCoverEveryWindowShapeWhileTheLayoutStays) {
+  struct Case {
+    int w, h;
+  } cases[] = {{1920, 1080}, {1440, 1080}, {2400, 1080}, {1000, 1000}};
+  auto covers = [](GameObject* go, int w, int h) {
+    Vec3 p = go->position(), s = go->lossyScale();
+    Vec2 size{go->size().x * s.x, go->size().y * s.y};
+    Rect r = Camera::WorldToScreenRect({p.x - size.x / 2, p.y - size.y / 2, size.x, size.y});
+    return r.x <= 0.5f && r.y <= 0.5f && r.x + r.w >= w - 0.5f && r.y + r.h >= h - 0.5f;
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    Harness game({.width = c.w, .height = c.h});
+    ASSERT_TRUE(RunToMenu(game));
+    EXPECT_TRUE(covers(game.find("Background"), c.w, c.h));
+    game.tap(game.find("QuitButton"));
+    EXPECT_TRUE(covers(game.find("ExitWindow"), c.w, c.h));
+    // The cards keep their places on the canvas whatever the window's shape.
+    EXPECT_NEAR(game.find("PackButton1")->position().x, 0, 1);
+    game.tap(game.find("No"));
+    game.tap(game.find("PackButton0"));
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+    game.runFrames(2);
+    EXPECT_TRUE(covers(game.find("Background"), c.w, c.h)) << "the board's background too";
+  }
 }

@@ -12,6 +12,7 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "shell/CalculatorController.h"
 #include "shell/GlobalController.h"
 #include "shell/MusicSoundController.h"
 #include "tests/game_steps.h"
@@ -132,22 +133,50 @@ TEST(AdultCheck, TheRightSumOpensThePrivacyPageAndClosesThePanel) {
   EXPECT_FALSE(Visible(game, "CalculatorPanel"));
 }
 
-TEST(AdultCheck, AWrongAnswerDrawsANewSumWithAnEmptyAnswer) {
+TEST(AdultCheck, AWrongAnswerShakesThenANewSumComesWithAnEmptyAnswer) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
   OpenPrivacyCheck(game);
+  GameObject* box = game.find("Answer");
+  const Vec3 rest = box->localPosition;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    int wrong = Sum(game) == 2 ? 3 : 1;
-    Enter(game, std::to_string(wrong));
+    SCOPED_TRACE(attempt);
+    std::string task = Shown(game, "TaskText");
+    std::string wrong = std::to_string(Sum(game) == 2 ? 3 : 1);
+    Enter(game, wrong);
     game.tap(game.find("KeyOk"));
+    // First the wrong answer stays in view, red, and its box shakes.
+    EXPECT_EQ(Shown(game, "ResultPanelText"), wrong);
+    EXPECT_EQ(Shown(game, "TaskText"), task);
+    EXPECT_GT(game.find("ResultPanelText")->GetComponent<Text>()->color.r, 0.7f);
+    game.runFor(0.1);
+    EXPECT_NE(box->localPosition.x, rest.x);
+    // Then a new sum with an empty answer, the box back in its place.
+    game.runFor(0.6);
     EXPECT_TRUE(Visible(game, "CalculatorPanel"));
     EXPECT_EQ(Shown(game, "ResultPanelText"), "");
+    EXPECT_EQ(box->localPosition.x, rest.x);
+    EXPECT_LT(game.find("ResultPanelText")->GetComponent<Text>()->color.r, 0.5f);
     EXPECT_GT(Sum(game), 0);
   }
   EXPECT_TRUE(game.urls().empty());
   Enter(game, std::to_string(Sum(game)));  // no lock-out after wrong answers
   game.tap(game.find("KeyOk"));
   EXPECT_EQ(game.urls().size(), 1u);
+}
+
+TEST(AdultCheck, AKeyDuringTheShakeBringsTheNewSumAtOnce) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  OpenPrivacyCheck(game);
+  Enter(game, Sum(game) == 2 ? "3" : "1");
+  game.tap(game.find("KeyOk"));
+  Enter(game, "7");  // the parent types on at once
+  EXPECT_EQ(Shown(game, "ResultPanelText"), "7");
+  game.runFor(1);
+  EXPECT_EQ(Shown(game, "ResultPanelText"), "7") << "the late end of the shake wipes nothing";
+  game.tap(game.find("CalculatorPanel")->Find("Card/Close"));
+  EXPECT_FALSE(Visible(game, "CalculatorPanel"));
 }
 
 TEST(AdultCheck, AtMostTwoDigitsAndEveryKeyClicks) {
@@ -164,6 +193,7 @@ TEST(AdultCheck, SumsRunFromTwoToEighteenAndZeroThenFiveAnswersFive) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
   OpenPrivacyCheck(game);
+  CalculatorController::current->wrongAnswerSeconds = 0;  // hundreds of sums: no shakes
   int lowest = 99, highest = 0;
   bool five = false;
   for (int i = 0; i < 400 && !five; ++i) {

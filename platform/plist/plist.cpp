@@ -1,10 +1,10 @@
 // Property lists with libplist.
+#include "platform/plist.h"
+
 #include <plist/plist.h>
 
 #include <cstdlib>
 #include <limits>
-
-#include "platform/plist.h"
 
 namespace engine {
 

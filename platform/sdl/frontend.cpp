@@ -1,22 +1,183 @@
-// The SDL2 front end. With a window: an accelerated renderer with vsync (SDL's software one if
-// there is none), mouse and touch, F11 fullscreen. Headless: no window and no display, the same
-// frames drawn by SDL's software renderer into a surface of the asked size.
+// The SDL2 front end. With a window: an accelerated renderer with vsync, or our software canvas
+// where there is none or it is a software rasterizer; mouse and touch, F11 fullscreen.
+// Headless: no window and no display, the same frames drawn by SDL's software renderer into a
+// surface of the asked size.
 #include "platform/sdl/frontend.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 
+#include "platform/assets.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/renderer.h"
 
 namespace engine {
+
+// ---------------------------------------------------------------- the renderer choice
+
+bool IsSoftwareRasterizer(std::string_view glRenderer) {
+  std::string s(glRenderer);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe",
+                           "swiftshader", "gdi generic", "basic render", "software renderer"})
+    if (s.find(name) != std::string::npos) return true;
+  return false;
+}
+
+RendererChoice ChooseRenderer(std::string_view asked, const RendererProbe& p) {
+  if (asked == "software") return {true, "software canvas, as asked"};
+  if (asked == "gl") return {false, "GPU renderer, as asked"};
+  if (!p.opened)
+    return {true, "software canvas: no accelerated renderer (" +
+                      (p.error.empty() ? std::string("none made") : p.error) + ")"};
+  if (!p.accelerated)
+    return {true, "software canvas: SDL's " + p.name + " renderer is not accelerated"};
+  if (IsSoftwareRasterizer(p.gl))
+    return {true, "software canvas: the OpenGL renderer is " + p.gl + ", a software rasterizer"};
+  return {false, p.name + (p.gl.empty() ? "" : " on " + p.gl)};
+}
+
+namespace {
+
+// In the probing child: a hidden window's accelerated renderer, told as four lines.
+std::string ProbeHere() {
+  RendererProbe p;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    p.error = SDL_GetError();
+  } else if (SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN)) {
+    if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
+      SDL_RendererInfo info{};
+      if (SDL_GetRendererInfo(r, &info) == 0) {
+        p.opened = true;
+        p.accelerated = info.flags & SDL_RENDERER_ACCELERATED;
+        p.name = info.name ? info.name : "?";
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (SDL_GL_GetCurrentContext())
+          if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* s = get(kGlRenderer)) p.gl = reinterpret_cast<const char*>(s);
+      }
+    } else {
+      p.error = SDL_GetError();
+    }
+  } else {
+    p.error = SDL_GetError();
+  }
+  auto line = [](std::string s) {
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s + "\n";
+  };
+  return line(p.opened ? "1" : "0") + line(p.accelerated ? "1" : "0") + line(p.name) + line(p.gl) +
+         line(p.error);
+}
+
+}  // namespace
+
+namespace {
+
+// The probe runs while the window opens: its answer is needed only for the renderer.
+struct ProbeChild {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string error;
+};
+std::optional<RendererProbe> g_probed;  // the machine's GPU does not change while the game runs
+
+ProbeChild StartProbe() {
+  ProbeChild c;
+  if (g_probed) return c;
+  // A child made by fork shares this process's connections, so it must come before SDL's
+  // video starts here.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    c.error = "video already started";
+    return c;
+  }
+  int fds[2];
+  if (pipe(fds) != 0) {
+    c.error = "no pipe for the probe";
+    return c;
+  }
+  c.pid = fork();
+  if (c.pid == 0) {
+    close(fds[0]);
+    std::string answer = ProbeHere();
+    for (size_t at = 0; at < answer.size();) {
+      ssize_t n = write(fds[1], answer.data() + at, answer.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    _exit(0);  // nothing of this process's own to flush or tear down
+  }
+  close(fds[1]);
+  if (c.pid < 0) {
+    close(fds[0]);
+    c.error = "cannot start the probe";
+  } else {
+    c.fd = fds[0];
+  }
+  return c;
+}
+
+RendererProbe AwaitProbe(ProbeChild c) {
+  if (g_probed) return *g_probed;
+  RendererProbe p;
+  if (c.pid < 0) {
+    p.error = c.error;
+    return p;
+  }
+  // A driver that hangs gets five seconds.
+  std::string answer;
+  const auto deadline = SDL_GetTicks64() + 5000;
+  for (char buf[512];;) {
+    auto now = SDL_GetTicks64();
+    pollfd in{c.fd, POLLIN, 0};
+    if (now >= deadline || poll(&in, 1, static_cast<int>(deadline - now)) <= 0) {
+      kill(c.pid, SIGKILL);
+      p.error = "the probe gave no answer in 5 s";
+      break;
+    }
+    ssize_t n = read(c.fd, buf, sizeof buf);
+    if (n <= 0) break;
+    answer.append(buf, static_cast<size_t>(n));
+  }
+  close(c.fd);
+  int status = 0;
+  waitpid(c.pid, &status, 0);
+  std::istringstream lines(answer);
+  std::string opened, accelerated;
+  if (std::getline(lines, opened) && std::getline(lines, accelerated) &&
+      std::getline(lines, p.name) && std::getline(lines, p.gl) && std::getline(lines, p.error)) {
+    p.opened = opened == "1";
+    p.accelerated = accelerated == "1";
+  } else if (p.error.empty()) {
+    p = {};
+    p.error = WIFSIGNALED(status)
+                  ? "the probe crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
+                  : "the probe gave no answer";
+  }
+  g_probed = p;
+  return p;
+}
+
+}  // namespace
+
+RendererProbe ProbeRenderer() {
+  return AwaitProbe(StartProbe());
+}
 
 namespace {
 
@@ -40,6 +201,10 @@ class SdlFrontend : public Frontend {
   void ReleaseAll(Engine& engine);
   void ToggleFullscreen();
   void WriteDump(Engine& engine);
+  /// Pictures keep as many pixels as the window shows of the reference canvas.
+  void FollowWindowScale();
+
+  Uint64 resizedAt_ = 0;  // a size change waiting to settle before pictures follow it
 
   FrontendOptions o_;
   Uint32 subsystems_ = 0;
@@ -72,6 +237,11 @@ SdlFrontend::~SdlFrontend() {
 }
 
 bool SdlFrontend::Open() {
+  // Before anything of SDL's starts here: the probe's child must not share a display
+  // connection. It answers while the sound and the window open.
+  ProbeChild probe;
+  if (!o_.headless && o_.renderer.empty()) probe = StartProbe();
+
   // Sound first: the mixer opens once per process, and the first clip decoded would open it
   // on the silent device. Without a device (or headless) it is that silent one, same timing.
   audio_ = MakeMixerAudio(o_.headless);
@@ -99,11 +269,13 @@ bool SdlFrontend::Open() {
       return false;
     }
     renderer_ = std::make_unique<SdlRenderer>(sdl_, nullptr, surface_);
+    FollowWindowScale();
     return true;
   }
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Debug::LogError(std::string("Cannot start SDL video: ") + SDL_GetError());
+    AwaitProbe(probe);  // no child left behind
     return false;
   }
   subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
@@ -113,6 +285,7 @@ bool SdlFrontend::Open() {
                              std::max(64, o_.width), std::max(64, o_.height), flags);
   if (!window_) {
     Debug::LogError(std::string("Cannot open the window: ") + SDL_GetError());
+    AwaitProbe(probe);
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 180);
@@ -124,15 +297,19 @@ bool SdlFrontend::Open() {
       SDL_FreeSurface(s);
     }
   }
-  if (!o_.software)
+  RendererChoice choice =
+      ChooseRenderer(o_.renderer, o_.renderer.empty() ? AwaitProbe(probe) : RendererProbe{});
+  if (!choice.software) {
     sdl_ = SDL_CreateRenderer(
         window_, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (!sdl_ && !o_.software) {
-    Debug::LogWarning(std::string("No accelerated renderer (") + SDL_GetError() +
-                      "); drawing in software");
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  } else if (!sdl_) {
+    if (!sdl_) {
+      choice = {true,
+                std::string("software canvas: no accelerated renderer (") + SDL_GetError() + ")"};
+      Debug::LogWarning("Renderer: " + choice.why);
+    }
+  }
+  if (!sdl_) {
     // Straight to the window: no GPU renderer behind the window's surface either.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -142,10 +319,18 @@ bool SdlFrontend::Open() {
     return false;
   }
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(sdl_, &info) == 0)
-    Debug::Log(std::string("Renderer: ") + (info.name ? info.name : "?"));
+  if (!choice.software && SDL_GetRendererInfo(sdl_, &info) == 0 && info.name)
+    choice.why += std::string(" (SDL's ") + info.name + ")";
+  Debug::Log("Renderer: " + choice.why);
   renderer_ = std::make_unique<SdlRenderer>(sdl_, window_);
+  FollowWindowScale();
   return true;
+}
+
+void SdlFrontend::FollowWindowScale() {
+  resizedAt_ = 0;
+  Assets::SetDrawScale(std::min(renderer_->width() / Camera::kReferenceWidth,
+                                renderer_->height() / Camera::kReferenceHeight));
 }
 
 // ---------------------------------------------------------------- input
@@ -238,6 +423,11 @@ void SdlFrontend::Wake() {
 bool SdlFrontend::PollEvents(Engine& engine) {
   if (!subsystems_) return true;
   renderer_->RefreshSize();
+  // A window dragged larger sends many sizes: pictures are decoded again once it settles.
+  if (resizedAt_ && SDL_GetTicks64() - resizedAt_ >= 300) {
+    FollowWindowScale();
+    engine.Invalidate();
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -252,6 +442,7 @@ bool SdlFrontend::PollEvents(Engine& engine) {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             renderer_->RefreshSize();
+            resizedAt_ = std::max<Uint64>(1, SDL_GetTicks64());
             engine.Invalidate();
             break;
           case SDL_WINDOWEVENT_SHOWN:

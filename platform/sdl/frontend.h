@@ -1,8 +1,16 @@
 // The SDL2 front end: a resizable window (or, headless, an offscreen surface drawn by SDL's
 // software renderer), mouse and multi-touch input, keys, and SDL_mixer sound.
+//
+// The window draws with the GPU through SDL's accelerated renderer, unless that renderer is a
+// software rasterizer itself (Mesa's llvmpipe on a machine without a usable GPU): then our own
+// software canvas draws, at a thirtieth of the cost and without the rasterizer's 60 MB.
+//
+//   auto choice = ChooseRenderer("", ProbeRenderer());   // what Open does
+//   Debug::Log("Renderer: " + choice.why);
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 
@@ -11,12 +19,40 @@ namespace engine {
 struct FrontendOptions {
   bool headless = true;  // offscreen surface, silent audio
   bool fullscreen = false;
-  bool software = false;  // SDL's own software renderer even where a GPU renderer exists
+  std::string renderer;  // "gl", "software", or "" to choose (see ChooseRenderer)
   int width = 1280, height = 720;
   std::string title = "Shadow Match";
   std::string
       dumpScenePath;  // where F9 writes the scene dump; "" = scene-dump.json in the data dir
 };
+
+/// What the accelerated renderer turns out to be on this machine.
+struct RendererProbe {
+  bool opened = false;       // an accelerated renderer could be made at all
+  bool accelerated = false;  // SDL reports it as accelerated
+  std::string name;          // SDL's name for it ("opengl", "opengles2", …)
+  std::string gl;            // the OpenGL renderer string, when it draws with OpenGL
+  std::string error;         // why none could be made
+};
+
+/// Makes a hidden window's accelerated renderer in a child process and reports what it is.
+/// The child's OpenGL driver (Mesa's software one maps some 60 MB) never enters this process,
+/// and a driver that crashes takes only the child with it.
+RendererProbe ProbeRenderer();
+
+/// True when an OpenGL renderer string names a software rasterizer (llvmpipe, softpipe,
+/// swrast, …) rather than a GPU.
+bool IsSoftwareRasterizer(std::string_view glRenderer);
+
+struct RendererChoice {
+  bool software = false;  // our software canvas on the window's surface; else the GPU renderer
+  std::string why;        // for the log: what was chosen and why
+};
+
+/// The renderer a window draws with: `asked` ("gl" or "software") as asked; "" the GPU
+/// renderer unless the probe found none, or one that is not accelerated or is a software
+/// rasterizer.
+RendererChoice ChooseRenderer(std::string_view asked, const RendererProbe& probe);
 
 /// Opens the window or the offscreen surface; nullptr (with a logged error) if SDL cannot.
 /// Keys: Escape and Back reach the game as Key::Escape, F11 toggles fullscreen (and reaches the

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -147,16 +148,12 @@ void SdlRenderer::Begin(Color clear) {
   direct_ = BindCanvas();
   updated_.assign({0, 0, w_, h_});
 
-  // Black bars first, then the reference canvas, as large as fits, centred.
-  float s = std::min(w_ / Camera::kReferenceWidth, h_ / Camera::kReferenceHeight);
-  float cw = Camera::kReferenceWidth * s, ch = Camera::kReferenceHeight * s;
-  canvasX_ = static_cast<int>(std::lround((w_ - cw) / 2));
-  canvasY_ = static_cast<int>(std::lround((h_ - ch) / 2));
-  canvasW_ = static_cast<int>(std::lround((w_ + cw) / 2)) - canvasX_;
-  canvasH_ = static_cast<int>(std::lround((h_ + ch) / 2)) - canvasY_;
+  // The whole window is drawn, no black bars: on a window of another shape than the reference
+  // canvas the backgrounds reach into the room beside (or above and below) it.
+  canvasX_ = canvasY_ = 0;
+  canvasW_ = w_;
+  canvasH_ = h_;
   SDL_Rect canvas{canvasX_, canvasY_, canvasW_, canvasH_};
-  bool bars = canvasX_ > 0 || canvasY_ > 0 || canvasW_ < w_ || canvasH_ < h_;
-  if (bars) FillPixels({0, 0, w_, h_}, {0, 0, 0, 1});
   Clear(canvas, clear);
 }
 
@@ -266,22 +263,54 @@ std::optional<Picture> SdlRenderer::ReadPixels() {
 }
 
 void SdlRenderer::ClipToCanvas(bool on) {
-  if (on == clipped_ && !damaged_) return;
+  if (on == clipped_ && !damaged_ && !maskChanged_) return;
   clipped_ = on;
+  maskChanged_ = false;
   SDL_Rect canvas{canvasX_, canvasY_, canvasW_, canvasH_};
+  SDL_Rect clip{0, 0, w_, h_};
+  bool limited = true;
   if (damaged_) {  // a partial frame never draws outside its region
     SDL_Rect damage{damageX_, damageY_, damageW_, damageH_};
-    SDL_Rect clip = damage;
+    clip = damage;
     if (on && !SDL_IntersectRect(&damage, &canvas, &clip)) clip = {0, 0, 0, 0};
+  } else if (on) {
+    clip = canvas;
+  } else {
+    limited = false;
+  }
+  if (masked_) {
+    SDL_Rect mask{maskX_, maskY_, maskW_, maskH_}, both;
+    if (!SDL_IntersectRect(&clip, &mask, &both)) both = {0, 0, 0, 0};
+    clip = both;
+    limited = true;
+  }
+  if (limited) {
     SDL_RenderSetClipRect(r_, &clip);
     canvas_.clip = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
-  } else if (on) {
-    SDL_RenderSetClipRect(r_, &canvas);
-    canvas_.clip = {canvas.x, canvas.y, canvas.x + canvas.w, canvas.y + canvas.h};
   } else {
     SDL_RenderSetClipRect(r_, nullptr);
     canvas_.clip = {0, 0, canvas_.width, canvas_.height};
   }
+}
+
+void SdlRenderer::SetClip(const Rect* screen) {
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  if (screen) {
+    x0 = static_cast<int>(std::floor(screen->x));
+    y0 = static_cast<int>(std::floor(screen->y));
+    w = std::max(0, static_cast<int>(std::ceil(screen->x + screen->w)) - x0);
+    h = std::max(0, static_cast<int>(std::ceil(screen->y + screen->h)) - y0);
+  }
+  bool same = masked_ == (screen != nullptr) &&
+              (!screen || (x0 == maskX_ && y0 == maskY_ && w == maskW_ && h == maskH_));
+  if (same) return;
+  masked_ = screen != nullptr;
+  maskX_ = x0;
+  maskY_ = y0;
+  maskW_ = w;
+  maskH_ = h;
+  maskChanged_ = true;
+  if (drawing_) SDL_RenderFlush(r_);  // what is queued was meant for the old limit
 }
 
 // ---------------------------------------------------------------- pictures
@@ -301,6 +330,12 @@ void SdlRenderer::EvictPictures() {
       Release(t);
       it = pictures_.erase(it);
     } else {
+      // A GPU texture that served two seconds of frames stands in for the decoded pixels.
+      if (!software_ && t.owned && (t.plain || t.shape) && t.uploadedAt + 120 < frame_)
+        if (auto owner = t.owner.lock(); owner && !owner->rgba.empty()) {
+          LookOver(t, *owner);
+          Assets::ReleasePixels(owner);
+        }
       // Copies made for drawing go two seconds after their last use; the picture stays.
       std::erase_if(t.sized, [&](auto& s) { return s.lastUsed + 120 < frame_; });
       if (t.lastUsed + 120 < frame_ && t.smallFactor) {
@@ -314,8 +349,11 @@ void SdlRenderer::EvictPictures() {
 
 SdlRenderer::PictureTextures* SdlRenderer::Textures(const PictureRef& picture) {
   auto it = pictures_.find(picture.get());
-  if (it != pictures_.end() && it->second.owner.lock() != picture) {
-    // Another picture now lives at that address (or the entry was made by reference).
+  if (it != pictures_.end() &&
+      (it->second.owner.lock() != picture || it->second.w != picture->width ||
+       it->second.h != picture->height)) {
+    // Another picture now lives at that address (or the entry was made by reference), or the
+    // picture took sharper pixels for a larger window.
     Release(it->second);
     pictures_.erase(it);
     it = pictures_.end();
@@ -456,8 +494,9 @@ void SdlRenderer::DrawImage(const Image& image, const Rect& screen, float rotati
   Rect dst = screen;
   if (image.preserveAspect && p.width > 0 && p.height > 0) {
     // Fitted inside the rectangle, the spare room shared as the pivot says.
-    float k = std::min(screen.w / p.width, screen.h / p.height);
-    float w = p.width * k, h = p.height * k;
+    const float pw = static_cast<float>(p.layoutWidth()), ph = static_cast<float>(p.layoutHeight());
+    float k = std::min(screen.w / pw, screen.h / ph);
+    float w = pw * k, h = ph * k;
     dst = {screen.x + (screen.w - w) * go.pivot.x, screen.y + (screen.h - h) * (1 - go.pivot.y), w,
            h};
   }
@@ -485,9 +524,10 @@ void SdlRenderer::DrawImage(const Image& image, const Rect& screen, float rotati
     SDL_DestroyTexture(tex);
     tex = nullptr;
   }
-  if (!tex) {
+  if (!tex && HavePixels(*t, p)) {
     tex = Upload(p, silhouette, &t->opaque, wanted);
     shrink = wanted;
+    t->uploadedAt = frame_;
   }
   if (!tex) return;
 
@@ -519,7 +559,7 @@ void SdlRenderer::DrawPicture(const Picture& picture, const Rect& screen, Color 
     SDL_DestroyTexture(t->plain);
     t->plain = nullptr;
   }
-  if (!t->plain) {
+  if (!t->plain && HavePixels(*t, picture)) {
     t->plain = Upload(picture, false, &t->opaque);
     t->plainShrink = 1;
   }
@@ -592,8 +632,16 @@ void SdlRenderer::DrawDirect(PictureTextures& t, const Picture& p, const Rect& s
   canvas_.Draw(src, screen, how);
 }
 
+bool SdlRenderer::HavePixels(const PictureTextures& t, const Picture& p) {
+  if (!p.rgba.empty()) return true;
+  if (auto owner = t.owner.lock()) return Assets::RestorePixels(owner);
+  // Known by reference (the immediate GUI): the asset cache holds the same picture.
+  return !p.path.empty() && Assets::RestorePixels(Assets::LoadPicture(p.path));
+}
+
 void SdlRenderer::LookOver(PictureTextures& t, const Picture& p) {
   if (t.opaqueKnown >= 0) return;  // a picture is looked over once, when first needed
+  if (!HavePixels(t, p)) return;
   t.opaqueKnown = SoftCanvas::IsOpaque(p);
   ++uploads_;
 }

@@ -169,6 +169,25 @@ function waterWaves(y, color, seed) {
 }
 
 const themes = {
+  // The menu: a wide rainbow over soft hills, trees at the sides, flowers in the grass; the
+  // middle stays calm for the pack cards.
+  menu() {
+    const sk = sky('sky', '#81D4FA', '#E1F5FE');
+    const bows = ['#EF9A9A', '#FFCC80', '#FFF59D', '#C5E1A5', '#81D4FA', '#B39DDB'];
+    let rainbow = '';
+    bows.forEach((c, i) => {
+      const r = 980 - i * 46;
+      rainbow += `<path d="M${960 - r} 900 A${r} ${r * 0.78} 0 0 1 ${960 + r} 900" stroke="${c}" stroke-width="47" fill="none" stroke-opacity="0.7"/>`;
+    });
+    return svgDoc(W, H,
+      sk.body + rainbow + sun(1730, 150, 70) + cloud(200, 150, 1.1) + cloud(1420, 110, 0.8) + cloud(760, 90, 0.7) +
+      wavyBand(W, H, 760, [[45, 1100, 0.2], [18, 420, 1.5]], '#C5E1A5') +
+      roundTree(150, 880, 1, '#81C784', '#EF5350', 101) + pine(1790, 870, 0.9, '#66BB6A') + pine(1660, 900, 0.65, '#9CCC65') +
+      wavyBand(W, H, 870, [[30, 1300, 1.2], [12, 360, 0.4]], '#AED581') +
+      wavyBand(W, H, 960, [[20, 900, 2.2], [8, 300, 1]], '#9CCC65') +
+      flowers(102, 46, 900, 1070) + grassTufts(103, 28, 940, 1075, '#7CB342'),
+      sk.defs + sunGlowDef);
+  },
   savanna() {
     const sk = sky('sky', '#B3E5FC', '#FFF8E1');
     return svgDoc(W, H,

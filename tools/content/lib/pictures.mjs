@@ -97,6 +97,7 @@ const palette = {
   teal: ['#80CBC4', '#00897B', '#00695C'],
   red: ['#EF9A9A', '#E53935', '#B71C1C'],
   grey: ['#CFD8DC', '#90A4AE', '#607D8B'],
+  brown: ['#BCAAA4', '#8D6E63', '#5D4037'],
 };
 
 function roundButton(color, glyph) {
@@ -151,6 +152,12 @@ export const uiButtons = {
     `<path d="M100 84 L112 64 H144 L156 84 Z" fill="${c}" stroke="${c}" stroke-width="10" stroke-linejoin="round"/>` +
     `<path d="M76 84 H180 A18 18 0 0 1 198 102 V164 A18 18 0 0 1 180 182 H76 A18 18 0 0 1 58 164 V102 A18 18 0 0 1 76 84 Z M128 102 A31 31 0 1 0 128 164 A31 31 0 1 0 128 102 Z" fill="${c}" fill-rule="evenodd"/>` +
     `<circle cx="128" cy="133" r="17" fill="${c}"/>`),
+  // The quit window: a big green "play on" and a small brown door out.
+  Play: roundButton('green', (c) => `<path d="M100 70 L184 124 L100 178 Z" fill="${c}" stroke="${c}" stroke-width="26" stroke-linejoin="round"/>`),
+  Door: roundButton('brown', (c) =>
+    `<path d="M62 58 H136 V190 H62 Z" stroke="${c}" stroke-width="14" fill="none" stroke-linejoin="round"/>` +
+    `<path d="M62 58 L112 72 V204 L62 190 Z" fill="${c}" stroke="${c}" stroke-width="8" stroke-linejoin="round"/>` +
+    strokeGlyph('M150 124 H202 M180 100 L204 124 L180 148', 16)(c)),
   MoreGames: roundButton('purple', (c) =>
     [[70, 66], [134, 66], [70, 130], [134, 130]].map(([x, y]) => `<rect x="${x}" y="${y}" width="52" height="52" rx="14" fill="${c}"/>`).join('')),
 };
@@ -169,6 +176,15 @@ export function keySvg(label) {
 
 export const panelSvg = () => svgDoc(256, 256,
   `<rect x="6" y="6" width="244" height="244" rx="52" fill="#FFFDF5" stroke="#FFB74D" stroke-width="10"/>`);
+
+// The adult check's answer box: white with a strong blue rim, drawn nine-sliced (border 40).
+export const fieldSvg = () => svgDoc(128, 128,
+  `<rect x="5" y="5" width="118" height="118" rx="28" fill="#FFFFFF" stroke="#1E88E5" stroke-width="8"/>` +
+  `<rect x="13" y="13" width="102" height="10" rx="5" fill="#BBDEFB"/>`);
+
+// The pale band behind a caption that sits on a busy background (the board's "Next").
+export const captionBandSvg = () => svgDoc(340, 84,
+  `<rect x="3" y="3" width="334" height="78" rx="39" fill="#FFFDF5" fill-opacity="0.88" stroke="#FFB74D" stroke-width="5"/>`);
 
 export const buttonSvg = () => {
   const defs = linear('face', [[0, '#FFE082'], [1, '#FFB300']]);
@@ -197,13 +213,14 @@ export function loadingPanelSvg() {
 
 // ---------------------------------------------------------------- pack cards and icon
 
+// `hero`: the SVG of the picture in the card's circle, in the 220 px box at (146, 54).
 export function packCardSvg(hero, [light, dark]) {
   const defs = linear('face', [[0, light], [1, dark]]);
   return svgDoc(512, 400,
     `<rect x="8" y="20" width="496" height="372" rx="56" fill="${dark}"/>` +
     `<rect x="8" y="8" width="496" height="372" rx="56" fill="url(#face)"/>` +
     `<circle cx="256" cy="164" r="138" fill="#ffffff" fill-opacity="0.35"/>` +
-    emoji(hero, 146, 54, 220) +
+    hero +
     `<rect x="40" y="300" width="432" height="64" rx="32" fill="#ffffff" fill-opacity="0.3"/>`, defs);
 }
 

@@ -1,0 +1,44 @@
+// ProjectPlugisnsParametersController: when its object is made (in the loader scene, before the
+// mediation starts), replaces the ad ids and the rating link with those of a JSON parameters
+// file. Only values the file has replace: a missing id or link keeps the working one. The
+// AdMob rewarded id and the Appodeal id are always emptied (this build shows no rewarded
+// AdMob videos). Logs "Replace ids".
+#pragma once
+#include <string>
+
+#include "platform/handle.h"
+#include "platform/json.h"
+#include "platform/scene.h"
+
+struct ChartboostParameters {
+  std::string ChartboostAppID, ChartboostAppSignature;
+};
+struct AdMobParameters {
+  std::string InterestitialId, BannerId;
+};
+struct UnityParameters {
+  std::string IdAndroid, IdIOS;
+};
+/// The parameters file: {"RateUsGameLink":…,"AdMobParameters":{"InterestitialId":…},…}.
+struct ProjectPlugisnsParameters {
+  std::string RateUsGameLink;
+  std::string GoogleAnalyticsTrackingCode;      // read, not used
+  ::ChartboostParameters ChartboostParameters;  // read, not used
+  ::AdMobParameters AdMobParameters;
+  ::UnityParameters UnityParameters;
+};
+JSON_RECORD(ChartboostParameters, ChartboostAppID, ChartboostAppSignature)
+JSON_RECORD(AdMobParameters, InterestitialId, BannerId)
+JSON_RECORD(UnityParameters, IdAndroid, IdIOS)
+JSON_RECORD(ProjectPlugisnsParameters, RateUsGameLink, GoogleAnalyticsTrackingCode,
+            ChartboostParameters, AdMobParameters, UnityParameters)
+
+class ProjectPlugisnsParametersController : public engine::Component {
+ public:
+  static engine::Ref<ProjectPlugisnsParametersController> current;
+
+  std::string projectPlugisnsParametersJSONFilePath;  // asset path of the parameters file
+  ProjectPlugisnsParameters currentProjectPlugisnsParameters;
+
+  void Awake() override;
+};
