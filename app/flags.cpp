@@ -26,10 +26,10 @@ const char* FlagsUsage() {
          "  --autoplay            a bot plays as a child would\n"
          "  --monkey [N]          N random pointer events (default 1000000), then quit\n"
          "  --demo                a showcase of the front end instead of the game\n"
-         "  --region CC           the device's region, e.g. AT or US (consent is asked in the EU)\n"
-         "  --ad-fill PERCENT     the simulated ad networks fill this share of loads\n"
          "  --promo-url URL       the promotion server (https, or http on this machine)\n"
          "  --offline             act as if there were no network\n"
+         "  --region CC           the device's region, e.g. AT or US (consent is asked in the EU)\n"
+         "  --ad-fill PERCENT     the simulated ad networks fill this share of loads\n"
          "  --log                 keep every log line in log.txt, not only exceptions\n"
          "  --console             show the debug console and the frame-time overlay\n"
          "  --help                this text\n";

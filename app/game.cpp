@@ -37,9 +37,9 @@ void RegisterGame(const Flags& flags) {
   SceneManager::Register(0, "Loader", BuildLoaderScene);
   SceneManager::Register(1, "Menu", BuildMenuScene);
   SceneManager::Register(2, "Game", BuildBoardScene);
-  RuntimeHooks::AfterSceneLoad(ConsentAtFirstStart::Ini);
   MoreGames::MoreGamesController::serverUrl = flags.promoUrl;
   Network::SetOffline(flags.offline);
+  RuntimeHooks::AfterSceneLoad(ConsentAtFirstStart::Ini);
   if (flags.autoplay)
     RuntimeHooks::AfterSceneLoad([] {
       auto& bot = GameObject::Create("Autoplay");

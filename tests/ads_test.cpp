@@ -387,9 +387,9 @@ TEST(MediationStart, ANetworkWithoutAdapterIsSkippedAndAGateKeepsAdsOff) {
   {
     Harness game;
     auto our = FakeAds::Serve(Ads::Our);
-    AdsController::SetNetwork("AdMob", [](const ConfigAds&) { return nullptr; });
     our->interst = true;
     AdsController::setDelayBetweenInterestitial(0);  // before start: ignored
+    AdsController::SetNetwork("AdMob", [](const ConfigAds&) { return nullptr; });
     AdsScene();
     game.start(nullptr);
     EXPECT_EQ(our->Count("Ini(false)"), 1);
