@@ -96,6 +96,11 @@ std::optional<PlistValue> PropertyList::FromXml(std::string_view xml, std::strin
     error = "too large for a property list";
     return std::nullopt;
   }
+  // XML has no NUL character, and libplist aborts the game on a text holding one.
+  if (xml.find('\0') != std::string_view::npos) {
+    error = "not a property list (it holds a NUL byte)";
+    return std::nullopt;
+  }
   if (xml.find("<plist") == std::string_view::npos) {
     error = "not a property list";
     return std::nullopt;
