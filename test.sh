@@ -11,3 +11,6 @@ ctest --preset debug -j"$jobs"
 # The soak, at a size that fits a CI run (tools/soak.sh with no argument is the full size).
 cmake --preset asan >/dev/null && cmake --build --preset asan --target shadow-match -j"$jobs"
 tools/soak.sh 150000
+
+# Every fuzz target a few seconds (fuzz/run.sh 600 is the full run).
+fuzz/run.sh 3

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/ButtonSaveScreenshot.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -235,10 +236,12 @@ Vec2 Monkey::RandomTarget() const {
   Vec2 anywhere{Random::Range(0.f, w - 1), Random::Range(0.f, h - 1)};
   if (Chance(0.25f)) return anywhere;
   // Every control and every piece of the board: buttons (next, home, settings, keys,
-  // switches, arrows, cards, NO), the scroller, items, silhouettes and balloons.
+  // switches, arrows, cards, NO), the scroller, items, silhouettes and balloons. The camera is
+  // left to the random taps: each screenshot is a full frame encoded as PNG, and aimed at it
+  // would cost most of the run.
   std::vector<const GameObject*> targets;
   Engine::current().ForEachObject([&](GameObject& go) {
-    if (!Live(&go)) return;
+    if (!Live(&go) || go.GetComponent<ButtonSaveScreenshot>()) return;
     if (go.GetComponent<Button>() || go.GetComponent<ItemController>() ||
         go.GetComponent<BalloonController>() || go.GetComponent<ScrollRect>() ||
         go.GetComponent<StencilController>())

@@ -1,6 +1,7 @@
 #include "app/flags.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "platform/web.h"
 
@@ -16,7 +17,7 @@ const char* FlagsUsage() {
          "  --data-dir DIR        preferences, caches, analytics and log\n"
          "  --assets DIR          game assets (default: found next to the program)\n"
          "  --lang CODE           language, e.g. en, ru, es, fr, de, pt\n"
-         "  --seed N              seed every random draw\n"
+         "  --seed N              seed every random draw (0: from the clock, the default)\n"
          "  --quit-after SECONDS  quit after this much real (or simulated) time\n"
          "  --dump-scene FILE     write the live scene as JSON at quit\n"
          "  --screenshot FILE     write the last frame as PNG at quit\n"
@@ -32,6 +33,9 @@ const char* FlagsUsage() {
 }
 
 namespace {
+// The largest window or frame side: the largest texture a graphics card is asked for.
+constexpr int kMaxSide = 16384;
+
 template <class T>
 bool Number(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -41,7 +45,7 @@ bool Seconds(const std::string& s, double& out) {
   try {
     size_t n = 0;
     out = std::stod(s, &n);
-    return n == s.size() && out >= 0;
+    return n == s.size() && std::isfinite(out) && out >= 0;
   } catch (...) {
     return false;
   }
@@ -61,6 +65,12 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       }
       out = args[++i];
       return true;
+    };
+    // A folder or file: an empty one would quietly mean the default instead.
+    auto path = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (out.empty()) error = a + " needs a path, not an empty one";
+      return !out.empty();
     };
     std::string v;
     if (a == "--help" || a == "-h") {
@@ -102,17 +112,17 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       f.monkey = true;
       if (i + 1 < args.size() && Number(args[i + 1], f.monkeyEvents)) ++i;
     } else if (a == "--data-dir") {
-      if (!value(f.dataDir)) return std::nullopt;
+      if (!path(f.dataDir)) return std::nullopt;
     } else if (a == "--assets") {
-      if (!value(f.assetsDir)) return std::nullopt;
+      if (!path(f.assetsDir)) return std::nullopt;
     } else if (a == "--pack") {
       if (!value(f.pack)) return std::nullopt;
     } else if (a == "--lang") {
       if (!value(f.lang)) return std::nullopt;
     } else if (a == "--dump-scene") {
-      if (!value(f.dumpScene)) return std::nullopt;
+      if (!path(f.dumpScene)) return std::nullopt;
     } else if (a == "--screenshot") {
-      if (!value(f.screenshot)) return std::nullopt;
+      if (!path(f.screenshot)) return std::nullopt;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!Number(v, f.seed)) {
@@ -129,8 +139,10 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
       if (x == std::string::npos || !Number(v.substr(0, x), f.width) ||
-          !Number(v.substr(x + 1), f.height) || f.width < 64 || f.height < 64) {
-        error = "--size needs WIDTHxHEIGHT, e.g. 1280x720, not '" + v + "'";
+          !Number(v.substr(x + 1), f.height) || f.width < 64 || f.height < 64 ||
+          f.width > kMaxSide || f.height > kMaxSide) {
+        error = "--size needs WIDTHxHEIGHT, each from 64 to " + std::to_string(kMaxSide) +
+                ", e.g. 1280x720, not '" + v + "'";
         return std::nullopt;
       }
       f.sizeGiven = true;

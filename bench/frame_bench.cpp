@@ -1,10 +1,13 @@
 // In-process figures that are one function's cost: loading a board after a pack press (cold:
 // the first board of the process; warm: a later one) and the CPU time of one frame drawn at
-// 1920 × 1080 by the software renderer, busiest (a drag, 8 balloons, a star burst) and at rest.
+// 1920 × 1080 by the software renderer, busiest (a drag, 8 balloons, a star burst) and at rest;
+// and the frame a screenshot is taken in.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/game.h"
 #include "app/runner.h"
@@ -132,6 +135,32 @@ void BM_RestingFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RestingFrame)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// Wall seconds of the frame a screenshot is taken in: the press of the camera is released, the
+// screen is read at the end of the frame, encoded as PNG and written (into a scratch home).
+void BM_ScreenshotFrame(benchmark::State& state) {
+  Game game;
+  std::string home = game.h.dataDir() + "/home";
+  std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  game.OpenBoard();
+  game.h.runFor(0.5);
+  GameObject* camera = game.h.find("ButtonSaveScreenshot");
+  Vec2 at = game.h.screenOf(*camera);
+  for (auto _ : state) {
+    game.h.press(at);
+    game.h.frame();
+    game.h.release(at);
+    double t0 = WallNow();
+    game.h.frame();
+    state.SetIterationTime(WallNow() - t0);
+    game.h.runFor(0.1);
+  }
+  if (PlayerPrefs::GetInt("IndexScreenshot") != static_cast<int>(state.iterations()))
+    state.SkipWithError("not every press saved a screenshot");
+  setenv("HOME", oldHome.c_str(), 1);
+}
+BENCHMARK(BM_ScreenshotFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -363,6 +363,38 @@ void FitToScale(Picture& p, float scale) {
   }
 }
 
+// SDL2_image allocates a picture at the size its header claims, so it is given only the other
+// formats with one header checked here first: BMP and WebP. The rest is refused: a GIF (after
+// a damaged frame SDL2_image reads on to any later one, whatever size it claims), a vector
+// drawing (drawn at any size it claims), and what has no header to check.
+Decoded OtherSize(const std::vector<std::uint8_t>& b, std::string* why) {
+  auto le = [&](size_t at, int n) {
+    std::uint64_t v = 0;
+    for (int k = n - 1; k >= 0; --k) v = (v << 8) | (at + k < b.size() ? b[at + k] : 0);
+    return v;
+  };
+  auto starts = [&](size_t at, const char* s) {
+    size_t n = std::strlen(s);
+    return b.size() >= at + n && std::memcmp(b.data() + at, s, n) == 0;
+  };
+  if (starts(0, "BM") && b.size() >= 26) {
+    if (le(14, 4) == 12) return Check(le(18, 2), le(20, 2), why);  // the old OS/2 header
+    std::int64_t h = static_cast<std::int32_t>(le(22, 4));
+    return Check(static_cast<std::uint32_t>(le(18, 4)), static_cast<std::uint64_t>(h < 0 ? -h : h),
+                 why);
+  }
+  if (starts(0, "RIFF") && starts(8, "WEBP")) {
+    if (starts(12, "VP8 ")) return Check(le(26, 2) & 0x3FFF, le(28, 2) & 0x3FFF, why);
+    if (starts(12, "VP8L")) {
+      std::uint64_t bits = le(21, 4);
+      return Check((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1, why);
+    }
+    if (starts(12, "VP8X")) return Check(le(24, 3) + 1, le(27, 3) + 1, why);
+  }
+  if (why && why->empty()) *why = "not a PNG, JPEG, BMP or WebP picture";
+  return Decoded::Failed;
+}
+
 // A picture from file bytes, or none with the reason in `why`. A PNG or JPEG that libpng or
 // libjpeg refuses goes on to SDL2_image (it reads some they do not), but never one over the
 // size cap; running out of memory on the way refuses the picture rather than ending the game.
@@ -388,6 +420,7 @@ PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
         break;
     }
     pic.reset();
+    if (OtherSize(bytes, why) != Decoded::Ok) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     auto surfaced = FromSurface(IMG_Load_RW(rw, 1), std::move(path), why);
     if (surfaced) FitToScale(*surfaced, scale);
@@ -428,7 +461,10 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
   // One core stays free for the game's own frames. Two threads have the next board ready
   // long before it is asked for, and each decoding thread holds a picture's full-size pixels
   // meanwhile: more would only raise the memory peak.
-  g_background = std::thread([paths = std::move(paths)] { LoadMany(paths, 1, 2); });
+  g_background = std::thread([paths = std::move(paths)] {
+    LoadMany(paths, 1, 2);
+    SDL_TLSCleanup();
+  });
 }
 
 void Assets::WaitForPrefetch() {
@@ -574,7 +610,13 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t s
     size_t cores = std::max(1u, std::thread::hardware_concurrency());
     size_t threads = std::min<size_t>({todo.size(), most, std::max<size_t>(1, cores - spare)});
     std::vector<std::thread> workers;
-    for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+    // A picture SDL2_image refuses leaves its error text in the thread's own storage, which a
+    // plain thread exit never frees.
+    for (size_t i = 1; i < threads; ++i)
+      workers.emplace_back([&] {
+        work();
+        SDL_TLSCleanup();
+      });
     work();
     for (auto& w : workers) w.join();
   }
@@ -635,6 +677,36 @@ std::vector<std::string> Assets::List(std::string_view folder) {
   out.erase(std::unique(out.begin(), out.end()), out.end());
   std::lock_guard lock(g_cacheMutex);
   g_lists[rel] = out;
+  return out;
+}
+
+std::vector<std::string> Assets::ListPictures(std::string_view folder) {
+  std::vector<std::string> out;
+  if (!Safe(folder)) {
+    Debug::LogError("Assets: refused path '" + std::string(folder) + "'");
+    return out;
+  }
+  std::string rel(folder);
+  while (!rel.empty() && rel.back() == '/') rel.pop_back();
+  const std::string key = "\x01pictures:" + rel;  // beside the plain listings in one cache
+  {
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_lists.find(key); it != g_lists.end()) return it->second;
+  }
+  std::error_code ec;
+  fs::path dir = fs::path(g_root) / rel;
+  for (auto& e : fs::directory_iterator(dir, ec)) {
+    std::string name = e.path().filename().string();
+    std::string ext = e.path().extension().string();
+    if (!e.is_regular_file(ec) || name.front() == '.') continue;
+    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg") continue;
+    std::string stem = e.path().stem().string();
+    out.push_back(rel.empty() ? stem : rel + "/" + stem);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  std::lock_guard lock(g_cacheMutex);
+  g_lists[key] = out;
   return out;
 }
 

@@ -67,6 +67,9 @@ class Assets {
   static std::vector<PictureRef> LoadAllPictures(std::string_view folder);
   /// Asset paths (without extension) of a folder's files, sorted.
   static std::vector<std::string> List(std::string_view folder);
+  /// Asset paths (without extension) of a folder's pictures (.png, .jpg, .jpeg files not
+  /// hidden), sorted: a notes file or a thumbnail cache beside them is not listed.
+  static std::vector<std::string> ListPictures(std::string_view folder);
   static ClipRef LoadClip(std::string_view path);
   /// This picture is not kept once nobody holds it any more (a full-screen panel shown once):
   /// it costs memory only while its scene lives.

@@ -148,6 +148,7 @@ class Engine {
     kEndDrag = 1 << 9,
     kPointerEnter = 1 << 10,
     kPointerExit = 1 << 11,
+    kCanvas = 1 << 12,
   };
   static int KindsOf(const Component& c);
   /// Draws the next frame even if nothing on screen seems to have changed (window exposed).
@@ -209,6 +210,7 @@ class Engine {
   // user of the list collects it afresh after a tree change.
   struct WalkEntry {
     Component* c;
+    int sortingOrder = 0;  // of the nearest Canvas above it that overrides the sorting
     Component* get() const { return c; }
   };
   std::vector<WalkEntry> walk_;  // reused every frame

@@ -109,7 +109,7 @@ TEST(Assets, DecodesEveryKindOfPictureToTheSamePixelsAsSdlImage) {
   Harness game;
   const char* cases[] = {
       "Textures/Backgrounds/BackgroundAnimals/Background1",  // JPEG, no alpha
-      "Textures/Items/ItemsAnimals/Lion",                    // PNG with alpha
+      "Textures/Items/ItemsAnimals/Giraffe",                 // PNG with alpha
       "Textures/UI/LoadingPanel",                            // PNG without alpha
       "Textures/Effects/Star1",                              // small PNG
   };
@@ -224,6 +224,13 @@ TEST(JsonMapper, FillsFieldsByExactNameAndKeepsDefaults) {
   Harness quiet;  // a malformed text is logged, not thrown
   EXPECT_FALSE(Json::FromJson<Record>("{not json"));
   EXPECT_FALSE(Json::FromJson<Record>("[1,2]"));
+  // A number that does not fit its whole-number field fails the record (converting 7.7e113
+  // to an int was undefined; found by the pack list fuzzer), as a member of the wrong type does.
+  for (const char* bad : {R"({"Count":7.7e113})", R"({"Count":4294967296})", R"({"Count":-3e9})",
+                          R"({"Count":"3"})", R"({"Count":null})"})
+    EXPECT_FALSE(Json::FromJson<Record>(bad)) << bad;
+  EXPECT_EQ(Json::FromJson<Record>(R"({"Count":-2147483648})")->Count, -2147483648);
+  EXPECT_EQ(Json::FromJson<Record>(R"({"Count":2.0})")->Count, 2);
 }
 
 TEST(OutwardLinks, OnlyWebAndMailLinksLeaveTheGame) {
@@ -231,18 +238,27 @@ TEST(OutwardLinks, OnlyWebAndMailLinksLeaveTheGame) {
   struct Case {
     std::string url;
     bool opens;
-  } cases[] = {{"https://example.org/index.php/Privacy_Policy", true},
-               {"http://example.org", true},
-               {"mailto:support@example.com?subject=Hi", true},
-               {"file:///etc/passwd", false},
-               {"javascript:alert(1)", false},
-               {"--help", false},
-               {"https://example.org/\nrm -rf", false},
-               {"", false}};
+    std::string as = "";  // what is handed on, when not the link itself
+  } cases[] = {
+      {"https://example.org/index.php/Privacy_Policy", true},
+      {"http://example.org", true},
+      {"mailto:support@example.com?subject=Hi", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"--help", false},
+      {"https://example.org/\nrm -rf", false},
+      {"https://example.org/\x1b]8;;evil\x1b\\", false},
+      {"https://example.org/\tx", false},
+      {"https://example.org/\x7f", false},
+      // A mail link from a feed keeps its recipient, subject and body only.
+      {"mailto:support@example.com?attach=/etc/passwd", true, "mailto:support@example.com"},
+      {"MAILTO:a@example.com?Subject=Hi&ATTACH=/etc/passwd&cc=x@example.com&body=Hello%20there",
+       true, "MAILTO:a@example.com?Subject=Hi&body=Hello%20there"},
+      {"", false}};
   std::vector<std::string> expected;
   for (auto& c : cases) {
     EXPECT_EQ(Device::OpenURL(c.url), c.opens) << c.url;
-    if (c.opens) expected.push_back(c.url);
+    if (c.opens) expected.push_back(c.as.empty() ? c.url : c.as);
   }
   EXPECT_EQ(game.urls(), expected) << "headless runs record the links they would open";
 }
