@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -18,12 +17,13 @@ namespace engine {
 struct PlistValue {
   enum class Type { String, Integer, Real, Bool, Data, Date, Dict, Array, Other };
   Type type = Type::Other;
-  std::string string;                                    // String; the bytes of Data
-  std::int64_t integer = 0;                              // Integer
-  double real = 0;                                       // Real
-  bool boolean = false;                                  // Bool
-  std::vector<std::pair<std::string, PlistValue>> dict;  // Dict, in document order
-  std::vector<PlistValue> array;                         // Array
+  std::string string;              // String; the bytes of Data
+  std::int64_t integer = 0;        // Integer
+  double real = 0;                 // Real
+  bool boolean = false;            // Bool
+  std::vector<std::string> keys;   // Dict: its keys, in document order,
+  std::vector<PlistValue> values;  // and their values
+  std::vector<PlistValue> array;   // Array
 
   bool IsString() const { return type == Type::String; }
   bool IsInteger() const { return type == Type::Integer; }
@@ -31,8 +31,8 @@ struct PlistValue {
   bool IsArray() const { return type == Type::Array; }
   /// A dictionary's element by key, or nullptr (also when this is no dictionary).
   const PlistValue* Find(std::string_view key) const {
-    for (auto& [k, v] : dict)
-      if (k == key) return &v;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return &values[i];
     return nullptr;
   }
 };
