@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/ButtonSaveScreenshot.h"
+#include "platform/ad_network.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -135,7 +136,12 @@ void Monkey::RunPlan() {
     plan_.clear();
     planAt_ = 0;
     int scene = SceneManager::activeSceneIndex();
-    if (scene == 2)
+    if (GameObject* close = AdNetwork::CloseControl()) {
+      // A full-screen ad: a grown-up closes it after a moment, as one would.
+      for (int i = Random::Range(30, 120); i > 0; --i) plan_.push_back({Step::Wait, {}});
+      plan_.push_back({Step::Down, Centre(*close)});
+      plan_.push_back({Step::Up, Centre(*close)});
+    } else if (scene == 2)
       PlanBoard();
     else if (scene == 1)
       PlanMenu();

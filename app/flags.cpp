@@ -1,5 +1,6 @@
 #include "app/flags.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -27,6 +28,8 @@ const char* FlagsUsage() {
          "  --demo                a showcase of the front end instead of the game\n"
          "  --promo-url URL       the promotion server (https, or http on this machine)\n"
          "  --offline             act as if there were no network\n"
+         "  --region CC           the device's region, e.g. AT or US (consent is asked in the EU)\n"
+         "  --ad-fill PERCENT     the simulated ad networks fill this share of loads\n"
          "  --log                 keep every log line in log.txt, not only exceptions\n"
          "  --console             show the debug console and the frame-time overlay\n"
          "  --help                this text\n";
@@ -127,6 +130,19 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       if (!value(v)) return std::nullopt;
       if (!Number(v, f.seed)) {
         error = "--seed needs a whole number, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--region") {
+      if (!value(f.region)) return std::nullopt;
+      if (f.region.size() != 2 || !std::isupper(static_cast<unsigned char>(f.region[0])) ||
+          !std::isupper(static_cast<unsigned char>(f.region[1]))) {
+        error = "--region needs a two-letter code in capitals, e.g. AT, not '" + f.region + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--ad-fill") {
+      if (!value(v)) return std::nullopt;
+      if (!Number(v, f.adFill) || f.adFill < 0 || f.adFill > 100) {
+        error = "--ad-fill needs a percentage from 0 to 100, not '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--quit-after") {

@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "ads/consent/ConsentAtFirstStart.h"
 #include "app/Monkey.h"
 #include "platform/assets.h"
 #include "platform/jobs.h"
@@ -38,6 +39,7 @@ void RegisterGame(const Flags& flags) {
   SceneManager::Register(2, "Game", BuildBoardScene);
   MoreGames::MoreGamesController::serverUrl = flags.promoUrl;
   Network::SetOffline(flags.offline);
+  RuntimeHooks::AfterSceneLoad(ConsentAtFirstStart::Ini);
   if (flags.autoplay)
     RuntimeHooks::AfterSceneLoad([] {
       auto& bot = GameObject::Create("Autoplay");

@@ -14,6 +14,7 @@
 
 #include "app/Monkey.h"
 #include "app/game.h"
+#include "platform/ad_network.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sdl/frontend.h"
@@ -88,6 +89,7 @@ int RunGame(const Flags& flags) {
   eo.assetsRoot = FindAssets(flags.assetsDir);
   eo.dataDir = flags.dataDir;
   eo.lang = flags.lang;
+  eo.region = flags.region;
   eo.seed = flags.seed;
   eo.headless = headless;
   eo.keepLog = flags.log;
@@ -104,6 +106,7 @@ int RunGame(const Flags& flags) {
     return 1;
   }
 
+  if (flags.adFill >= 0) AdNetwork::SetFill(flags.adFill);
   Engine eng(eo);
   FrontendOptions fo;
   fo.headless = headless;

@@ -95,6 +95,7 @@ int Device::systemMemorySize() {
 }
 
 std::string Device::regionCode() {
+  if (!g_device.region.empty()) return g_device.region;
   return SplitLocale(g_device.lang.empty() ? LocaleValue() : g_device.lang).second;
 }
 

@@ -21,7 +21,7 @@ class Device {
   static std::string operatingSystem();
   /// Physical memory in megabytes.
   static int systemMemorySize();
-  /// Two-letter region of the locale ("US", "DE", …), or "".
+  /// Two-letter region: --region, else the locale's ("US", "DE", …), or "".
   static std::string regionCode();
   static int qualityLevel();
   /// Opens an http, https or mailto URL in the system browser or mail client (xdg-open, no

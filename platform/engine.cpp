@@ -901,20 +901,26 @@ void Engine::Draw() {
   lastGuiEmpty_ = gui_.empty();
 
   // Where this frame differs from the last: drawables that moved, changed, came or went.
-  std::vector<Rect> dirty;
+  std::vector<Rect>& dirty = dirty_;
+  dirty.clear();
   bool full = !canKeep;
   if (!full) {
-    std::unordered_map<const Component*, std::pair<size_t, const DrawItem*>> before;
-    for (size_t i = 0; i < shown_.size(); ++i) before[shown_[i].c] = {i, &shown_[i]};
+    auto& before = before_;
+    before.clear();
+    for (size_t i = 0; i < shown_.size(); ++i) before.emplace_back(shown_[i].c, i);
+    std::sort(before.begin(), before.end());
+    kept_.assign(shown_.size(), 0);
     size_t lastIndex = 0;
     bool any = false;
     for (auto& it : items_) {
-      auto found = before.find(it.c);
-      if (found == before.end()) {
+      auto found = std::lower_bound(before.begin(), before.end(),
+                                    std::pair<const Component*, size_t>{it.c, 0});
+      if (found == before.end() || found->first != it.c) {
         dirty.push_back(it.reach);
         continue;
       }
-      auto [index, old] = found->second;
+      const size_t index = found->second;
+      const DrawItem* old = &shown_[index];
       if (any && index < lastIndex) {
         full = true;  // the drawing order changed
         break;
@@ -925,9 +931,10 @@ void Engine::Draw() {
         dirty.push_back(old->reach);
         dirty.push_back(it.reach);
       }
-      before.erase(found);
+      kept_[index] = 1;
     }
-    for (auto& [c, entry] : before) dirty.push_back(entry.second->reach);
+    for (size_t i = 0; i < shown_.size(); ++i)
+      if (!kept_[i]) dirty.push_back(shown_[i].reach);  // gone from the screen
   }
   // A few merged regions, or the whole screen when they would cover most of it anyway.
   if (!full) {

@@ -11,6 +11,7 @@ packages=(
   dpkg-dev appstream desktop-file-utils file
   locales
   clang libclang-rt-14-dev
+  xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

@@ -80,8 +80,7 @@ PlistValue Convert(plist_t node, int depth) {
           std::free(key);
           break;
         }
-        v.keys.push_back(TakeString(key));
-        v.values.push_back(Convert(item, depth + 1));
+        v.dict.push_back({TakeString(key), Convert(item, depth + 1)});
       }
       std::free(it);
       break;
