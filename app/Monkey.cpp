@@ -213,6 +213,10 @@ void Monkey::PlanMenu() {
     return;
   }
   // Put away whatever window covers the cards, then pick a pack.
+  // The consent question is a grown-up's: answered no, so play goes on.
+  if (GameObject* consent = engine.FindObject("GDPRWnd");
+      Live(consent) && tap(consent->Find("Card/No")))
+    return;
   if (GameObject* exit = engine.FindObject("ExitWindow"); Live(exit) && tap(exit->Find("Card/No")))
     return;
   if (GameObject* calc = engine.FindObject("CalculatorPanel");

@@ -390,7 +390,10 @@ void FitToScale(Picture& p, float scale) {
 // formats with one header checked here first: BMP and WebP. The rest is refused: a GIF (after
 // a damaged frame SDL2_image reads on to any later one, whatever size it claims), a vector
 // drawing (drawn at any size it claims), and what has no header to check.
-Decoded OtherSize(const std::vector<std::uint8_t>& b, std::string* why) {
+// The format SDL2_image is to read the bytes as ("BMP", "WEBP"), with that format's own reader:
+// left to guess, it takes a WebP with "<svg" inside for a drawing. None (the reason in `why`)
+// for anything else.
+const char* OtherFormat(const std::vector<std::uint8_t>& b, std::string* why) {
   auto le = [&](size_t at, int n) {
     std::uint64_t v = 0;
     for (int k = n - 1; k >= 0; --k) v = (v << 8) | (at + k < b.size() ? b[at + k] : 0);
@@ -400,22 +403,25 @@ Decoded OtherSize(const std::vector<std::uint8_t>& b, std::string* why) {
     size_t n = std::strlen(s);
     return b.size() >= at + n && std::memcmp(b.data() + at, s, n) == 0;
   };
+  auto within = [&](const char* type, std::uint64_t w, std::uint64_t h) {
+    return Check(w, h, why) == Decoded::Ok ? type : nullptr;
+  };
   if (starts(0, "BM") && b.size() >= 26) {
-    if (le(14, 4) == 12) return Check(le(18, 2), le(20, 2), why);  // the old OS/2 header
+    if (le(14, 4) == 12) return within("BMP", le(18, 2), le(20, 2));  // the old OS/2 header
     std::int64_t h = static_cast<std::int32_t>(le(22, 4));
-    return Check(static_cast<std::uint32_t>(le(18, 4)), static_cast<std::uint64_t>(h < 0 ? -h : h),
-                 why);
+    return within("BMP", static_cast<std::uint32_t>(le(18, 4)),
+                  static_cast<std::uint64_t>(h < 0 ? -h : h));
   }
   if (starts(0, "RIFF") && starts(8, "WEBP")) {
-    if (starts(12, "VP8 ")) return Check(le(26, 2) & 0x3FFF, le(28, 2) & 0x3FFF, why);
+    if (starts(12, "VP8 ")) return within("WEBP", le(26, 2) & 0x3FFF, le(28, 2) & 0x3FFF);
     if (starts(12, "VP8L")) {
       std::uint64_t bits = le(21, 4);
-      return Check((bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1, why);
+      return within("WEBP", (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
     }
-    if (starts(12, "VP8X")) return Check(le(24, 3) + 1, le(27, 3) + 1, why);
+    if (starts(12, "VP8X")) return within("WEBP", le(24, 3) + 1, le(27, 3) + 1);
   }
   if (why && why->empty()) *why = "not a PNG, JPEG, BMP or WebP picture";
-  return Decoded::Failed;
+  return nullptr;
 }
 
 // A picture from file bytes, or none with the reason in `why`. A PNG or JPEG that libpng or
@@ -443,9 +449,13 @@ std::shared_ptr<Picture> Decode(const std::vector<std::uint8_t>& bytes, std::str
         break;
     }
     pic.reset();
-    if (OtherSize(bytes, why) != Decoded::Ok) return nullptr;
+    const char* type = OtherFormat(bytes, why);
+    if (!type) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    auto surfaced = FromSurface(IMG_Load_RW(rw, 1), std::move(path), why);
+    if (!rw) return nullptr;
+    SDL_Surface* s = std::strcmp(type, "BMP") == 0 ? IMG_LoadBMP_RW(rw) : IMG_LoadWEBP_RW(rw);
+    SDL_RWclose(rw);
+    auto surfaced = FromSurface(s, std::move(path), why);
     if (surfaced) FitToScale(*surfaced, scale);
     return surfaced;
   } catch (const std::bad_alloc&) {

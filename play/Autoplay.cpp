@@ -111,6 +111,13 @@ Routine Autoplay::Drag(Vec2 from, Vec2 to) {
 Routine Autoplay::PlayMenu() {
   co_await WaitForSecondsRealtime(Random::Range(0.8f, 1.3f));
   if (SceneManager::activeSceneIndex() != 1) co_return;
+  // The consent question is for the grown-up, who says no and hands the game over.
+  if (GameObject* consent = Engine::current().FindObject("GDPRWnd");
+      consent && !consent->destroyed()) {
+    if (GameObject* no = consent->Find("Card/No"))
+      co_await StartCoroutine(Tap(CentreOnScreen(*no)));
+    co_return;
+  }
   std::vector<Vec2> packs;
   for (auto* button : Live<MenuButtonController>()) {
     Vec2 p = CentreOnScreen(button->gameObject());

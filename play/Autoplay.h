@@ -1,7 +1,8 @@
 // A bot that plays the game as a small child would, only through fingers on the screen: it
 // picks a pack in the menu, drags items to their stencils (with the odd mistake), taps placed
 // items, pops balloons and sometimes hurries on with the next button. A grown-up closes any
-// full-screen ad with its close control a moment after it can be closed.
+// full-screen ad with its close control a moment after it can be closed, and answers the
+// consent question with no.
 #pragma once
 #include "platform/math.h"
 #include "platform/routine.h"

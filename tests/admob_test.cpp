@@ -4,17 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "ads/FirstRunData.h"
 #include "ads/RepeatRequest.h"
 #include "ads/adapters/GoogleAds.h"
+#include "app/game.h"
 #include "platform/ad_network.h"
 #include "platform/audio.h"
+#include "platform/datetime.h"
 #include "platform/engine.h"
 #include "platform/headless/harness.h"
 #include "platform/jobs.h"
+#include "platform/prefs.h"
 #include "platform/sim/network.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -360,4 +365,30 @@ TEST(AdNetworkSettings, DamagedOrOddFilesFallBackToDefaults) {
     EXPECT_EQ(Logged(game, c.logged), 1) << c.file;
     EXPECT_EQ(sim::Network::Settings("UnityAds").fill, 100) << c.file;
   }
+}
+
+// The game as shipped, played by the bot: an interstitial comes when a board opens after the
+// interval, the grown-up's finger closes it, and play goes on under a running clock again.
+TEST(AdMobInTheGame, AutoplayClosesTheInterstitialAndPlayGoesOn) {
+  Harness game;
+  PlayerPrefs::SetString("firstRunData",
+                         FirstRunData::Format(DateTime::UtcNow() - std::chrono::hours(48)));
+  game.start([] {
+    Flags flags;
+    flags.autoplay = true;
+    RegisterGame(flags);
+  });
+  ASSERT_TRUE(
+      game.runUntil([&] { return Logged(game, "AdMob SDK: interstitial shown") > 0; }, 200));
+  EXPECT_TRUE(AdNetwork::FullScreenShown());
+  EXPECT_EQ(Time::timeScale(), 0);
+  const auto boards = [&] {
+    auto e = game.analyticsEvents();
+    return std::count(e.begin(), e.end(), "LoadScene:Game");
+  };
+  const long before = boards();
+  ASSERT_TRUE(game.runUntil([] { return !AdNetwork::FullScreenShown(); }, 10));
+  EXPECT_EQ(Logged(game, "AdMob SDK: interstitial closed"), 1);
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_TRUE(game.runUntil([&] { return boards() > before; }, 60));
 }

@@ -163,6 +163,7 @@ TEST(DamagedAssets, APictureClaimingAHugeSizeIsRefusedBeforeItsPixelsAreAllocate
       Bytes("<svg xmlns='http://www.w3.org/2000/svg' width='40000' height='40000'>"
             "<rect width='40000' height='40000'/></svg>")));
   EXPECT_FALSE(Assets::DecodePicture(Bytes("\x89P<svg\x1a\n\x00\x00\x00\rIHDR")));
+  EXPECT_FALSE(Assets::DecodePicture(Bytes("RIFF\r\n\x1a\x02WEBPVP8Lz\x01<svg\x0f")));
   // Other formats go to SDL2_image only after the same check, and GIF not at all: a GIF whose
   // first frame claims 65534 x 46776 made it allocate 2.3 GB (found by the picture fuzzer).
   const std::uint8_t gif[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x27, 0,    0,    0,
@@ -333,11 +334,14 @@ TEST(DamagedStore, IsMovedAsideKeptAsItWasAndAFreshOneTakesSettings) {
 
 TEST(DamagedStore, AReadOnlyDataDirIsSaidOnceAndItsSettingsAreUsed) {
   DataDir dir;
-  SaveSettings(dir.path);
-  fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
-  fs::permissions(dir.store(),
+  const std::string data = dir.path + "/odd?#%name";  // read through a URI: these must not count
+  fs::create_directory(data);
+  SaveSettings(data);
+  const auto rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(dir.path, rx | fs::perms::owner_write);
+  fs::permissions(data, rx);
+  fs::permissions(data + "/prefs.sqlite",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   // Root may write anywhere: the game runs as nobody in a child process to see the folder as a
   // player would.
@@ -345,7 +349,7 @@ TEST(DamagedStore, AReadOnlyDataDirIsSaidOnceAndItsSettingsAreUsed) {
   EXPECT_EXIT(
       {
         if (getuid() == 0 && setuid(65534) != 0) std::exit(3);
-        Harness game({.dataDir = dir.path});
+        Harness game({.dataDir = data});
         int sound = PlayerPrefs::GetInt("soundMode", 1);
         PlayerPrefs::SetInt("soundMode", 1);
         PlayerPrefs::SetInt("musicMode", 1);
@@ -353,6 +357,7 @@ TEST(DamagedStore, AReadOnlyDataDirIsSaidOnceAndItsSettingsAreUsed) {
       },
       testing::ExitedWithCode(0),
       "is read-only: the settings in .*prefs.sqlite are used, but changes will not be kept");
+  fs::permissions(data, fs::perms::owner_all);
 }
 
 TEST(DamagedStore, AFullDiskFailsAWriteWithTheFileNamedAndLaterWritesSucceed) {

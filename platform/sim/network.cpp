@@ -183,13 +183,12 @@ State& Read() {
   } else {
     std::stringstream text;
     text << in.rdbuf();
-    auto j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    if (auto entries = Network::Parse(text.str())) {
+      s.networks = std::move(*entries);
+      Debug::Log("Ad network: settings from " + path);
+    } else {
       Debug::LogError(std::string("Ad network: ") + path +
                       " is damaged (not a JSON object), every network at the defaults");
-    } else {
-      for (auto& [name, entry] : j.items()) s.networks[name] = ReadEntry(name, entry);
-      Debug::Log("Ad network: settings from " + path);
     }
   }
   if (g_fill) Debug::Log("Ad network: fill " + std::to_string(*g_fill) + " % for every network");
@@ -222,6 +221,14 @@ NetworkThread& Thread() {
 }
 
 }  // namespace
+
+std::optional<std::map<std::string, NetworkSettings>> Network::Parse(std::string_view text) {
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  std::map<std::string, NetworkSettings> out;
+  for (auto& [name, entry] : j.items()) out[name] = ReadEntry(name, entry);
+  return out;
+}
 
 NetworkSettings Network::Settings(const std::string& network) {
   auto& s = Read();

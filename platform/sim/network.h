@@ -11,7 +11,10 @@
 //                         [view] { view->OnBannerAdLoaded.Invoke(); });  // the worker
 #pragma once
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -28,6 +31,9 @@ class Network {
   /// The settings of one network ("AdMob", "UnityAds"): ad-network.json in the data dir, read
   /// at the first use in the run, over the defaults; --ad-fill over both.
   static NetworkSettings Settings(const std::string& network);
+  /// The entries of an ad-network.json text, each over its network's defaults (a field that
+  /// makes no sense is logged and keeps its default); nothing when the text is no JSON object.
+  static std::optional<std::map<std::string, NetworkSettings>> Parse(std::string_view text);
   /// One draw each, from the network's own random source (seeded from the run's seed, so
   /// the game's own draws stay what they would be without ads).
   static bool Fills(const std::string& network);

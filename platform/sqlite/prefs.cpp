@@ -142,8 +142,12 @@ void OpenPrefs(const std::string& path) {
     // Nothing may be written here, not even the journal a read would make: the file is read
     // as it stands.
     g_readOnly = true;
-    if (exists)
-      g_db = OpenFile("file:" + path + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (exists) {
+      std::string uri = "file:";  // a path's '?', '#' and '%' mean something in a URI
+      for (char c : path)
+        uri += c == '?' ? "%3f" : c == '#' ? "%23" : c == '%' ? "%25" : std::string(1, c);
+      g_db = OpenFile(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    }
     Debug::LogError("Prefs: " + dir + " is read-only: " +
                     (g_db ? "the settings in " + path + " are used, but changes will not be kept"
                           : "settings will not be kept"));
