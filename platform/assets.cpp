@@ -796,10 +796,6 @@ void SwapPixels(const PictureRef& live, Picture& fresh) {
 }
 }  // namespace
 
-float Assets::drawScale() {
-  return g_drawScale.load();
-}
-
 void Assets::SetDrawScale(float scale) {
   scale = std::clamp(scale, 0.05f, 1.f);
   const float was = g_drawScale.exchange(scale);

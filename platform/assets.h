@@ -80,7 +80,6 @@ class Assets {
   /// (at most 1): what the window shows of the 1920 × 1080 reference canvas needs no more.
   /// Raised (the window grew), the live pictures kept smaller are decoded again, in place.
   static void SetDrawScale(float scale);
-  static float drawScale();
   /// Lets an asset picture's pixels go, its sizes kept, while a copy lives elsewhere (a GPU
   /// texture); false (pixels kept) for a picture made from bytes, which has no file to return to.
   static bool ReleasePixels(const PictureRef& picture);

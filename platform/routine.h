@@ -167,8 +167,8 @@ struct WaitUntil {
 };
 
 namespace detail {
-// Never resumed: it only stands for "not yet" while a Signal waits to fire.
-inline Routine Pending() { co_return; }
+/// Never resumed: it only stands for "not yet" while a Signal waits to fire.
+Routine Pending();
 }  // namespace detail
 
 /// A one-shot event on the game thread that routines wait for without being woken every frame

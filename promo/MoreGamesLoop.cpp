@@ -37,7 +37,9 @@ Routine MoreGamesLoop::Cycle() {
     // Entries without a link are shown and passed over within the same step.
     for (;;) {
       const img& entry = _images[currIndex];
-      _url = entry.URl();
+      // Once the feed's promotion is on the button, a tap opens its link, not that of the
+      // entry cycling underneath.
+      if (!_override) _url = entry.URl();
       // The feed's picture stays on top when the icon is this very image.
       if (_img && !(_override && _ico == _img)) _img->picture = entry._sprite;
       currIndex = (currIndex + 1) % static_cast<int>(_images.size());

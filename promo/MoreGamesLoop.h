@@ -1,6 +1,7 @@
 // A more-games button that also cycles through pictures and links set on its object, one entry
-// every `interval` seconds of game time. When its icon is the cycle's own image, the feed's
-// picture, once there, is what shows while the cycle goes on underneath.
+// every `interval` seconds of game time. Once the feed's promotion is on the button it stays
+// what a tap opens; when the icon is the cycle's own image, its picture is also what shows
+// while the cycle goes on underneath.
 //
 //   auto& loop = go.AddComponent<MoreGamesLoop>();      // on the object with the Image
 //   loop._images = {{picture, "https://example.org/zoo"}, {other, "https://example.org/farm"}};

@@ -18,19 +18,22 @@ std::string Member(const nlohmann::json& j, const char* key) {
 
 void MoreGamesQueue::SaveData::Load() {
   std::string text = PlayerPrefs::GetString(playerPrefsName);
-  if (text.empty()) return;
+  if (!text.empty() && !Parse(text, apps))
+    Debug::LogError("moreGameImgQueue is not a list of apps; starting an empty one");
+}
+
+bool MoreGamesQueue::SaveData::Parse(const std::string& text,
+                                     std::array<Data, MAX_COUNT_URLS>& apps) {
   auto j = nlohmann::json::parse(text, nullptr, false);
   auto list = j.is_object() ? j.find("apps") : j.end();
-  if (!j.is_object() || list == j.end() || !list->is_array()) {
-    Debug::LogError("moreGameImgQueue is not a list of apps; starting an empty one");
-    return;
-  }
+  if (!j.is_object() || list == j.end() || !list->is_array()) return false;
   // Anything but three entries (another version, a hand edit) is cut or padded to three.
   apps = {};
   for (size_t i = 0; i < apps.size() && i < list->size(); ++i) {
     const auto& e = (*list)[i];
     if (e.is_object()) apps[i] = Data(Member(e, "nameApp"), Member(e, "url"));
   }
+  return true;
 }
 
 void MoreGamesQueue::SaveData::Save() const {

@@ -29,6 +29,8 @@ class MoreGamesQueue {
     /// Reads the preference; a missing or unreadable one keeps the entries as they are, and a
     /// stored list of another length is cut or padded to three.
     void Load();
+    /// Reads the list's JSON (the preference's text); false for text that is no such list.
+    static bool Parse(const std::string& text, std::array<Data, MAX_COUNT_URLS>& apps);
     void Save() const;
     Data LastUrl() const { return apps[0]; }
     /// Puts the link first (see the list's rules in the .cpp); returns the entry that left the

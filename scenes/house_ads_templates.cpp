@@ -34,7 +34,7 @@ ObjectTemplate HouseInterstitialTemplate() {
             picture.AddComponent<Button>().onClick.Add([&inter] { inter.click(); });
 
             auto& close = GameObject::Create("InterstitialClose", &go);
-            close.localPosition = {840, 420, 0};
+            close.localPosition = {800, 390, 0};  // stays inside the screen once fitted
             auto& closeImage = close.AddComponent<Image>();
             closeImage.picture = Assets::LoadPicture("Textures/UI/Close");
             closeImage.SetNativeSize();

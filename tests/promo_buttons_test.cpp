@@ -60,8 +60,13 @@ TEST(PromoButtons, ACachedPromotionShowsOfflineAndATapOpensItsLinkThenLogsTheCli
   EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/more-c"});
   auto events = game.analyticsEvents();
   EXPECT_EQ(Count(events, "clickMoreGame"), 1);
+  // The card's own cycle goes on underneath; a tap still opens the promotion shown.
+  game.runFor(3.5);
+  game.tap(game.find("MoreGamesLoop"));
+  game.runFrames(2);
+  EXPECT_EQ(game.urls().back(), "https://example.org/more-c");
   // Waiting offline for a feed that cannot come costs no frames: the menu can rest.
-  game.runFor(1);
+  game.runFor(0.5);
   EXPECT_GT(game.engine().SecondsUntilNeeded(), 0.05);
 }
 

@@ -239,11 +239,14 @@ TEST(PromoFeed, AFailingServerLeavesTheGameRunningAndTheCacheAsItWas) {
       {"truncated body", FullFeed("b"), 200, Fault::Truncated, false, "Error on load MoreGame"},
       {"50 MB body", "", 200, Fault::Huge},
       {"not a plist", "{\"image\": 1}", 200, Fault::None, false, "not a property list"},
+      {"a NUL in a string (libplist would assert)",
+       Plist({{"image", Str(Base64Png(4, 4))}, {"actionUrl", "<string>a&#0;b</string>"}}), 200,
+       Fault::None, false, "NUL character"},
       {"bad Base64", Plist({{"image", Str("not*base64")}, {"actionUrl", Str("https://x.org")}}),
        200, Fault::None, false, "image is not Base64"},
-      {"a NUL byte in a text",
+      {"a NUL byte written out",
        Plist({{"actionUrl", Str(std::string("https://example.org/\0x", 22))}}), 200, Fault::None,
-       false, "holds a NUL byte"},
+       false, "NUL character"},
       {"a network name that is not UTF-8",
        Plist({{"AdsPriority", Array({Str("Our"), Str("Ad\x97Mob")})}}), 200, Fault::None, false,
        nullptr, true},
@@ -313,4 +316,39 @@ TEST(PromoFeed, NoAndAnEmptyBodyApplyNothingAndNoServerSettingAsksForNothing) {
   game.runFor(0.5);
   EXPECT_EQ(Logged(game, "no promotion server is configured"), 1);
   EXPECT_TRUE(MGC::IsLoadedFromMemory);
+}
+
+TEST(PromoFeed, ThePromotionServerFlagTakesHttpsOrThisMachineOnly) {
+  struct Case {
+    const char* url;
+    bool ok;
+  } cases[] = {{"https://promo.example.org", true},     {"http://127.0.0.1:8080", true},
+               {"http://localhost:8080", true},         {"http://[::1]:8080", true},
+               {"http://promo.example.org", false},     {"http://127.0.0.1@example.org", false},
+               {"http://127.0.0.1.example.org", false}, {"file:///etc/passwd", false}};
+  for (auto& c : cases) {
+    std::string error;
+    bool help = false;
+    auto flags = ParseFlags({"--promo-url", c.url, "--offline"}, error, help);
+    EXPECT_EQ(flags.has_value(), c.ok) << c.url << ": " << error;
+    if (flags) EXPECT_TRUE(flags->offline);
+  }
+}
+
+TEST(PromoFeed, TheWebLayerRefusesPlainHttpElsewhereAndEverythingWhenOffline) {
+  Harness game;
+  FeedServer server("hello");
+  auto outsider = WebRequest::Get("http://example.org/feed");
+  auto local = WebRequest::Get(server.url() + "/velmoraBanner/");
+  ASSERT_TRUE(RunUntilReal(game, [&] { return outsider->isDone && local->isDone; }));
+  EXPECT_NE(outsider->error.find("refused"), std::string::npos);
+  EXPECT_EQ(local->error, "");
+  EXPECT_EQ(local->text, "hello");
+  Network::SetOffline(true);
+  auto off = WebRequest::Get(server.url() + "/velmoraBanner/");
+  ASSERT_TRUE(RunUntilReal(game, [&] { return off->isDone; }));
+  Network::SetOffline(false);
+  EXPECT_EQ(off->error, "the network is switched off");
+  EXPECT_EQ(server.targets().size(), 1u);
+  EXPECT_EQ(Network::Reachability(server.url()), NetworkReachability::ReachableViaLocalAreaNetwork);
 }

@@ -3,6 +3,7 @@
 
 #include <plist/plist.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <limits>
 
@@ -22,10 +23,10 @@ PlistValue Convert(plist_t node, int depth) {
   if (!node || depth > kMaxDepth) return v;
   switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-      char* s = nullptr;
-      plist_get_string_val(node, &s);
+      std::uint64_t n = 0;
+      const char* s = plist_get_string_ptr(node, &n);
       v.type = PlistValue::Type::String;
-      v.string = TakeString(s);
+      if (s) v.string.assign(s, static_cast<size_t>(n));
       break;
     }
     case PLIST_UINT: {
@@ -89,6 +90,28 @@ PlistValue Convert(plist_t node, int depth) {
   }
   return v;
 }
+// A NUL in the text, written out or as a character reference, makes libplist's string getters
+// assert (and take the game down): such a text is refused before it is parsed.
+bool HoldsNul(std::string_view xml) {
+  if (xml.find('\0') != std::string_view::npos) return true;
+  for (size_t at = xml.find("&#"); at != std::string_view::npos; at = xml.find("&#", at + 2)) {
+    size_t i = at + 2;
+    bool hex = i < xml.size() && (xml[i] == 'x' || xml[i] == 'X');
+    if (hex) ++i;
+    unsigned long long value = 0;
+    size_t digits = 0;
+    for (; i < xml.size() && std::isxdigit(static_cast<unsigned char>(xml[i])); ++i, ++digits) {
+      if (!hex && !std::isdigit(static_cast<unsigned char>(xml[i]))) break;
+      value = value * (hex ? 16 : 10) +
+              static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(xml[i]))
+                                        ? xml[i] - '0'
+                                        : std::tolower(xml[i]) - 'a' + 10);
+      if (value > 0x10FFFF) break;
+    }
+    if (digits > 0 && value == 0) return true;
+  }
+  return false;
+}
 }  // namespace
 
 std::optional<PlistValue> PropertyList::FromXml(std::string_view xml, std::string& error) {
@@ -96,13 +119,12 @@ std::optional<PlistValue> PropertyList::FromXml(std::string_view xml, std::strin
     error = "too large for a property list";
     return std::nullopt;
   }
-  // XML has no NUL character, and libplist aborts the game on a text holding one.
-  if (xml.find('\0') != std::string_view::npos) {
-    error = "not a property list (it holds a NUL byte)";
-    return std::nullopt;
-  }
   if (xml.find("<plist") == std::string_view::npos) {
     error = "not a property list";
+    return std::nullopt;
+  }
+  if (HoldsNul(xml)) {
+    error = "a property list with a NUL character";
     return std::nullopt;
   }
   plist_t root = nullptr;

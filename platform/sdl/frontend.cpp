@@ -53,7 +53,7 @@ RendererChoice ChooseRenderer(std::string_view asked, const RendererProbe& p) {
 
 namespace {
 
-// In the probing child: a hidden window's accelerated renderer, told as four lines.
+// In the probing child: a hidden window's accelerated renderer, told as five lines.
 std::string ProbeHere() {
   RendererProbe p;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -319,7 +319,8 @@ bool SdlFrontend::Open() {
     return false;
   }
   SDL_RendererInfo info{};
-  if (!choice.software && SDL_GetRendererInfo(sdl_, &info) == 0 && info.name)
+  if (!choice.software && SDL_GetRendererInfo(sdl_, &info) == 0 && info.name &&
+      choice.why.find(info.name) == std::string::npos)
     choice.why += std::string(" (SDL's ") + info.name + ")";
   Debug::Log("Renderer: " + choice.why);
   renderer_ = std::make_unique<SdlRenderer>(sdl_, window_);

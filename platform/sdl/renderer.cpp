@@ -575,7 +575,9 @@ void SdlRenderer::DrawPicture(const Picture& picture, const Rect& screen, Color 
 
 void SdlRenderer::DrawDirect(PictureTextures& t, const Picture& p, const Rect& screen,
                              const SoftCanvas::Style& style, bool allowSmall) {
-  if (p.width <= 0 || p.height <= 0 || p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
+  // (Pixels let go by a GPU renderer earlier in the process come back first.)
+  if (!HavePixels(t, p) || p.width <= 0 || p.height <= 0 ||
+      p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
     return;
   SDL_RenderFlush(r_);  // what SDL still holds (text) lies under this picture
   LookOver(t, p);

@@ -2,7 +2,7 @@
 // game's window. It serves the feed built from a folder and logs each request's path and
 // query.
 //
-//   promo-server [--port 8080] [--folder tools/promo-server/sample]
+//   promo-server [--port 8080] [--folder DIR]     (DIR: tools/promo-server/sample by default)
 //   shadow-match --promo-url http://127.0.0.1:8080
 //
 // The folder holds feed.json, whose members become the feed's keys: "image", "imageSmall" and
@@ -93,7 +93,7 @@ bool BuildFeed(const fs::path& folder, std::string& xml, std::string& error) {
 
 int main(int argc, char** argv) {
   int port = 8080;
-  fs::path folder = fs::path(argv[0]).parent_path() / "sample";
+  fs::path folder = PROMO_SAMPLE_DIR;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--port" && i + 1 < argc) {
