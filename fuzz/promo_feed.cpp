@@ -1,6 +1,7 @@
 // The promotion feed's answer (an XML property list with Base64 pictures), read as the game
 // reads it, then applied the way the feed controller applies it: the pacing worked out, each
 // picture with its link cached and read back, the network order stored and read back.
+#include <algorithm>
 #include <cmath>
 
 #include "ads/OrderAds.h"
