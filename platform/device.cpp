@@ -13,6 +13,9 @@
 
 #include "platform/detail.h"
 #include "platform/log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser.h"
+#endif
 
 extern char** environ;
 
@@ -120,6 +123,9 @@ bool Device::OpenURL(const std::string& url) {
     f << url << "\n";
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  return web::OpenInNewTab(url);
+#endif
   // The URL is one argument of xdg-open; no shell ever sees it.
   std::string arg = url;
   char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
