@@ -11,3 +11,6 @@ ctest --preset debug -j"$jobs"
 # The soak, at a size that fits a CI run (tools/soak.sh with no argument is the full size).
 cmake --preset asan >/dev/null && cmake --build --preset asan --target shadow-match -j"$jobs"
 tools/soak.sh 150000
+
+# The browser build in headless Chromium, where it has been built (tools/web/build.sh).
+tests/web/run.sh --if-built

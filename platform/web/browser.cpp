@@ -92,10 +92,11 @@ bool Online() {
 }  // namespace engine
 
 extern "C" {
-// The live scene as JSON (the same dump as F9 writes), for the page's scripts.
+// The live scene as JSON (the same dump as F9 writes), for the page's scripts; "" before the
+// engine is up.
 EMSCRIPTEN_KEEPALIVE const char* sm_scene_dump() {
   static std::string dump;
-  dump = engine::Engine::current().DumpScene();
+  dump = engine::Engine::exists() ? engine::Engine::current().DumpScene() : "";
   return dump.c_str();
 }
 // 1 when every change to the data dir has reached IndexedDB.
