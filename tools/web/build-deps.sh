@@ -110,9 +110,11 @@ done_ freetype || cmake_lib freetype "$(fetch freetype)" -DFT_DISABLE_BZIP2=ON \
 done_ ogg || conf_lib ogg "$(fetch libogg)"
 done_ vorbis || conf_lib vorbis "$(fetch libvorbis)" --disable-docs --disable-examples \
   --disable-oggtest --with-ogg="$PREFIX"
-done_ flac || conf_lib flac "$(fetch flac)" --disable-cpplibs --disable-programs \
-  --disable-examples --disable-doxygen-docs --disable-xmms-plugin --disable-oggtest \
-  --disable-stack-smash-protection --disable-asm-optimizations --with-ogg="$PREFIX"
+# CMake for FLAC: its autotools files in Debian's tarball are older than their sources.
+done_ flac || cmake_lib flac "$(fetch flac)" -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF \
+  -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
+  -DWITH_OGG=ON -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF \
+  -DOGG_LIBRARY="$PREFIX/lib/libogg.a" -DOGG_INCLUDE_DIR="$PREFIX/include"
 done_ sdl2 || cmake_lib sdl2 "$(fetch libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 done_ sdl2_image || conf_lib sdl2_image "$(fetch libsdl2-image)" --disable-sdltest \
