@@ -75,8 +75,10 @@ void TuneMemory() {
   // of its own that goes back to the system when freed (glibc would otherwise raise it after
   // the first free and park pictures in heaps that never shrink), and two arenas stop the
   // decoding threads from growing heaps of their own.
+#ifdef M_ARENA_MAX  // glibc's; a browser's heap is one block that only grows
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 int RunGame(const Flags& flags) {

@@ -434,7 +434,7 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
     });
   }
   if (paths.empty()) return;  // all decoded: no thread to start, nothing to wait for
-  if (!kThreads) return;  // each picture decodes when it is asked for
+  if (!kThreads) return;      // each picture decodes when it is asked for
   WaitForPrefetch();
   detail::EnsureAudioOpen();
   // One core stays free for the game's own frames. Two threads have the next board ready
@@ -715,8 +715,7 @@ void Assets::SetDrawScale(float scale) {
     }
   };
   std::vector<std::thread> workers;
-  size_t threads =
-      std::min<size_t>({live.size(), 8, Cores()});
+  size_t threads = std::min<size_t>({live.size(), 8, Cores()});
   for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
   work();
   for (auto& w : workers) w.join();

@@ -48,14 +48,18 @@ void OfferDownload(const std::string& path, const std::string& mimeType) {
       {
         var path = UTF8ToString($0);
         var bytes = FS.readFile(path);
-        var url = URL.createObjectURL(new Blob([bytes], {type : UTF8ToString($1)}));
+        var url = URL.createObjectURL(new Blob([bytes], {
+          type:
+            UTF8ToString($1)
+        }));
         var a = document.createElement("a");
         a.href = url;
         a.download = path.substring(path.lastIndexOf("/") + 1);
         document.body.appendChild(a);
         a.click();
         a.remove();
-        setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+        setTimeout(
+            function() { URL.revokeObjectURL(url); }, 10000);
       },
       path.c_str(), mimeType.c_str());
 }

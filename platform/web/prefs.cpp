@@ -5,6 +5,8 @@
 //
 // SQLite would be another library built for the page, half a megabyte to download, for a few
 // dozen keys.
+#include "platform/prefs.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,6 @@
 #include "platform/detail.h"
 #include "platform/json.h"
 #include "platform/log.h"
-#include "platform/prefs.h"
 #include "platform/web/browser.h"
 
 namespace engine {
@@ -140,7 +141,9 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
   std::lock_guard lock(g_mutex);
-  if (g_prefs.erase(key) == 0) return;  // nothing changed
+  auto it = g_prefs.find(key);
+  if (it == g_prefs.end()) return;  // nothing changed
+  g_prefs.erase(it);
   Save();
 }
 

@@ -117,13 +117,19 @@ done_ flac || cmake_lib flac "$(fetch flac)" -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAM
   -DOGG_LIBRARY="$PREFIX/lib/libogg.a" -DOGG_INCLUDE_DIR="$PREFIX/include"
 done_ sdl2 || cmake_lib sdl2 "$(fetch libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
-done_ sdl2_image || conf_lib sdl2_image "$(fetch libsdl2-image)" --disable-sdltest \
-  --enable-png --enable-jpg --disable-png-shared --disable-jpg-shared --disable-webp \
-  --disable-tif --disable-avif --disable-jxl --disable-stb-image --with-sdl-prefix="$PREFIX"
-done_ sdl2_ttf || conf_lib sdl2_ttf "$(fetch libsdl2-ttf)" --disable-sdltest --disable-harfbuzz \
-  --disable-freetype-builtin --with-sdl-prefix="$PREFIX"
-done_ sdl2_mixer || conf_lib sdl2_mixer "$(fetch libsdl2-mixer)" --disable-sdltest \
-  --enable-music-ogg --disable-music-ogg-shared --enable-music-flac-libflac \
-  --disable-music-flac-libflac-shared --disable-music-mod --disable-music-midi \
-  --disable-music-opus --disable-music-mp3 --with-sdl-prefix="$PREFIX"
+# Debian's tarballs of these come without configure scripts: CMake.
+SDL_COMMON=(-DSDL2_DIR="$PREFIX/lib/cmake/SDL2" -DSDL2_INCLUDE_DIR="$PREFIX/include/SDL2")
+done_ sdl2_image || cmake_lib sdl2_image "$(fetch libsdl2-image)" "${SDL_COMMON[@]}" \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+  -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_WEBP=OFF \
+  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF
+done_ sdl2_ttf || cmake_lib sdl2_ttf "$(fetch libsdl2-ttf)" "${SDL_COMMON[@]}" \
+  -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+done_ sdl2_mixer || cmake_lib sdl2_mixer "$(fetch libsdl2-mixer)" "${SDL_COMMON[@]}" \
+  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+  -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_FLAC=ON -DSDL2MIXER_FLAC_LIBFLAC=ON \
+  -DSDL2MIXER_FLAC_DRFLAC=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF
+# The JSON header the game builds with is the system's own (header-only).
+mkdir -p "$PREFIX/include" && cp -r /usr/include/nlohmann "$PREFIX/include/"
 echo "web libraries ready in $PREFIX"
