@@ -39,7 +39,7 @@ function serve() {
 // The live scene: {scene, objects: [{path, active, screen: [x, y, w, h], picture, text}]}.
 async function dump(page) {
   const text = await page.evaluate(() =>
-    typeof Module !== "undefined" && Module._sm_scene_dump
+    typeof Module !== "undefined" && Module.calledRun && Module._sm_scene_dump
       ? Module.UTF8ToString(Module._sm_scene_dump()) : "");
   return text ? JSON.parse(text) : null;
 }
