@@ -11,14 +11,3 @@ Module.preRun.push(function() {
     removeRunDependency("data-dir");
   });
 });
-
-// Browsers start sound only after the user's first touch, click or key. SDL's audio asks for
-// this helper by name when it opens its AudioContext; the context resumes on each such event
-// while it is still suspended.
-var autoResumeAudioContext = function(ctx) {
-  ["pointerdown", "touchstart", "keydown"].forEach(function(type) {
-    document.addEventListener(type, function() {
-      if (ctx.state === "suspended") ctx.resume();
-    }, {capture: true});
-  });
-};

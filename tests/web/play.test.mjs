@@ -109,9 +109,11 @@ async function main() {
     await press(page, await dump(page), sound.path);
     sound = await waitFor(page, "the sound switch to show off",
       (s) => s.objects.find((o) => o.path === sound.path && o.picture === "Textures/UI/SoundOff"));
-    // Closing the settings: the shade around the card.
-    await page.keyboard.press("Escape");
-    await page.mouse.click(20, 700);
+    // Closing the settings with the card's own button.
+    const close = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/Close") &&
+      o.path.includes("SettingsPanel"));
+    if (!close) fail("the settings have no close button on screen");
+    await press(page, await dump(page), close.path);
     scene = await waitFor(page, "the settings to close",
       (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
 
