@@ -109,6 +109,15 @@ async function main() {
     await press(page, await dump(page), sound.path);
     sound = await waitFor(page, "the sound switch to show off",
       (s) => s.objects.find((o) => o.path === sound.path && o.picture === "Textures/UI/SoundOff"));
+    // The star opens the game's rating page, in a new tab: a page cannot start a browser.
+    const rate = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/RateButton"));
+    if (!rate) fail("the settings have no rating button on screen");
+    const opened = page.context().waitForEvent("page", { timeout });
+    await press(page, await dump(page), rate.path);
+    const tab = await opened;
+    console.log("the rating link opened a new tab");
+    await tab.close();
+
     // Closing the settings with the card's own button.
     const close = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/Close") &&
       o.path.includes("SettingsPanel"));
@@ -155,6 +164,13 @@ async function main() {
     });
     console.log(`placed ${picture} by dragging it with the mouse`);
     await page.screenshot({ path: path.join(webDir, "screenshot-placed.png") });
+
+    // The camera: the screenshot comes as a download, there being no pictures folder.
+    const download = page.waitForEvent("download", { timeout });
+    await press(page, scene, "Canvas/ButtonSaveScreenshot");
+    const file = (await download).suggestedFilename();
+    if (!/^ShadowMatch\d+\.png$/.test(file)) fail("the screenshot downloads as " + file);
+    console.log("the camera downloaded " + file);
 
     // Saved before the reload: the page says when IndexedDB has the data dir.
     await page.waitForFunction(() => Module._sm_persisted() === 1, null, { timeout });
