@@ -56,11 +56,11 @@ async function waitFor(page, what, test) {
   }
 }
 
-// From the dump's screen units (the root canvas spans the window) to the page's CSS pixels.
+// From the dump's screen units (the canvas's own pixels) to the page's CSS pixels: the centre.
 async function toPage(page, scene, rect) {
-  const canvas = scene.objects.find((o) => o.path === "Canvas");
   const box = await page.locator("#canvas").boundingBox();
-  const sx = box.width / canvas.screen[2], sy = box.height / canvas.screen[3];
+  const [w, h] = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  const sx = box.width / w, sy = box.height / h;
   return { x: box.x + (rect[0] + rect[2] / 2) * sx, y: box.y + (rect[1] + rect[3] / 2) * sy };
 }
 
@@ -160,7 +160,7 @@ async function main() {
       if (!image) return null;
       const cx = image.screen[0] + image.screen[2] / 2, cy = image.screen[1] + image.screen[3] / 2;
       const sx = stencil.screen[0] + stencil.screen[2] / 2, sy = stencil.screen[1] + stencil.screen[3] / 2;
-      return Math.hypot(cx - sx, cy - sy) < 0.1 * scene.objects[0].screen[2] && s;
+      return Math.hypot(cx - sx, cy - sy) < 0.1 * find(s, "Canvas").screen[2] && s;
     });
     console.log(`placed ${picture} by dragging it with the mouse`);
     await page.screenshot({ path: path.join(webDir, "screenshot-placed.png") });

@@ -15,6 +15,8 @@ optional=no
 [ "${1:-}" = --if-built ] && optional=yes
 [ -f "$ROOT/build/web/shadow-match.html" ] ||
   skip $optional "no web build (tools/web/build.sh makes one)"
+# Up to date with the sources where the toolchain is here (seconds when nothing changed).
+if command -v emcc >/dev/null; then "$ROOT/tools/web/build.sh" >/dev/null; fi
 command -v node >/dev/null || skip $optional "node is missing (apt-get install nodejs)"
 CHROMIUM=${CHROMIUM:-$(command -v chromium || true)}
 [ -n "$CHROMIUM" ] || skip $optional "chromium is missing (apt-get install chromium)"

@@ -133,5 +133,5 @@ done_ sdl2_mixer || cmake_lib sdl2_mixer "$(fetch libsdl2-mixer)" "${SDL_COMMON[
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF \
   -DSDL2MIXER_FLAC_LIBFLAC_SHARED=OFF
 # The JSON header the game builds with is the system's own (header-only).
-mkdir -p "$PREFIX/include" && cp -r /usr/include/nlohmann "$PREFIX/include/"
+mkdir -p "$PREFIX/include" && cp -a /usr/include/nlohmann "$PREFIX/include/"  # -a: no rebuild
 echo "web libraries ready in $PREFIX"
