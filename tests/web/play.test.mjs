@@ -105,6 +105,10 @@ async function main() {
 
     // The sound switch: on at first, off after a press.
     let sound = await openSettings(page);
+    // Browsers start sound only after the user's first gesture: this press was it.
+    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+      Module.SDL2.audioContext.state);
+    if (audio !== "running") fail("the sound did not start with the first press: " + audio);
     if (sound.picture !== "Textures/UI/SoundOn") fail("the sound starts as " + sound.picture);
     await press(page, await dump(page), sound.path);
     sound = await waitFor(page, "the sound switch to show off",
