@@ -131,12 +131,14 @@ async function main() {
       (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
 
     // A pack card, then the board.
+    const pressed = Date.now();
     await press(page, scene, "Canvas/PackScroller/Content/PackButton0");
     const items = (s) => s.objects.filter((o) => o.active && /^Canvas\/Items\/Item\d+$/.test(o.path));
     const pictureOf = (s, item) => (find(s, item.path + "/ItemImage") || {}).picture;
     const stencilFor = (s, picture) => s.objects.find((o) => o.active &&
       o.path.startsWith("Canvas/StencilAreas/") && /\/Stencil\d+$/.test(o.path) && o.picture === picture);
     scene = await waitFor(page, "the board", (s) => items(s).length > 0 && s);
+    console.log(`pack card to board: ${Date.now() - pressed} ms`);
     // The pictures fly in and settle: wait until two dumps agree on where the first one is.
     let item, picture, stencil, previous;
     scene = await waitFor(page, "the pictures to settle", (s) => {
