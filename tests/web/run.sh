@@ -15,14 +15,18 @@ optional=no
 [ "${1:-}" = --if-built ] && optional=yes
 [ -f "$ROOT/build/web/shadow-match.html" ] ||
   skip $optional "no web build (tools/web/build.sh makes one)"
-# Up to date with the sources where the toolchain is here (seconds when nothing changed).
-if command -v emcc >/dev/null; then "$ROOT/tools/web/build.sh" >/dev/null; fi
+# Up to date with the sources where the toolchain and its libraries are here (seconds when
+# nothing changed; the libraries' first build is tools/web/build.sh's to do, not a test's).
+CACHE=${SM_WEB_CACHE:-$HOME/.cache/shadow-match-web}
+if command -v emcc >/dev/null && [ -f "$CACHE/sysroot/.built-sdl2_mixer" ]; then
+  "$ROOT/tools/web/build.sh" >/dev/null
+fi
 command -v node >/dev/null || skip $optional "node is missing (apt-get install nodejs)"
 CHROMIUM=${CHROMIUM:-$(command -v chromium || true)}
 [ -n "$CHROMIUM" ] || skip $optional "chromium is missing (apt-get install chromium)"
 export CHROMIUM
 if [ ! -d node_modules/playwright-core ]; then
   command -v npm >/dev/null || skip $optional "npm is missing (apt-get install npm)"
-  npm ci --no-audit --no-fund --silent
+  npm ci --no-audit --no-fund --silent || skip $optional "playwright-core could not be installed"
 fi
 node play.test.mjs
