@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "device/ButtonSaveScreenshot.h"
+#include "platform/ad_network.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -134,7 +136,12 @@ void Monkey::RunPlan() {
     plan_.clear();
     planAt_ = 0;
     int scene = SceneManager::activeSceneIndex();
-    if (scene == 2)
+    if (GameObject* close = AdNetwork::CloseControl()) {
+      // A full-screen ad: a grown-up closes it after a moment, as one would.
+      for (int i = Random::Range(30, 120); i > 0; --i) plan_.push_back({Step::Wait, {}});
+      plan_.push_back({Step::Down, Centre(*close)});
+      plan_.push_back({Step::Up, Centre(*close)});
+    } else if (scene == 2)
       PlanBoard();
     else if (scene == 1)
       PlanMenu();
@@ -206,6 +213,10 @@ void Monkey::PlanMenu() {
     return;
   }
   // Put away whatever window covers the cards, then pick a pack.
+  // The consent question is a grown-up's: answered no, so play goes on.
+  if (GameObject* consent = engine.FindObject("GDPRWnd");
+      Live(consent) && tap(consent->Find("Card/No")))
+    return;
   if (GameObject* exit = engine.FindObject("ExitWindow"); Live(exit) && tap(exit->Find("Card/No")))
     return;
   if (GameObject* calc = engine.FindObject("CalculatorPanel");
@@ -235,10 +246,12 @@ Vec2 Monkey::RandomTarget() const {
   Vec2 anywhere{Random::Range(0.f, w - 1), Random::Range(0.f, h - 1)};
   if (Chance(0.25f)) return anywhere;
   // Every control and every piece of the board: buttons (next, home, settings, keys,
-  // switches, arrows, cards, NO), the scroller, items, silhouettes and balloons.
+  // switches, arrows, cards, NO), the scroller, items, silhouettes and balloons. The camera is
+  // left to the random taps: each screenshot is a full frame encoded as PNG, and aimed at it
+  // would cost most of the run.
   std::vector<const GameObject*> targets;
   Engine::current().ForEachObject([&](GameObject& go) {
-    if (!Live(&go)) return;
+    if (!Live(&go) || go.GetComponent<ButtonSaveScreenshot>()) return;
     if (go.GetComponent<Button>() || go.GetComponent<ItemController>() ||
         go.GetComponent<BalloonController>() || go.GetComponent<ScrollRect>() ||
         go.GetComponent<StencilController>())

@@ -1,7 +1,7 @@
 // The soak test: a storm of random pointer events from several fingers at once, mixed with
-// enough purposeful play that boards keep completing, and a check of the board's invariants
-// on every frame. It quits after its events with a one-line summary; a broken invariant ends
-// the run at once with exit code 3.
+// enough purposeful play that boards keep completing (and full-screen ads closed by their
+// close control), and a check of the board's invariants on every frame. It quits after its events
+// with a one-line summary; a broken invariant ends the run at once with exit code 3.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,6 +1,10 @@
 #include "app/flags.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
+
+#include "platform/web.h"
 
 const char* FlagsUsage() {
   return "Usage: shadow-match [options]\n"
@@ -14,7 +18,7 @@ const char* FlagsUsage() {
          "  --data-dir DIR        preferences, caches, analytics and log\n"
          "  --assets DIR          game assets (default: found next to the program)\n"
          "  --lang CODE           language, e.g. en, ru, es, fr, de, pt\n"
-         "  --seed N              seed every random draw\n"
+         "  --seed N              seed every random draw (0: from the clock, the default)\n"
          "  --quit-after SECONDS  quit after this much real (or simulated) time\n"
          "  --dump-scene FILE     write the live scene as JSON at quit\n"
          "  --screenshot FILE     write the last frame as PNG at quit\n"
@@ -22,12 +26,19 @@ const char* FlagsUsage() {
          "  --autoplay            a bot plays as a child would\n"
          "  --monkey [N]          N random pointer events (default 1000000), then quit\n"
          "  --demo                a showcase of the front end instead of the game\n"
+         "  --promo-url URL       the promotion server (https, or http on this machine)\n"
+         "  --offline             act as if there were no network\n"
+         "  --region CC           the device's region, e.g. AT or US (consent is asked in the EU)\n"
+         "  --ad-fill PERCENT     the simulated ad networks fill this share of loads\n"
          "  --log                 keep every log line in log.txt, not only exceptions\n"
          "  --console             show the debug console and the frame-time overlay\n"
          "  --help                this text\n";
 }
 
 namespace {
+// The largest window or frame side: the largest texture a graphics card is asked for.
+constexpr int kMaxSide = 16384;
+
 template <class T>
 bool Number(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -37,7 +48,7 @@ bool Seconds(const std::string& s, double& out) {
   try {
     size_t n = 0;
     out = std::stod(s, &n);
-    return n == s.size() && out >= 0;
+    return n == s.size() && std::isfinite(out) && out >= 0;
   } catch (...) {
     return false;
   }
@@ -57,6 +68,12 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       }
       out = args[++i];
       return true;
+    };
+    // A folder or file: an empty one would quietly mean the default instead.
+    auto path = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (out.empty()) error = a + " needs a path, not an empty one";
+      return !out.empty();
     };
     std::string v;
     if (a == "--help" || a == "-h") {
@@ -81,7 +98,16 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       f.demo = true;
     else if (a == "--autoplay")
       f.autoplay = true;
-    else if (a == "--log")
+    else if (a == "--offline")
+      f.offline = true;
+    else if (a == "--promo-url") {
+      if (!value(f.promoUrl)) return std::nullopt;
+      if (f.promoUrl.rfind("https://", 0) != 0 && !engine::Network::IsLoopback(f.promoUrl)) {
+        error = "--promo-url needs https, or http on this machine (http://127.0.0.1:8080), not '" +
+                f.promoUrl + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--log")
       f.log = true;
     else if (a == "--console")
       f.console = true;
@@ -89,21 +115,34 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       f.monkey = true;
       if (i + 1 < args.size() && Number(args[i + 1], f.monkeyEvents)) ++i;
     } else if (a == "--data-dir") {
-      if (!value(f.dataDir)) return std::nullopt;
+      if (!path(f.dataDir)) return std::nullopt;
     } else if (a == "--assets") {
-      if (!value(f.assetsDir)) return std::nullopt;
+      if (!path(f.assetsDir)) return std::nullopt;
     } else if (a == "--pack") {
       if (!value(f.pack)) return std::nullopt;
     } else if (a == "--lang") {
       if (!value(f.lang)) return std::nullopt;
     } else if (a == "--dump-scene") {
-      if (!value(f.dumpScene)) return std::nullopt;
+      if (!path(f.dumpScene)) return std::nullopt;
     } else if (a == "--screenshot") {
-      if (!value(f.screenshot)) return std::nullopt;
+      if (!path(f.screenshot)) return std::nullopt;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!Number(v, f.seed)) {
         error = "--seed needs a whole number, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--region") {
+      if (!value(f.region)) return std::nullopt;
+      if (f.region.size() != 2 || !std::isupper(static_cast<unsigned char>(f.region[0])) ||
+          !std::isupper(static_cast<unsigned char>(f.region[1]))) {
+        error = "--region needs a two-letter code in capitals, e.g. AT, not '" + f.region + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--ad-fill") {
+      if (!value(v)) return std::nullopt;
+      if (!Number(v, f.adFill) || f.adFill < 0 || f.adFill > 100) {
+        error = "--ad-fill needs a percentage from 0 to 100, not '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--quit-after") {
@@ -116,8 +155,10 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
       if (x == std::string::npos || !Number(v.substr(0, x), f.width) ||
-          !Number(v.substr(x + 1), f.height) || f.width < 64 || f.height < 64) {
-        error = "--size needs WIDTHxHEIGHT, e.g. 1280x720, not '" + v + "'";
+          !Number(v.substr(x + 1), f.height) || f.width < 64 || f.height < 64 ||
+          f.width > kMaxSide || f.height > kMaxSide) {
+        error = "--size needs WIDTHxHEIGHT, each from 64 to " + std::to_string(kMaxSide) +
+                ", e.g. 1280x720, not '" + v + "'";
         return std::nullopt;
       }
       f.sizeGiven = true;

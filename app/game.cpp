@@ -1,11 +1,14 @@
 #include "app/game.h"
 
+#include "ads/consent/ConsentAtFirstStart.h"
 #include "app/Monkey.h"
 #include "platform/assets.h"
 #include "platform/jobs.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/web.h"
 #include "play/Autoplay.h"
+#include "promo/MoreGamesController.h"
 #include "scenes/console_templates.h"
 #include "scenes/scenes.h"
 #include "shell/MainMenuController.h"
@@ -34,6 +37,9 @@ void RegisterGame(const Flags& flags) {
   SceneManager::Register(0, "Loader", BuildLoaderScene);
   SceneManager::Register(1, "Menu", BuildMenuScene);
   SceneManager::Register(2, "Game", BuildBoardScene);
+  MoreGames::MoreGamesController::serverUrl = flags.promoUrl;
+  Network::SetOffline(flags.offline);
+  RuntimeHooks::AfterSceneLoad(ConsentAtFirstStart::Ini);
   if (flags.autoplay)
     RuntimeHooks::AfterSceneLoad([] {
       auto& bot = GameObject::Create("Autoplay");

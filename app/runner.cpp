@@ -14,6 +14,7 @@
 
 #include "app/Monkey.h"
 #include "app/game.h"
+#include "platform/ad_network.h"
 #include "platform/browser.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -92,6 +93,7 @@ int RunGame(const Flags& flags) {
   eo.assetsRoot = FindAssets(flags.assetsDir);
   eo.dataDir = flags.dataDir;
   eo.lang = flags.lang;
+  eo.region = flags.region;
   eo.seed = flags.seed;
   eo.headless = headless;
   eo.keepLog = flags.log;
@@ -108,6 +110,7 @@ int RunGame(const Flags& flags) {
     return 1;
   }
 
+  if (flags.adFill >= 0) AdNetwork::SetFill(flags.adFill);
   // On the heap: in a web page the frame loop outlives this function's frame.
   auto engine = std::make_unique<Engine>(eo);
   Engine& eng = *engine;
@@ -201,5 +204,6 @@ int RunGame(const Flags& flags) {
       rc = 1;
     }
   }
+  eng.SetFrontend(nullptr);  // the window goes first; a late background job must not wake it
   return rc;
 }

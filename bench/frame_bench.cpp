@@ -1,10 +1,14 @@
 // In-process figures that are one function's cost: loading a board after a pack press (cold:
 // the first board of the process; warm: a later one) and the CPU time of one frame drawn at
-// 1920 × 1080 by the software renderer, busiest (a drag, 8 balloons, a star burst) and at rest.
+// 1920 × 1080 by the software renderer, busiest (a drag, 8 balloons, a star burst) and at rest;
+// and the frame a screenshot is taken in. Board loads are measured at the reference size and in
+// a 1280 × 800 frame, where pictures are kept at the share of the canvas it shows.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/game.h"
 #include "app/runner.h"
@@ -34,14 +38,17 @@ double WallNow() {
 
 // A headless game drawing with the software renderer, sound off, waiting in the menu.
 struct Game {
-  Harness h{[] {
-    HarnessOptions o;
-    o.draw = true;
-    return o;
-  }()};
+  Harness h;
   std::unique_ptr<Frontend> frontend;
-  Game() {
-    frontend = MakeSdlFrontend({.headless = true, .width = 1920, .height = 1080});
+  explicit Game(int width = 1920, int height = 1080)
+      : h([&] {
+          HarnessOptions o;
+          o.draw = true;
+          o.width = width;
+          o.height = height;
+          return o;
+        }()) {
+    frontend = MakeSdlFrontend({.headless = true, .width = width, .height = height});
     h.engine().SetFrontend(frontend.get());
     PlayerPrefs::SetInt("soundMode", 0);
     h.start([] { RegisterGame(); });
@@ -71,7 +78,8 @@ struct Game {
 void BM_BoardLoadCold(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto game = std::make_unique<Game>();
+    auto game =
+        std::make_unique<Game>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     state.ResumeTiming();
     state.SetIterationTime(game->OpenBoard());
     state.PauseTiming();
@@ -79,10 +87,15 @@ void BM_BoardLoadCold(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BoardLoadCold)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardLoadCold)
+    ->Args({1920, 1080})
+    ->Args({1280, 800})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BoardLoadWarm(benchmark::State& state) {
-  Game game;
+  Game game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   game.OpenBoard();
   game.GoHome();
   for (auto _ : state) {
@@ -92,7 +105,12 @@ void BM_BoardLoadWarm(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_BoardLoadWarm)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardLoadWarm)
+    ->Args({1920, 1080})
+    ->Args({1280, 800})
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
 
 // CPU seconds of one frame while the screen changes every frame.
 void BM_BusiestFrame(benchmark::State& state) {
@@ -132,6 +150,32 @@ void BM_RestingFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RestingFrame)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// Wall seconds of the frame a screenshot is taken in: the press of the camera is released, the
+// screen is read at the end of the frame, encoded as PNG and written (into a scratch home).
+void BM_ScreenshotFrame(benchmark::State& state) {
+  Game game;
+  std::string home = game.h.dataDir() + "/home";
+  std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  game.OpenBoard();
+  game.h.runFor(0.5);
+  GameObject* camera = game.h.find("ButtonSaveScreenshot");
+  Vec2 at = game.h.screenOf(*camera);
+  for (auto _ : state) {
+    game.h.press(at);
+    game.h.frame();
+    game.h.release(at);
+    double t0 = WallNow();
+    game.h.frame();
+    state.SetIterationTime(WallNow() - t0);
+    game.h.runFor(0.1);
+  }
+  if (PlayerPrefs::GetInt("IndexScreenshot") != static_cast<int>(state.iterations()))
+    state.SkipWithError("not every press saved a screenshot");
+  setenv("HOME", oldHome.c_str(), 1);
+}
+BENCHMARK(BM_ScreenshotFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

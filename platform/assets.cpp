@@ -315,34 +315,57 @@ void ResampleArea(Picture& p, int tw, int th) {
   };
   const auto xs = taps(sw, tw), ys = taps(sh, th);
   std::vector<std::uint8_t> out(static_cast<size_t>(tw) * th * 4);
-  std::vector<float> row(static_cast<size_t>(tw) * 4), acc(row.size());
+  // Each old row is resampled across once (alpha multiplied in), then added to the one or two
+  // new rows it falls in: a row shared by two new rows is kept from one to the next.
+  std::vector<float> line(static_cast<size_t>(sw) * 4), across(static_cast<size_t>(tw) * 4),
+      shared(across.size()), acc(across.size());
+  int sharedRow = -1;
+  auto resampleAcross = [&](int y, std::vector<float>& into) {
+    const std::uint8_t* src = p.rgba.data() + static_cast<size_t>(y) * sw * 4;
+    for (int x = 0; x < sw; ++x) {
+      const float a = src[x * 4 + 3];
+      line[x * 4] = src[x * 4] * a;
+      line[x * 4 + 1] = src[x * 4 + 1] * a;
+      line[x * 4 + 2] = src[x * 4 + 2] * a;
+      line[x * 4 + 3] = a;
+    }
+    for (int tx = 0; tx < tw; ++tx) {
+      const Tap& t = xs[static_cast<size_t>(tx)];
+      const float* l = &line[static_cast<size_t>(t.first) * 4];
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int j = 0; j < t.count; ++j, l += 4) {
+        const float w = t.weight[j];
+        r += w * l[0], g += w * l[1], b += w * l[2], a += w * l[3];
+      }
+      float* o = &into[static_cast<size_t>(tx) * 4];
+      o[0] = r, o[1] = g, o[2] = b, o[3] = a;
+    }
+  };
   for (int ty = 0; ty < th; ++ty) {
     std::fill(acc.begin(), acc.end(), 0.f);
-    const Tap& ty_ = ys[static_cast<size_t>(ty)];
-    for (int k = 0; k < ty_.count; ++k) {
-      const std::uint8_t* src = p.rgba.data() + static_cast<size_t>(ty_.first + k) * sw * 4;
-      for (int tx = 0; tx < tw; ++tx) {
-        const Tap& tx_ = xs[static_cast<size_t>(tx)];
-        float r = 0, g = 0, b = 0, a = 0;
-        for (int j = 0; j < tx_.count; ++j) {
-          const std::uint8_t* s = src + static_cast<size_t>(tx_.first + j) * 4;
-          float wa = tx_.weight[j] * s[3];
-          r += wa * s[0], g += wa * s[1], b += wa * s[2], a += wa;
-        }
-        float* o = &acc[static_cast<size_t>(tx) * 4];
-        const float w = ty_.weight[k];
-        o[0] += w * r, o[1] += w * g, o[2] += w * b, o[3] += w * a;
+    const Tap& t = ys[static_cast<size_t>(ty)];
+    for (int k = 0; k < t.count; ++k) {
+      const int y = t.first + k;
+      const std::vector<float>* row = &shared;
+      if (y != sharedRow) {
+        const bool last = k == t.count - 1;  // the next new row may begin on it
+        resampleAcross(y, last ? shared : across);
+        if (last)
+          sharedRow = y;
+        else
+          row = &across;
       }
+      const float w = t.weight[k];
+      for (size_t i = 0; i < acc.size(); ++i) acc[i] += w * (*row)[i];
     }
     std::uint8_t* dst = out.data() + static_cast<size_t>(ty) * tw * 4;
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f)); };
     for (int tx = 0; tx < tw; ++tx, dst += 4) {
       const float* o = &acc[static_cast<size_t>(tx) * 4];
       const float a = o[3];
-      auto byte = [](float v) {
-        return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f));
-      };
       dst[3] = byte(a);
-      for (int c = 0; c < 3; ++c) dst[c] = a > 0 ? byte(o[c] / a) : 0;
+      const float inv = a > 0 ? 1 / a : 0;
+      for (int c = 0; c < 3; ++c) dst[c] = byte(o[c] * inv);
     }
   }
   p.rgba = std::move(out);
@@ -363,11 +386,49 @@ void FitToScale(Picture& p, float scale) {
   }
 }
 
+// SDL2_image allocates a picture at the size its header claims, so it is given only the other
+// formats with one header checked here first: BMP and WebP. The rest is refused: a GIF (after
+// a damaged frame SDL2_image reads on to any later one, whatever size it claims), a vector
+// drawing (drawn at any size it claims), and what has no header to check.
+// The format SDL2_image is to read the bytes as ("BMP", "WEBP"), with that format's own reader:
+// left to guess, it takes a WebP with "<svg" inside for a drawing. None (the reason in `why`)
+// for anything else.
+const char* OtherFormat(const std::vector<std::uint8_t>& b, std::string* why) {
+  auto le = [&](size_t at, int n) {
+    std::uint64_t v = 0;
+    for (int k = n - 1; k >= 0; --k) v = (v << 8) | (at + k < b.size() ? b[at + k] : 0);
+    return v;
+  };
+  auto starts = [&](size_t at, const char* s) {
+    size_t n = std::strlen(s);
+    return b.size() >= at + n && std::memcmp(b.data() + at, s, n) == 0;
+  };
+  auto within = [&](const char* type, std::uint64_t w, std::uint64_t h) {
+    return Check(w, h, why) == Decoded::Ok ? type : nullptr;
+  };
+  if (starts(0, "BM") && b.size() >= 26) {
+    if (le(14, 4) == 12) return within("BMP", le(18, 2), le(20, 2));  // the old OS/2 header
+    std::int64_t h = static_cast<std::int32_t>(le(22, 4));
+    return within("BMP", static_cast<std::uint32_t>(le(18, 4)),
+                  static_cast<std::uint64_t>(h < 0 ? -h : h));
+  }
+  if (starts(0, "RIFF") && starts(8, "WEBP")) {
+    if (starts(12, "VP8 ")) return within("WEBP", le(26, 2) & 0x3FFF, le(28, 2) & 0x3FFF);
+    if (starts(12, "VP8L")) {
+      std::uint64_t bits = le(21, 4);
+      return within("WEBP", (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
+    }
+    if (starts(12, "VP8X")) return within("WEBP", le(24, 3) + 1, le(27, 3) + 1);
+  }
+  if (why && why->empty()) *why = "not a PNG, JPEG, BMP or WebP picture";
+  return nullptr;
+}
+
 // A picture from file bytes, or none with the reason in `why`. A PNG or JPEG that libpng or
 // libjpeg refuses goes on to SDL2_image (it reads some they do not), but never one over the
 // size cap; running out of memory on the way refuses the picture rather than ending the game.
-PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
-                  Reservation* room = nullptr, std::string* why = nullptr) {
+std::shared_ptr<Picture> Decode(const std::vector<std::uint8_t>& bytes, std::string path,
+                                Reservation* room = nullptr, std::string* why = nullptr) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
     if (why) *why = bytes.empty() ? "empty file" : "file too large";
     return nullptr;
@@ -388,8 +449,13 @@ PictureRef Decode(const std::vector<std::uint8_t>& bytes, std::string path,
         break;
     }
     pic.reset();
+    const char* type = OtherFormat(bytes, why);
+    if (!type) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    auto surfaced = FromSurface(IMG_Load_RW(rw, 1), std::move(path), why);
+    if (!rw) return nullptr;
+    SDL_Surface* s = std::strcmp(type, "BMP") == 0 ? IMG_LoadBMP_RW(rw) : IMG_LoadWEBP_RW(rw);
+    SDL_RWclose(rw);
+    auto surfaced = FromSurface(s, std::move(path), why);
     if (surfaced) FitToScale(*surfaced, scale);
     return surfaced;
   } catch (const std::bad_alloc&) {
@@ -440,7 +506,10 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
   // One core stays free for the game's own frames. Two threads have the next board ready
   // long before it is asked for, and each decoding thread holds a picture's full-size pixels
   // meanwhile: more would only raise the memory peak.
-  g_background = std::thread([paths = std::move(paths)] { LoadMany(paths, 1, 2); });
+  g_background = std::thread([paths = std::move(paths)] {
+    LoadMany(paths, 1, 2);
+    SDL_TLSCleanup();
+  });
 }
 
 void Assets::WaitForPrefetch() {
@@ -586,7 +655,13 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t s
     size_t cores = Cores();
     size_t threads = std::min<size_t>({todo.size(), most, std::max<size_t>(1, cores - spare)});
     std::vector<std::thread> workers;
-    for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
+    // A picture SDL2_image refuses leaves its error text in the thread's own storage, which a
+    // plain thread exit never frees.
+    for (size_t i = 1; i < threads; ++i)
+      workers.emplace_back([&] {
+        work();
+        SDL_TLSCleanup();
+      });
     work();
     for (auto& w : workers) w.join();
   }
@@ -650,6 +725,36 @@ std::vector<std::string> Assets::List(std::string_view folder) {
   return out;
 }
 
+std::vector<std::string> Assets::ListPictures(std::string_view folder) {
+  std::vector<std::string> out;
+  if (!Safe(folder)) {
+    Debug::LogError("Assets: refused path '" + std::string(folder) + "'");
+    return out;
+  }
+  std::string rel(folder);
+  while (!rel.empty() && rel.back() == '/') rel.pop_back();
+  const std::string key = "\x01pictures:" + rel;  // beside the plain listings in one cache
+  {
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_lists.find(key); it != g_lists.end()) return it->second;
+  }
+  std::error_code ec;
+  fs::path dir = fs::path(g_root) / rel;
+  for (auto& e : fs::directory_iterator(dir, ec)) {
+    std::string name = e.path().filename().string();
+    std::string ext = e.path().extension().string();
+    if (!e.is_regular_file(ec) || name.front() == '.') continue;
+    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg") continue;
+    std::string stem = e.path().stem().string();
+    out.push_back(rel.empty() ? stem : rel + "/" + stem);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  std::lock_guard lock(g_cacheMutex);
+  g_lists[key] = out;
+  return out;
+}
+
 std::vector<PictureRef> Assets::LoadAllPictures(std::string_view folder) {
   std::vector<PictureRef> out;
   for (auto& pic : LoadMany(List(folder)))
@@ -686,6 +791,23 @@ void Assets::KeepOnlyWhileHeld(std::string_view path) {
     }
 }
 
+namespace {
+// With g_cacheMutex held: `p` takes `rgba` (and the sizes decoded with it), the recent list's
+// count following.
+void SwapPixels(const PictureRef& live, Picture& fresh) {
+  // Every picture is made as a plain Picture and only handed out as const.
+  auto& p = const_cast<Picture&>(*live);
+  const bool recent = std::find(g_recent.begin(), g_recent.end(), live) != g_recent.end();
+  if (recent) g_recentBytes -= p.rgba.size();
+  p.rgba.swap(fresh.rgba);
+  p.width = fresh.width;
+  p.height = fresh.height;
+  p.fileWidth = fresh.fileWidth;
+  p.fileHeight = fresh.fileHeight;
+  if (recent) g_recentBytes += p.rgba.size();
+}
+}  // namespace
+
 float Assets::drawScale() {
   return g_drawScale.load();
 }
@@ -710,8 +832,7 @@ void Assets::SetDrawScale(float scale) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next++) < live.size();) {
-      auto pic = Decode(ReadFile(Resolve(paths[i])), paths[i]);
-      if (pic) fresh[i] = std::const_pointer_cast<Picture>(pic);
+      fresh[i] = Decode(ReadFile(Resolve(paths[i])), paths[i]);
     }
   };
   std::vector<std::thread> workers;
@@ -720,18 +841,40 @@ void Assets::SetDrawScale(float scale) {
   work();
   for (auto& w : workers) w.join();
   std::lock_guard lock(g_cacheMutex);
-  for (size_t i = 0; i < live.size(); ++i) {
-    if (!fresh[i]) continue;
-    // Every picture is made as a plain Picture and only handed out as const.
-    auto& p = const_cast<Picture&>(*live[i]);
-    p.rgba.swap(fresh[i]->rgba);
-    p.width = fresh[i]->width;
-    p.height = fresh[i]->height;
-    p.fileWidth = fresh[i]->fileWidth;
-    p.fileHeight = fresh[i]->fileHeight;
+  for (size_t i = 0; i < live.size(); ++i)
+    if (fresh[i]) SwapPixels(live[i], *fresh[i]);
+}
+
+bool Assets::ReleasePixels(const PictureRef& picture) {
+  if (!picture || picture->path.empty()) return false;
+  std::lock_guard lock(g_cacheMutex);
+  Picture none;
+  none.width = picture->width;
+  none.height = picture->height;
+  none.fileWidth = picture->fileWidth;
+  none.fileHeight = picture->fileHeight;
+  SwapPixels(picture, none);
+  return true;
+}
+
+bool Assets::RestorePixels(const PictureRef& picture) {
+  if (!picture) return false;
+  if (!picture->rgba.empty()) return true;
+  if (picture->path.empty()) return false;
+  auto fresh = Decode(ReadFile(Resolve(picture->path)), picture->path);
+  if (!fresh) {
+    Debug::LogError("Assets: cannot decode '" + picture->path + "' again");
+    return false;
   }
-  g_recentBytes = 0;
-  for (auto& p : g_recent) g_recentBytes += p->rgba.size();
+  Picture& pixels = *fresh;
+  if (pixels.layoutWidth() != picture->layoutWidth() ||
+      pixels.layoutHeight() != picture->layoutHeight()) {
+    Debug::LogError("Assets: '" + picture->path + "' changed on disk");
+    return false;
+  }
+  std::lock_guard lock(g_cacheMutex);
+  SwapPixels(picture, pixels);
+  return true;
 }
 
 PictureRef Assets::DecodePicture(const std::vector<std::uint8_t>& bytes) {

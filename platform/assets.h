@@ -16,7 +16,9 @@
 
 namespace engine {
 
-/// A bitmap decoded from PNG or JPEG: RGBA, 8 bits a channel, top row first.
+/// A bitmap decoded from PNG or JPEG: RGBA, 8 bits a channel, top row first. While the GPU
+/// holds a copy of an asset picture, its pixels may be let go (`rgba` empty, the sizes kept):
+/// Assets::RestorePixels brings them back.
 struct Picture {
   int width = 0, height = 0;  // of the pixels
   std::vector<std::uint8_t> rgba;
@@ -67,6 +69,9 @@ class Assets {
   static std::vector<PictureRef> LoadAllPictures(std::string_view folder);
   /// Asset paths (without extension) of a folder's files, sorted.
   static std::vector<std::string> List(std::string_view folder);
+  /// Asset paths (without extension) of a folder's pictures (.png, .jpg, .jpeg files not
+  /// hidden), sorted: a notes file or a thumbnail cache beside them is not listed.
+  static std::vector<std::string> ListPictures(std::string_view folder);
   static ClipRef LoadClip(std::string_view path);
   /// This picture is not kept once nobody holds it any more (a full-screen panel shown once):
   /// it costs memory only while its scene lives.
@@ -76,6 +81,11 @@ class Assets {
   /// Raised (the window grew), the live pictures kept smaller are decoded again, in place.
   static void SetDrawScale(float scale);
   static float drawScale();
+  /// Lets an asset picture's pixels go, its sizes kept, while a copy lives elsewhere (a GPU
+  /// texture); false (pixels kept) for a picture made from bytes, which has no file to return to.
+  static bool ReleasePixels(const PictureRef& picture);
+  /// Decodes a released picture's pixels again, in place; true when it has them.
+  static bool RestorePixels(const PictureRef& picture);
   /// Decodes PNG or JPEG bytes (a download, a cached file).
   static PictureRef DecodePicture(const std::vector<std::uint8_t>& bytes);
   /// Encodes a picture as PNG bytes.

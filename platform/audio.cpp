@@ -44,4 +44,12 @@ void AudioSource::SetVolume(float v) {
   if (!mute_) Engine::current().audio().SetVolume(id_, v);
 }
 
+void AudioListener::SetPause(bool on) {
+  Engine::current().audio().Pause(on);
+}
+
+bool AudioListener::pause() {
+  return Engine::current().audio().paused;
+}
+
 }  // namespace engine

@@ -40,4 +40,12 @@ class AudioSource : public Component {
   float volume_ = 1;
 };
 
+/// All of the game's sound at once. A full-screen ad pauses it, as the system does for an app
+/// whose screen an ad has taken over.
+class AudioListener {
+ public:
+  static void SetPause(bool on);
+  static bool pause();
+};
+
 }  // namespace engine

@@ -57,6 +57,9 @@ class AudioDevice {
   virtual void PlayOneShot(int channel, const ClipRef& clip, float volume, bool mute) = 0;
   virtual void SetMute(int channel, bool mute) = 0;
   virtual void SetVolume(int channel, float volume) = 0;
+  /// Holds every channel where it is (music and effects), or lets them go on.
+  virtual void Pause(bool on) { paused = on; }
+  bool paused = false;
   /// Clips asked for so far (tests read what the game would have played).
   std::vector<std::string> played;
 };

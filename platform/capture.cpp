@@ -1,13 +1,14 @@
 #include "platform/capture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
-#include <cstdio>
+#include <csetjmp>
+#include <functional>
 
 #include "platform/detail.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 
 namespace engine {
 
@@ -17,15 +18,21 @@ std::optional<Picture> ScreenCapture::ReadScreenPixels() {
     Debug::LogWarning("ReadScreenPixels: not at the end of a frame; the last drawn frame is read");
   // The system's own overlays are not part of the game's picture: draw the frame again
   // without them (and draw it at all where this run draws nothing).
-  std::vector<GameObject*> hidden;
+  // Only their drawn parts are switched off: deactivating them would stop their timers.
+  std::vector<Graphic*> hidden;
+  std::function<void(GameObject&)> hide = [&](GameObject& go) {
+    for (auto& c : go.components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) {
+        g->SetEnabled(false);
+        hidden.push_back(g);
+      }
+    for (size_t i = 0; i < go.childCount(); ++i) hide(*go.child(i));
+  };
   for (auto& ref : detail::SystemOverlays())
-    if (GameObject* go = ref.get(); go && go->activeSelf()) {
-      go->SetActive(false);
-      hidden.push_back(go);
-    }
+    if (GameObject* go = ref.get(); go && go->activeInHierarchy()) hide(*go);
   if (!hidden.empty() || !engine.options().draw) engine.RedrawNow();
   auto shot = engine.renderer().ReadPixels();
-  for (GameObject* go : hidden) go->SetActive(true);
+  for (Graphic* g : hidden) g->SetEnabled(true);
   if (!hidden.empty()) engine.Invalidate();
   if (!shot) {
     Debug::LogError("ReadScreenPixels: this renderer keeps no pixels");
@@ -35,32 +42,44 @@ std::optional<Picture> ScreenCapture::ReadScreenPixels() {
   return shot;
 }
 
+namespace {
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void NoFlush(png_structp) {}
+}  // namespace
+
 std::vector<std::uint8_t> ScreenCapture::EncodeToPNG(const Picture& p) {
   std::vector<std::uint8_t> out;
-  if (p.width <= 0 || p.height <= 0 || p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
+  if (p.width <= 0 || p.height <= 0 ||
+      p.rgba.size() != static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4)
     return out;
-  SDL_Surface* rgb =
-      SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 24, SDL_PIXELFORMAT_RGB24);
-  if (!rgb) return out;
-  SDL_LockSurface(rgb);
-  for (int y = 0; y < p.height; ++y) {
-    const std::uint8_t* s = p.rgba.data() + static_cast<size_t>(y) * p.width * 4;
-    auto* d = static_cast<std::uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch;
-    for (int x = 0; x < p.width; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return out;
   }
-  SDL_UnlockSurface(rgb);
-  // A surface without an alpha mask is written as colour type 2: RGB, 8 bits a channel.
-  std::FILE* scratch = std::tmpfile();
-  SDL_RWops* rw = scratch ? SDL_RWFromFP(scratch, SDL_TRUE) : nullptr;
-  if (scratch && !rw) std::fclose(scratch);
-  if (rw && IMG_SavePNG_RW(rgb, rw, 0) == 0) {
-    Sint64 n = SDL_RWtell(rw);
-    SDL_RWseek(rw, 0, RW_SEEK_SET);
-    out.resize(static_cast<size_t>(n));
-    if (SDL_RWread(rw, out.data(), 1, out.size()) != out.size()) out.clear();
+  std::vector<png_const_bytep> rows(static_cast<size_t>(p.height));
+  for (int y = 0; y < p.height; ++y) rows[y] = p.rgba.data() + static_cast<size_t>(y) * p.width * 4;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
   }
-  if (rw) SDL_RWclose(rw);
-  SDL_FreeSurface(rgb);
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  // A screenshot is taken in the middle of play: fast compression and one filter keep the
+  // frame it is taken in short, for files about a third larger.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_write_info(png, info);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);  // the rows are RGBA: the alpha byte is left out
+  png_write_rows(png, const_cast<png_bytepp>(rows.data()), static_cast<png_uint_32>(p.height));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 

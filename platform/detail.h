@@ -13,7 +13,8 @@ class GameObject;
 namespace detail {
 
 struct DeviceState {
-  std::string lang;  // ISO code from --lang, or ""
+  std::string lang;    // ISO code from --lang, or ""
+  std::string region;  // from --region, or ""
   std::string dataDir;
   bool headless = true;
   bool storageGranted = false;  // the user answered the pictures-folder permission request

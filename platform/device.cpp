@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -97,6 +98,7 @@ int Device::systemMemorySize() {
 }
 
 std::string Device::regionCode() {
+  if (!g_device.region.empty()) return g_device.region;
   return SplitLocale(g_device.lang.empty() ? LocaleValue() : g_device.lang).second;
 }
 
@@ -108,15 +110,50 @@ std::string Device::persistentDataPath() {
   return g_device.dataDir;
 }
 
-bool Device::OpenURL(const std::string& url) {
-  auto scheme = url.substr(0, url.find(':'));
-  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  bool allowed = (scheme == "http" || scheme == "https" || scheme == "mailto") &&
-                 url.find_first_of("\r\n") == std::string::npos && url.size() > scheme.size() + 1;
+namespace {
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A mail link keeps its recipient, "subject" and "body" and nothing else: a link from outside
+// ("mailto:…?attach=/etc/passwd", cc, bcc) must not make a mail client attach files or copy in
+// other people.
+std::string PlainMailLink(const std::string& url) {
+  const size_t q = url.find('?');
+  if (q == std::string::npos) return url;
+  std::string out = url.substr(0, q), sep = "?";
+  size_t at = q + 1;
+  while (at <= url.size()) {
+    size_t end = std::min(url.find('&', at), url.size());
+    std::string field = url.substr(at, end - at);
+    std::string name = Lower(field.substr(0, field.find('=')));
+    if (name == "subject" || name == "body") {
+      out += sep + field;
+      sep = "&";
+    } else if (!field.empty()) {
+      Debug::LogWarning("OpenURL: left '" + name + "' out of a mail link");
+    }
+    at = end + 1;
+  }
+  return out;
+}
+}  // namespace
+
+bool Device::OpenURL(const std::string& given) {
+  const std::string scheme = Lower(given.substr(0, given.find(':')));
+  // No control character at all (a line break, ESC, TAB): a browser or mail client may take
+  // one as the end of the link or as a command to its terminal.
+  bool controls = std::any_of(given.begin(), given.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  bool allowed = (scheme == "http" || scheme == "https" || scheme == "mailto") && !controls &&
+                 given.size() > scheme.size() + 1;
   if (!allowed) {
-    Debug::LogError("OpenURL refused: " + url);
+    Debug::LogError("OpenURL refused: " + given);
     return false;
   }
+  const std::string url = scheme == "mailto" ? PlainMailLink(given) : given;
   if (g_device.headless) {
     // Headless runs record the link instead of opening a browser.
     std::ofstream f(g_device.dataDir + "/urls.txt", std::ios::app);

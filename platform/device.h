@@ -21,11 +21,12 @@ class Device {
   static std::string operatingSystem();
   /// Physical memory in megabytes.
   static int systemMemorySize();
-  /// Two-letter region of the locale ("US", "DE", …), or "".
+  /// Two-letter region: --region, else the locale's ("US", "DE", …), or "".
   static std::string regionCode();
   static int qualityLevel();
   /// Opens an http, https or mailto URL in the system browser or mail client (xdg-open, no
-  /// shell). Anything else is refused and logged. Returns whether it was handed on.
+  /// shell). Anything else, or a URL with a control character, is refused and logged; a mail
+  /// link keeps only its recipient, subject and body. Returns whether it was handed on.
   static bool OpenURL(const std::string& url);
   /// The folder for preferences, caches, analytics and the log.
   static std::string persistentDataPath();

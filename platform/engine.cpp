@@ -58,6 +58,7 @@ int Engine::KindsOf(const Component& c) {
   if (dynamic_cast<const IEndDragHandler*>(p)) k |= kEndDrag;
   if (dynamic_cast<const IPointerEnterHandler*>(p)) k |= kPointerEnter;
   if (dynamic_cast<const IPointerExitHandler*>(p)) k |= kPointerExit;
+  if (dynamic_cast<const Canvas*>(p)) k |= kCanvas;
   known.push_back({type, k});
   c.kinds_ = k;
   return k;
@@ -350,16 +351,24 @@ void Engine::CollectComponents() {
   if (walkVersion_ == treeVersion_) return;  // nothing was added, moved or removed
   walkVersion_ = treeVersion_;
   walk_.clear();
+  bool sorted = false;  // some subtree has a sorting order of its own
   struct Add {
     std::vector<WalkEntry>& out;
-    void operator()(GameObject& go) const {
+    bool& sorted;
+    void operator()(GameObject& go, int order) const {
       if (!go.activeSelf() || go.destroyed()) return;
-      for (auto& c : go.components()) out.push_back({c.get()});
-      for (size_t i = 0; i < go.childCount(); ++i) (*this)(*go.child(i));
+      for (auto& c : go.components())
+        if (KindsOf(*c) & kCanvas)
+          if (auto* canvas = static_cast<Canvas*>(c.get()); canvas->overrideSorting) {
+            order = canvas->sortingOrder;
+            sorted = true;
+          }
+      for (auto& c : go.components()) out.push_back({c.get(), order});
+      for (size_t i = 0; i < go.childCount(); ++i) (*this)(*go.child(i), order);
     }
-  } add{walk_};
+  } add{walk_, sorted};
   for (Scene* s : {active_, &persistent_})
-    for (size_t i = 0; i < s->roots.size(); ++i) add(*s->roots[i]);
+    for (size_t i = 0; i < s->roots.size(); ++i) add(*s->roots[i], 0);
   // The kinds the frame looks for every frame, sorted out once per tree change.
   colliderAt_.clear();
   pointerAt_.clear();
@@ -378,6 +387,10 @@ void Engine::CollectComponents() {
     else if (kinds & kText)
       drawableAt_.push_back({i, true});
   }
+  if (sorted)
+    std::stable_sort(drawableAt_.begin(), drawableAt_.end(), [this](auto& a, auto& b) {
+      return walk_[a.first].sortingOrder < walk_[b.first].sortingOrder;
+    });
 }
 
 void Engine::RunFixedSteps() {
@@ -732,8 +745,8 @@ void Engine::CheckTriggers() {
     auto& t = pair.first;
     auto& o = pair.second;
     if (!t || !o) continue;
-    bool still =
-        std::any_of(now.begin(), now.end(), [&](auto& q) { return q.first == t && q.second == o; });
+    bool still = std::any_of(now.begin(), now.end(),
+                             [&t = t, &o = o](auto& q) { return q.first == t && q.second == o; });
     if (still) continue;
     auto* tc = static_cast<Collider2D*>(t.get());
     auto* oc = static_cast<Collider2D*>(o.get());
@@ -891,20 +904,26 @@ void Engine::Draw() {
   lastGuiEmpty_ = gui_.empty();
 
   // Where this frame differs from the last: drawables that moved, changed, came or went.
-  std::vector<Rect> dirty;
+  std::vector<Rect>& dirty = dirty_;
+  dirty.clear();
   bool full = !canKeep;
   if (!full) {
-    std::unordered_map<const Component*, std::pair<size_t, const DrawItem*>> before;
-    for (size_t i = 0; i < shown_.size(); ++i) before[shown_[i].c] = {i, &shown_[i]};
+    auto& before = before_;
+    before.clear();
+    for (size_t i = 0; i < shown_.size(); ++i) before.emplace_back(shown_[i].c, i);
+    std::sort(before.begin(), before.end());
+    kept_.assign(shown_.size(), 0);
     size_t lastIndex = 0;
     bool any = false;
     for (auto& it : items_) {
-      auto found = before.find(it.c);
-      if (found == before.end()) {
+      auto found = std::lower_bound(before.begin(), before.end(),
+                                    std::pair<const Component*, size_t>{it.c, 0});
+      if (found == before.end() || found->first != it.c) {
         dirty.push_back(it.reach);
         continue;
       }
-      auto [index, old] = found->second;
+      const size_t index = found->second;
+      const DrawItem* old = &shown_[index];
       if (any && index < lastIndex) {
         full = true;  // the drawing order changed
         break;
@@ -915,9 +934,10 @@ void Engine::Draw() {
         dirty.push_back(old->reach);
         dirty.push_back(it.reach);
       }
-      before.erase(found);
+      kept_[index] = 1;
     }
-    for (auto& [c, entry] : before) dirty.push_back(entry.second->reach);
+    for (size_t i = 0; i < shown_.size(); ++i)
+      if (!kept_[i]) dirty.push_back(shown_[i].reach);  // gone from the screen
   }
   // A few merged regions, or the whole screen when they would cover most of it anyway.
   if (!full) {

@@ -32,6 +32,7 @@ struct EngineOptions {
   std::string assetsRoot;  // "" = the assets next to the executable or the source tree
   std::string dataDir;     // "" = the XDG data dir
   std::string lang;        // "" = the locale's language
+  std::string region;      // "" = the locale's region (a two-letter code, e.g. "AT")
   std::uint64_t seed = 0;  // 0 = from the clock
   bool headless = true;
   bool draw = true;            // build the frame's pixels (a screenshot or a window wants them)
@@ -148,6 +149,7 @@ class Engine {
     kEndDrag = 1 << 9,
     kPointerEnter = 1 << 10,
     kPointerExit = 1 << 11,
+    kCanvas = 1 << 12,
   };
   static int KindsOf(const Component& c);
   /// Draws the next frame even if nothing on screen seems to have changed (window exposed).
@@ -209,6 +211,7 @@ class Engine {
   // user of the list collects it afresh after a tree change.
   struct WalkEntry {
     Component* c;
+    int sortingOrder = 0;  // of the nearest Canvas above it that overrides the sorting
     Component* get() const { return c; }
   };
   std::vector<WalkEntry> walk_;  // reused every frame
@@ -255,6 +258,11 @@ class Engine {
     Rect clip;
   };
   std::vector<DrawItem> items_, shown_;  // this frame's drawables, the last presented ones
+  // Reused frame to frame, so a changing frame allocates nothing: the last frame's drawables
+  // by component (sorted), which of them this frame still shows, and the regions to draw.
+  std::vector<std::pair<const Component*, size_t>> before_;
+  std::vector<char> kept_;
+  std::vector<Rect> dirty_;
   bool lastGuiEmpty_ = true;
   bool redrawing_ = false;
   std::uint64_t lastSignature_ = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <string>
 
 #include "platform/detail.h"
 
@@ -13,6 +14,28 @@ std::mutex g_mutex;
 LogType g_filter = LogType::Log;
 bool g_keepAll = false;
 std::FILE* g_file = nullptr;
+std::string g_path;
+long g_size = 0;  // bytes in log.txt so far
+// A message is kept to its first few thousand bytes and log.txt to a couple of megabytes (the
+// one before it kept as log.txt.1): a huge name in a damaged pack, or a fault repeating every
+// frame, cannot fill the disk.
+constexpr size_t kMaxMessage = 4000;
+constexpr long kMaxFile = 2 << 20;
+
+std::string Capped(std::string_view msg) {
+  if (msg.size() <= kMaxMessage) return std::string(msg);
+  size_t cut = kMaxMessage;
+  while (cut > 0 && (static_cast<unsigned char>(msg[cut]) & 0xC0) == 0x80) --cut;  // whole letters
+  return std::string(msg.substr(0, cut)) + "... (" + std::to_string(msg.size() - cut) +
+         " more bytes)";
+}
+
+void Rotate() {
+  std::fclose(g_file);
+  std::rename(g_path.c_str(), (g_path + ".1").c_str());
+  g_file = std::fopen(g_path.c_str(), "a");
+  g_size = 0;
+}
 Multicast<const std::string&, const std::string&, LogType>* g_callback = nullptr;
 }  // namespace
 
@@ -21,6 +44,8 @@ void OpenLog(const std::string& path, bool keepEverything) {
   std::lock_guard lock(g_mutex);
   if (g_file) std::fclose(g_file);
   g_file = std::fopen(path.c_str(), "a");
+  g_path = path;
+  g_size = g_file && std::fseek(g_file, 0, SEEK_END) == 0 ? std::ftell(g_file) : 0;
   g_filter = LogType::Log;
   g_keepAll = keepEverything;
 }
@@ -50,17 +75,20 @@ const char* Debug::TypeName(LogType t) {
 }
 
 void Debug::Write(LogType type, std::string_view msg) {
+  const std::string text = Capped(msg);
   {
     std::lock_guard lock(g_mutex);
     if (!g_keepAll && static_cast<int>(type) < static_cast<int>(g_filter)) return;
-    std::string line = std::string("[") + TypeName(type) + "] " + std::string(msg) + "\n";
+    std::string line = std::string("[") + TypeName(type) + "] " + text + "\n";
     std::cerr << line;
+    if (g_file && g_size > 0 && g_size + static_cast<long>(line.size()) > kMaxFile) Rotate();
     if (g_file) {
       std::fputs(line.c_str(), g_file);
       std::fflush(g_file);
+      g_size += static_cast<long>(line.size());
     }
   }
-  if (g_callback) g_callback->Invoke(std::string(msg), std::string(), type);
+  if (g_callback) g_callback->Invoke(text, std::string(), type);
 }
 
 void Debug::Log(std::string_view m) {

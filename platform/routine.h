@@ -192,9 +192,17 @@ class Signal {
   }
   bool fired() const { return !pending_; }
 
-  bool await_ready() const { return fired(); }
-  void await_suspend(Routine::Handle h) const { RoutineHandle(pending_).await_suspend(h); }
-  void await_resume() const {}
+  // Waiting for a signal is waiting for a routine that never runs and ends when it fires. The
+  // awaiter holds a plain pointer: GCC 12 may destroy an awaiter temporary twice.
+  struct Awaiter {
+    const Signal* signal;
+    bool await_ready() const { return signal->fired(); }
+    void await_suspend(Routine::Handle h) const {
+      RoutineHandle(signal->pending_).await_suspend(h);
+    }
+    void await_resume() const {}
+  };
+  Awaiter operator co_await() const { return {this}; }
 
  private:
   std::shared_ptr<RoutineState> pending_;

@@ -31,6 +31,7 @@ void OpenServices(const EngineOptions& o) {
   fs::create_directories(dir, ec);
   g_device.dataDir = dir;
   g_device.lang = o.lang;
+  g_device.region = o.region;
   g_device.headless = o.headless;
   g_device.storageGranted = false;
   OpenLog(dir + "/log.txt", o.keepLog);

@@ -1,5 +1,7 @@
 #include "platform/text_layout.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::u32string DecodeUtf8(std::string_view s) {
@@ -65,8 +67,19 @@ bool ParseHexColor(std::string_view hex, Color& out) {
   return true;
 }
 
+std::string_view CapLabel(std::string_view text) {
+  // Letters counted as DecodeUtf8 reads them: a stray continuation byte is a letter of its own.
+  size_t at = 0;
+  for (size_t letters = 0; at < text.size() && letters < kMaxLabelLetters; ++letters) {
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    at += (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  }
+  return text.substr(0, std::min(at, text.size()));
+}
+
 std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool richText) {
   std::vector<TextRun> runs;
+  text = CapLabel(text);
   if (!richText) {
     runs.push_back({std::string(text), false, base});
     return runs;
@@ -78,9 +91,12 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool richT
     if (!cur.empty()) runs.push_back({cur, bold > 0, colors.back()});
     cur.clear();
   };
+  // The first '>' at or after i: found once and kept while i has not passed it, so a text of
+  // many '<' costs one scan, not one each.
+  size_t close = 0;
   for (size_t i = 0; i < text.size();) {
     if (text[i] == '<') {
-      size_t close = text.find('>', i);
+      if (close != std::string_view::npos && close <= i) close = text.find('>', i);
       if (close != std::string_view::npos) {
         std::string_view tag = text.substr(i + 1, close - i - 1);
         bool known = true;

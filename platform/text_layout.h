@@ -15,7 +15,13 @@ struct TextRun {
   Color color;
 };
 
-/// Splits rich text into runs of one style; with richText off, one run of the raw text.
+/// The most letters a label shows; a longer text (a damaged text table, say) is cut there, so
+/// laying it out stays quick. The longest text the game shows is under 500.
+constexpr size_t kMaxLabelLetters = 1000;
+/// The text up to its kMaxLabelLetters-th letter (UTF-8 code point).
+std::string_view CapLabel(std::string_view text);
+/// Splits rich text into runs of one style, up to kMaxLabelLetters letters; with richText
+/// off, one run of the raw text.
 std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool richText = true);
 /// Parses "#RRGGBB" or "#RRGGBBAA".
 bool ParseHexColor(std::string_view hex, Color& out);

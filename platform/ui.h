@@ -140,6 +140,20 @@ class Button : public Component,
   Vec3 restScale_;
 };
 
+/// A subtree drawn in an order of its own: with `overrideSorting` set, every drawable under
+/// this object is drawn after all drawables of a lower `sortingOrder` (the rest of the scene
+/// is at 0), whatever its place in the hierarchy. Drawing only: pointers still meet objects in
+/// hierarchy order.
+///
+///   auto& front = effect.AddComponent<Canvas>();
+///   front.overrideSorting = true;
+///   front.sortingOrder = 1;
+class Canvas : public Component {
+ public:
+  bool overrideSorting = false;
+  int sortingOrder = 0;
+};
+
 /// Lays its children out left to right, sizes its own rectangle to hold them.
 class HorizontalLayoutGroup : public Component {
  public:

@@ -87,6 +87,36 @@ class Network {
   static bool IsLoopback(std::string_view url);
 };
 
+/// Work too slow for the game thread (parsing a download, decoding its pictures): `work` runs on
+/// a thread of its own, then `result` is stored and `done` fires on the game thread. At shutdown
+/// the result of unfinished work is dropped.
+///
+///   auto parse = RunInBackground<Feed>([body] { return Feed::Parse(body); });
+///   co_await parse->done;
+template <class T>
+struct BackgroundTask {
+  Signal done;
+  std::optional<T> result;
+};
+
+namespace detail {
+/// Runs `work` on a thread of its own and posts the job it returns to the game thread.
+void StartWorker(std::function<std::function<void()>()> work);
+}  // namespace detail
+
+template <class T>
+std::shared_ptr<BackgroundTask<T>> RunInBackground(std::function<T()> work) {
+  auto task = std::make_shared<BackgroundTask<T>>();
+  detail::StartWorker([task, work = std::move(work)]() -> std::function<void()> {
+    auto result = std::make_shared<T>(work());
+    return [task, result] {
+      task->result = std::move(*result);
+      task->done.Fire();
+    };
+  });
+  return task;
+}
+
 class Base64 {
  public:
   /// The bytes of standard Base64 text ('=' padding optional, line breaks and spaces

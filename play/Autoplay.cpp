@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/ad_network.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/random.h"
@@ -44,6 +45,22 @@ bool Chance(float p) {
 
 void Autoplay::Start() {
   StartCoroutine(Play());
+  StartCoroutine(CloseAds());
+}
+
+Routine Autoplay::CloseAds() {
+  while (true) {
+    co_await WaitForSecondsRealtime(0.5f);
+    if (!AdNetwork::CloseControl()) continue;
+    co_await WaitForSecondsRealtime(Random::Range(1.0f, 2.5f));  // the grown-up reaches over
+    GameObject* close = AdNetwork::CloseControl();
+    if (!close) continue;
+    Vec2 at = CentreOnScreen(*close);
+    Engine::current().PointerDown(parentPointerId, at);
+    co_await NextFrame();
+    Engine::current().PointerUp(parentPointerId, at);
+    co_await NextFrame();
+  }
 }
 
 Routine Autoplay::Play() {
@@ -94,6 +111,13 @@ Routine Autoplay::Drag(Vec2 from, Vec2 to) {
 Routine Autoplay::PlayMenu() {
   co_await WaitForSecondsRealtime(Random::Range(0.8f, 1.3f));
   if (SceneManager::activeSceneIndex() != 1) co_return;
+  // The consent question is for the grown-up, who says no and hands the game over.
+  if (GameObject* consent = Engine::current().FindObject("GDPRWnd");
+      consent && !consent->destroyed()) {
+    if (GameObject* no = consent->Find("Card/No"))
+      co_await StartCoroutine(Tap(CentreOnScreen(*no)));
+    co_return;
+  }
   std::vector<Vec2> packs;
   for (auto* button : Live<MenuButtonController>()) {
     Vec2 p = CentreOnScreen(button->gameObject());

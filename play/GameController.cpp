@@ -45,16 +45,21 @@ std::string BackgroundsRoot() {
 std::string GameController::PackName() {
   if (!MainMenuController::globalPackName.empty()) return MainMenuController::globalPackName;
   // A board opened without the menu (a test, a direct start) shows the first pack.
+  std::string first = FirstPackName();
+  if (first.empty()) Debug::LogError("Board: no pack chosen and no pack list");
+  return first;
+}
+
+std::string GameController::FirstPackName() {
   std::string first;
   int lowest = INT_MAX;
   if (auto text = Assets::LoadText("Configs/PacksList"))
-    if (auto packs = Json::FromJson<PackListFile>(*text))
+    if (auto packs = Json::FromJson<PackListFile>(*text, "Configs/PacksList"))
       for (auto& p : packs->list)
         if (p.PackNumber < lowest && !p.PackName.empty()) {
           lowest = p.PackNumber;
           first = p.PackName;
         }
-  if (first.empty()) Debug::LogError("Board: no pack chosen and no pack list");
   return first;
 }
 
@@ -66,7 +71,12 @@ void GameController::Start() {
 
   std::string pack = PackName();
   // Only the drawn background is decoded: the draw is over the whole folder all the same.
-  auto backgrounds = Assets::List(BackgroundsRoot() + "/Background" + pack);
+  auto backgrounds = Assets::ListPictures(BackgroundsRoot() + "/Background" + pack);
+  if (backgrounds.empty()) {
+    // A pack dropped in as a folder of pictures borrows the first pack's backgrounds.
+    Debug::Log("Board: pack " + pack + " has no background of its own");
+    backgrounds = Assets::ListPictures(BackgroundsRoot() + "/Background" + FirstPackName());
+  }
   std::string chosen;
   if (backgrounds.empty())
     Debug::LogError("Board: pack " + pack + " has no background");
@@ -80,10 +90,103 @@ void GameController::Start() {
   for (auto& slot : laid) paths.push_back(slot.picture);
   auto pictures = Assets::LoadPictures(paths);
   if (backgroundImage && pictures[0]) backgroundImage->picture = pictures[0];
+  pictures.erase(pictures.begin());
+  ShowPictures(laid, pictures);
+
+  if (_itemsInLevel == 0) {
+    // Nothing to match: a board that could never end. The child gets the menu back.
+    Debug::LogError("Board: pack " + pack + " has no picture that can be shown");
+    blockBtns = true;
+    SceneManager::LoadScene(1);
+    return;
+  }
+
+  std::vector<std::string> rest = _pictures;
+  rest.insert(rest.end(), backgrounds.begin(), backgrounds.end());
+  StartCoroutine(DecodeTheRest(std::move(rest)));
+
+  if (auto* global = GlobalController::current.get()) global->ShowInterstitial();
+  Analytics::LogEvent("LoadScene:Game");
+}
+
+std::string GameController::DrawPicture(std::optional<std::pair<int, int>>& size) {
+  while (!_freePictures.empty()) {
+    int at = Random::Range(0, static_cast<int>(_freePictures.size()));
+    std::string path = _pictures[_freePictures[at]];
+    _freePictures.erase(_freePictures.begin() + at);
+    // The draws need only the pictures' sizes, read from their files; the pixels are decoded
+    // afterwards, all at once.
+    size = Assets::PictureSize(path);
+    if (size) return path;
+    Debug::LogError("Board: cannot read " + path);
+  }
+  size.reset();
+  return {};
+}
+
+std::vector<GameController::Laid> GameController::LayoutItems(const std::string& pack) {
+  std::vector<Laid> laid;
+  std::vector<int> freeStencils;
+  for (int i = 0; i < static_cast<int>(stencilObjects.size()); ++i) freeStencils.push_back(i);
+  _pictures = Assets::ListPictures(ItemsRoot() + "/Items" + pack + "/");
+  _freePictures.clear();
+  for (int i = 0; i < static_cast<int>(_pictures.size()); ++i) _freePictures.push_back(i);
+
+  const int n = static_cast<int>(itemsObjects.size());
+  _itemsInLevel = 0;
+  for (int k = 0; k < n; ++k) {
+    GameObject* slot = itemsObjects[k].get();
+    auto* item = slot ? slot->GetComponent<ItemController>() : nullptr;
+    if (!item) continue;
+    GameObject* area =
+        k < static_cast<int>(stencilAreasObjects.size()) ? stencilAreasObjects[k].get() : nullptr;
+    std::optional<std::pair<int, int>> size;
+    std::string path = area && !freeStencils.empty() ? DrawPicture(size) : std::string();
+    if (path.empty()) {
+      // Without a picture or a stencil the slot has nothing to match: it leaves the level.
+      slot->SetActive(false);
+      continue;
+    }
+    int stencilAt = Random::Range(0, static_cast<int>(freeStencils.size()));
+    GameObject* stencil = stencilObjects[freeStencils[stencilAt]].get();
+    freeStencils.erase(freeStencils.begin() + stencilAt);
+    if (!stencil) {
+      Debug::LogError("Board: item " + std::to_string(k) + " has no stencil");
+      slot->SetActive(false);
+      continue;
+    }
+    stencil->SetSize({static_cast<float>(size->first), static_cast<float>(size->second)});
+    PlaceStencil(*stencil, *area);
+    item->stencilTransform = stencil;
+    laid.push_back({item, stencil, area, path});
+    ++_itemsInLevel;
+  }
+  // A stencil no item was drawn for would be a shadow that nothing matches.
+  for (int i : freeStencils)
+    if (GameObject* stencil = stencilObjects[i].get()) stencil->SetActive(false);
+  if (_itemsInLevel < n)
+    Debug::LogError("Board: only " + std::to_string(_itemsInLevel) + " of " + std::to_string(n) +
+                    " items can be laid out for pack " + pack);
+  return laid;
+}
+
+void GameController::ShowPictures(std::vector<Laid>& laid,
+                                  const std::vector<PictureRef>& pictures) {
   for (size_t k = 0; k < laid.size(); ++k) {
-    const PictureRef& picture = pictures[k + 1];
-    if (!picture) {  // its header read but its pixels did not: the slot leaves the level
+    PictureRef picture = pictures[k];
+    // Its header read but its pixels did not: another picture takes the slot.
+    while (!picture) {
       Debug::LogError("Board: cannot show " + laid[k].picture);
+      std::optional<std::pair<int, int>> size;
+      laid[k].picture = DrawPicture(size);
+      if (laid[k].picture.empty()) break;
+      if ((picture = Assets::LoadPicture(laid[k].picture))) {
+        laid[k].stencil->SetSize(
+            {static_cast<float>(picture->width), static_cast<float>(picture->height)});
+        PlaceStencil(*laid[k].stencil, *laid[k].area);
+      }
+    }
+    if (!picture) {  // the pack has run out of pictures: the slot leaves the level
       laid[k].item->gameObject().SetActive(false);
       laid[k].stencil->SetActive(false);
       --_itemsInLevel;
@@ -92,71 +195,6 @@ void GameController::Start() {
     laid[k].item->SetItemImage(picture);
     if (auto* image = laid[k].stencil->GetComponent<Image>()) image->picture = picture;
   }
-
-  std::vector<std::string> rest = Assets::List(ItemsRoot() + "/Items" + pack + "/");
-  rest.insert(rest.end(), backgrounds.begin(), backgrounds.end());
-  StartCoroutine(DecodeTheRest(std::move(rest)));
-
-  if (auto* global = GlobalController::current.get()) global->ShowInterstitial();
-  Analytics::LogEvent("LoadScene:Game");
-}
-
-std::vector<GameController::Laid> GameController::LayoutItems(const std::string& pack) {
-  std::vector<Laid> laid;
-  std::vector<int> freeStencils;
-  for (int i = 0; i < static_cast<int>(stencilObjects.size()); ++i) freeStencils.push_back(i);
-  auto pictures = Assets::List(ItemsRoot() + "/Items" + pack + "/");
-  std::vector<int> freePictures;
-  for (int i = 0; i < static_cast<int>(pictures.size()); ++i) freePictures.push_back(i);
-
-  int n = static_cast<int>(itemsObjects.size());
-  int canLay =
-      std::min({n, static_cast<int>(pictures.size()), static_cast<int>(stencilObjects.size()),
-                static_cast<int>(stencilAreasObjects.size())});
-  if (canLay < n)
-    Debug::LogError("Board: only " + std::to_string(canLay) + " of " + std::to_string(n) +
-                    " items can be laid out for pack " + pack);
-
-  _itemsInLevel = 0;
-  for (int k = 0; k < n; ++k) {
-    GameObject* slot = itemsObjects[k].get();
-    auto* item = slot ? slot->GetComponent<ItemController>() : nullptr;
-    if (!item) continue;
-    if (k >= canLay) {
-      // Without a picture or a stencil the slot has nothing to match: it leaves the level.
-      slot->SetActive(false);
-      continue;
-    }
-    // The draws need only the pictures' sizes, read from their files; the pixels are decoded
-    // afterwards, all at once.
-    int pictureAt = Random::Range(0, static_cast<int>(freePictures.size()));
-    const std::string& path = pictures[freePictures[pictureAt]];
-    auto size = Assets::PictureSize(path);
-    if (!size) {
-      Debug::LogError("Board: cannot show " + path);
-      slot->SetActive(false);
-      freePictures.erase(freePictures.begin() + pictureAt);
-      continue;
-    }
-
-    int stencilAt = Random::Range(0, static_cast<int>(freeStencils.size()));
-    GameObject* stencil = stencilObjects[freeStencils[stencilAt]].get();
-    GameObject* area = stencilAreasObjects[k].get();
-    if (!stencil || !area) {
-      Debug::LogError("Board: item " + std::to_string(k) + " has no stencil or area");
-      slot->SetActive(false);
-      continue;
-    }
-    stencil->SetSize({static_cast<float>(size->first), static_cast<float>(size->second)});
-    PlaceStencil(*stencil, *area);
-    item->stencilTransform = stencil;
-    laid.push_back({item, stencil, path});
-
-    freePictures.erase(freePictures.begin() + pictureAt);
-    freeStencils.erase(freeStencils.begin() + stencilAt);
-    ++_itemsInLevel;
-  }
-  return laid;
 }
 
 void GameController::PlaceStencil(GameObject& stencil, GameObject& area) {
@@ -174,7 +212,8 @@ void GameController::CheckWrongStencilEnter(Vec3 checkingObjectPosition, float i
   for (const Ref<GameObject>& ref : stencilObjects) {
     // Placed stencils are gone (or going at the end of this frame).
     GameObject* stencil = ref.get();
-    if (!stencil || stencil->destroyed()) continue;
+    // Hidden stencils have no item: nothing to tell the child about them.
+    if (!stencil || stencil->destroyed() || !stencil->activeInHierarchy()) continue;
     if (PlaneDistance(stencil->position(), checkingObjectPosition) < insertDistance) {
       if (auto* sc = stencil->GetComponent<StencilController>()) sc->OnWrongStencilEnterAnimation();
       if (auto* sound = MusicSoundController::current.get()) sound->PlayWrongSound();

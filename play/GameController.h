@@ -1,7 +1,9 @@
 // Runs one level of the board: lays out a random draw of the pack's pictures, counts the
 // placements, starts the celebration and moves on to the next level or back to the menu.
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/handle.h"
@@ -42,15 +44,23 @@ class GameController : public engine::Component {
 
   /// The pack the board shows: the menu's choice, else the first pack of the pack list.
   static std::string PackName();
+  /// The pack of the lowest number in the pack list, or "" without a pack list.
+  static std::string FirstPackName();
 
  private:
   struct Laid {  // a slot given a picture and a stencil
     ItemController* item;
     engine::GameObject* stencil;
+    engine::GameObject* area;
     std::string picture;
   };
   /// Draws the pictures and places their stencils; the pictures are not decoded yet.
   std::vector<Laid> LayoutItems(const std::string& pack);
+  /// Draws a picture from those not drawn yet whose size can be read, or "" when none is left;
+  /// pictures that cannot be read leave the draw.
+  std::string DrawPicture(std::optional<std::pair<int, int>>& size);
+  /// Shows the decoded pictures; a slot whose picture does not decode draws another.
+  void ShowPictures(std::vector<Laid>& laid, const std::vector<engine::PictureRef>& pictures);
   void PlaceStencil(engine::GameObject& stencil, engine::GameObject& area);
   engine::Routine WaitAndLoadNewLevel();
   engine::Routine DecodeTheRest(std::vector<std::string> pictures);
@@ -58,4 +68,6 @@ class GameController : public engine::Component {
 
   // Slots that got a picture this level; the level ends when all of them are placed.
   int _itemsInLevel = 0;
+  std::vector<std::string> _pictures;  // the pack's pictures
+  std::vector<int> _freePictures;      // indexes into _pictures not drawn yet
 };

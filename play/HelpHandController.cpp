@@ -93,6 +93,8 @@ void HelpHandController::PressItemHelpHend(Vec3 position) {
 
 Routine HelpHandController::PressItemHelp(Vec3 position) {
   gameObject().SetPosition(position);
+  // A drag hint stopped during its fade leaves the hand see-through: the press shows it whole.
+  if (_handImg) _handImg->color = {1, 1, 1, 1};
   ShowHand(true);
   if (_hendAnimator) _hendAnimator->SetBool("isPressAnimationOn", true);
   while (_currentPressItemHelpTimeOut > 0) {

@@ -10,6 +10,7 @@
 #include "play/ItemController.h"
 #include "play/StencilController.h"
 #include "scenes/board_templates.h"
+#include "scenes/house_ads_templates.h"
 #include "scenes/scenes.h"
 
 using namespace engine;
@@ -31,8 +32,9 @@ constexpr AreaPlace kAreas[kItems] = {
     {{-300, -20}, {520, 290}}, {{300, -20}, {520, 290}},
 };
 
-// Item slots along the bottom edge.
-constexpr float kItemsY = -405;
+// Item slots along the bottom edge, the pictures' lower edge some 45 px above it: a finger
+// resting on a tablet's bezel still reaches them.
+constexpr float kItemsY = -372;
 constexpr float kItemsSpacing = 375;
 
 GameObject& MakeItemSlot(GameObject& parent, int k) {
@@ -62,7 +64,9 @@ GameObject& MakeStencil(GameObject& area, int j) {
   stencil.localPosition = {0, 0, 0};
   auto& image = stencil.AddComponent<Image>();
   image.silhouette = true;
-  image.color = {0.18f, 0.22f, 0.30f, 0.85f};  // soft dark slate
+  // Soft dark slate, fully opaque: clouds or waves showing through would give one shadow
+  // two tones, and a two-year-old matches the outline only if it reads as one shape.
+  image.color = {0.18f, 0.22f, 0.30f, 1};
   image.raycastTarget = false;
   auto& anim = stencil.AddComponent<Animator>();
   anim.clips.push_back(board::WrongStencilEnter());
@@ -122,7 +126,7 @@ void BuildBoardScene() {
   Ref<GameController> gameRef(&game);
 
   auto& next = GameObject::Create("NextButton", &canvas);
-  next.localPosition = {800, -40, 0};
+  next.localPosition = {780, -40, 0};
   next.SetSize({220, 220});
   auto& nextImage = next.AddComponent<Image>();
   nextImage.picture = Assets::LoadPicture("Textures/UI/Next");
@@ -130,13 +134,21 @@ void BuildBoardScene() {
   next.AddComponent<Button>().onClick.Add([gameRef] {
     if (auto* g = gameRef.get()) g->Restart();
   });
-  auto& caption = GameObject::Create("NextButtonText", &next);
-  caption.localPosition = {0, -150, 0};
-  caption.SetSize({320, 70});
+  // The caption in bold dark blue on a pale band, like the pack cards' captions: it reads on
+  // every background.
+  auto& band = GameObject::Create("NextButtonBand", &next);
+  band.localPosition = {0, -150, 0};
+  band.SetSize({340, 84});
+  auto& bandImage = band.AddComponent<Image>();
+  bandImage.picture = Assets::LoadPicture("Textures/UI/CaptionBand");
+  bandImage.raycastTarget = false;
+  auto& caption = GameObject::Create("NextButtonText", &band);
+  caption.SetSize({340, 84});
   auto& captionText = caption.AddComponent<Text>();
   captionText.text = "Next";
   captionText.fontSize = 48;
-  captionText.color = {0.2f, 0.25f, 0.35f, 1};  // reads on light and dark backgrounds
+  captionText.font = "Fonts/Andika-Bold";
+  captionText.color = {0.13f, 0.22f, 0.50f, 1};
   next.SetActive(false);
 
   auto& home = GameObject::Create("HomeButton", &canvas);
@@ -185,6 +197,7 @@ void BuildBoardScene() {
   banner.tag = "banner";
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
+  HouseBannerPlace(banner);
 
   game.itemsObjects = itemObjects;
   game.stencilObjects = stencilObjects;

@@ -42,6 +42,11 @@ ObjectTemplate StarBurst(float scale) {
   return {"StarsBurst", [scale](GameObject& root) {
             root.localScale = {scale, scale, 1};
             root.AddComponent<SelfDestruction>().selfDestructionDelay = 1.5f;
+            // The burst belongs to the silhouette's area, which is drawn under the items: it
+            // sorts in front of them, so the stars fly over the picture that just snapped in.
+            auto& front = root.AddComponent<Canvas>();
+            front.overrideSorting = true;
+            front.sortingOrder = 1;
             const int stars = 8;
             for (int i = 0; i < stars; ++i) {
               float angle = 2 * std::numbers::pi_v<float> * i / stars + 0.2f;

@@ -33,6 +33,7 @@ void BuildDemoScene() {
   auto& background = Box("Background", &canvas, {}, {1920, 1080});
   background.AddComponent<Image>().picture =
       Assets::LoadPicture("Textures/Backgrounds/BackgroundAnimals/Background1");
+  background.AddComponent<CoverScreen>();
 
   auto& title = Box("Title", &canvas, {0, 430, 0}, {1700, 130});
   Label(title, "Shadow Match — Тени", 104, ink);
@@ -43,10 +44,10 @@ void BuildDemoScene() {
         46, ink);
 
   // The picture and its shadow: the same picture, once as it is, once in one flat colour.
-  PictureRef lion = Assets::LoadPicture("Textures/Items/ItemsAnimals/Lion");
+  PictureRef giraffe = Assets::LoadPicture("Textures/Items/ItemsAnimals/Giraffe");
   auto& picture = Box("Picture", &canvas, {-480, 40, 0}, {340, 340});
   auto& image = picture.AddComponent<Image>();
-  image.picture = lion;
+  image.picture = giraffe;
   image.preserveAspect = true;
   auto& anim = picture.AddComponent<Animator>();
   AnimationClip wobble{"Wobble", 2.0f, true};
@@ -58,7 +59,7 @@ void BuildDemoScene() {
 
   auto& shadow = Box("Shadow", &canvas, {-60, 40, 0}, {340, 340});
   auto& shape = shadow.AddComponent<Image>();
-  shape.picture = lion;
+  shape.picture = giraffe;
   shape.preserveAspect = true;
   shape.silhouette = true;
   shape.color = {0.2f, 0.22f, 0.3f, 1};

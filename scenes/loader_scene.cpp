@@ -7,7 +7,10 @@
 #include "platform/audio.h"
 #include "platform/jobs.h"
 #include "platform/scene.h"
+#include "platform/templates.h"
 #include "platform/ui.h"
+#include "promo/MoreGamesController.h"
+#include "scenes/house_ads_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CheckValidShader.h"
 #include "shell/Culture.h"
@@ -63,8 +66,11 @@ void BuildLoaderScene() {
   for (auto& clip : Assets::List("Sounds")) Assets::LoadClip(clip);
   Assets::PrefetchInBackground({"Textures/UI", "Textures/MenuButtons"});
 
+  Templates::Register(HouseInterstitialTemplate());
+
   // Run once, right after this first scene's objects exist.
   RuntimeHooks::AfterSceneLoad(Velmora::Ads::AdsController::Init);
+  RuntimeHooks::AfterSceneLoad(MoreGames::MoreGamesController::Init);
   RuntimeHooks::AfterSceneLoad(Culture::Ini);
   RuntimeHooks::AfterSceneLoad(ExtensionTarlo::OnRuntimeMethodLoad);
   RuntimeHooks::AfterSceneLoad(TestWindow::Ini);

@@ -1,7 +1,12 @@
+#include <nlohmann/json.hpp>
+
 #include "ads/ShowBannerCntr.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "promo/MoreGamesButton.h"
+#include "promo/MoreGamesLoop.h"
 #include "scenes/menu_templates.h"
+#include "scenes/house_ads_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CalculatorController.h"
 #include "shell/ExitWindow.h"
@@ -12,6 +17,7 @@
 
 using namespace engine;
 using namespace menu;
+using namespace MoreGames;
 
 namespace {
 
@@ -52,6 +58,37 @@ GameObject& BuildScroller(GameObject& canvas) {
   return view;
 }
 
+// The maker's page of games, the fallback of the more-games controls.
+std::string MoreGamesPageUrl() {
+  if (auto text = Assets::LoadText("Configs/Links")) {
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_object() && j.contains("MoreGamesUrl") && j["MoreGamesUrl"].is_string())
+      return j["MoreGamesUrl"].get<std::string>();
+  }
+  return "";
+}
+
+// The corner card of the main screen: the maker's games in turn and, laid over them once the
+// feed has one, its promotion. The controls live on the card, the promotion in a cell that
+// shows and hides.
+void BuildMoreGamesCorner(GameObject& canvas) {
+  auto& card =
+      PictureButton("MoreGamesLoop", &canvas, {200, 200}, {-820, -420, 0}, "Textures/UI/MoreGames");
+  auto& promotion = PictureObject("Promotion", &card.gameObject(), {200, 200}, {}, "");
+  promotion.raycastTarget = false;  // taps go to the card
+  auto& loop = card.gameObject().AddComponent<MoreGamesLoop>();
+  loop._button = &card;
+  loop._moregameCell = &promotion.gameObject();
+  loop._ico = &promotion;
+  loop.defaltAndroid = MoreGamesPageUrl();
+  loop.defaultIOS = MoreGamesPageUrl();
+  loop.interval = 3;
+  loop._images = {{._sprite = Assets::LoadPicture("Textures/UI/MoreGames"),
+                   .urlAndr = MoreGamesPageUrl(),
+                   .urlHUAWEI = MoreGamesPageUrl(),
+                   .urlIOS = MoreGamesPageUrl()}};
+}
+
 GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   auto& panel = Shade("SettingsPanel", &canvas);
   auto& card = Card(&panel, {1150, 820});
@@ -75,9 +112,16 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   // until then.
   auto& rate = PictureButton("RateButton", &c, {170, 170}, {-380, -170, 0}, "Textures/UI/Rate");
   rate.onClick.Add([&settings] { settings.RateAsClick(); });
-  auto& more =
-      PictureButton("MoreGamesButton", &c, {170, 170}, {-150, -170, 0}, "Textures/UI/MoreGames");
+  // The holder stays active while the button in it hides.
+  auto& slot = Panel("MoreGames", &c, {170, 170}, {-150, -170, 0});
+  auto& more = PictureButton("MoreGamesButton", &slot, {170, 170}, {}, "Textures/UI/MoreGames");
   menu._moregameText = &Label("MoreGamesText", &more.gameObject(), {400, 70}, {0, -130, 0}, 40);
+  auto& promotion = slot.AddComponent<MoreGamesButton>();
+  promotion._button = &more;
+  promotion._moregameCell = &more.gameObject();
+  promotion._ico = more.GetComponent<Image>();
+  promotion.defaltAndroid = MoreGamesPageUrl();
+  promotion.defaultIOS = MoreGamesPageUrl();
   more.gameObject().SetActive(false);
 
   // The grown-ups' corner: the privacy page, behind the sum, with the words that say so.
@@ -173,12 +217,14 @@ void BuildMenuScene() {
   menu._titleText = &Label("MenuTitle", &canvas, {1300, 140}, {0, 420, 0}, 80);
 
   BuildScroller(canvas);
+  BuildMoreGamesCorner(canvas);
 
   // Where the top banner goes: the house banner draws here, network banners over it.
   auto& banner = GameObject::Create("TopBannerPlace", &canvas);
   banner.tag = "banner";
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
+  HouseBannerPlace(banner);
 
   auto& quit = PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
   quit.onClick.Add([&menu] { menu.OpenExitWindow(); });

@@ -73,7 +73,7 @@ void GlobalController::LoadLanguage() {
     return;
   }
   localisationTextJSONString = *text;
-  for (auto& entry : JsonHelper::getJsonList<Localisation>(localisationTextJSONString))
+  for (auto& entry : JsonHelper::getJsonList<Localisation>(localisationTextJSONString, *path))
     activeLocalisation[entry.Variable] = {entry.Value, entry.Font};
 }
 

@@ -32,7 +32,9 @@ void MenuScrollController::BuildButtons() {
     Debug::LogError("Pack list not found: " + gamesButtonsParamsPath);
     return;
   }
-  _gameButtonsParams = JsonHelper::getJsonList<MenuButtonParams>(*text);
+  _gameButtonsParams = JsonHelper::getJsonList<MenuButtonParams>(*text, gamesButtonsParamsPath);
+  if (_gameButtonsParams.empty())
+    Debug::LogError("Pack list " + gamesButtonsParamsPath + " has no packs");
   std::stable_sort(_gameButtonsParams.begin(), _gameButtonsParams.end(),
                    [](auto& a, auto& b) { return a.PackNumber < b.PackNumber; });
   if (!contentTransform || !menuButtonPrefab) return;

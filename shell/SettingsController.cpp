@@ -7,6 +7,7 @@
 #include "platform/device.h"
 #include "shell/CalculatorController.h"
 #include "shell/GlobalController.h"
+#include "shell/JsonHelper.h"
 #include "shell/MusicSoundController.h"
 
 using namespace engine;
@@ -16,9 +17,8 @@ std::string SettingsController::PrivacyPageUrl() {
   for (const char* config : {"Configs/ProjectParameters", "Configs/Links"}) {
     auto text = Assets::LoadText(config);
     if (!text) continue;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object() && j.contains("PrivacyPolicyUrl") && j["PrivacyPolicyUrl"].is_string())
-      return j["PrivacyPolicyUrl"].get<std::string>();
+    if (auto url = JsonHelper::getJsonString(*text, "PrivacyPolicyUrl", config); !url.empty())
+      return url;
   }
   return "https://example.org/index.php/Privacy_Policy";
 }

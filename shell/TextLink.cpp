@@ -28,6 +28,7 @@ std::string TextLink::ChangeStyle(std::string input) {
     if (urlEnd == std::u32string::npos) break;
     std::u32string url = text.substr(h + 6, urlEnd - (h + 6));
     size_t g = text.find(U'>', s);
+    if (g > a) break;  // the opening tag never ends: no link, as typed
     size_t o = g + 1 - s;
     std::u32string linkText = text.substr(g + 1, a - (g + 1));
     _links.push_back({static_cast<int>(s) - sum, static_cast<int>(a) - sum - static_cast<int>(o),

@@ -80,6 +80,7 @@ TEST(AdsInTheMenu, BoardAsksForAnInterstitialAndTheGoneMenuHearsNoMoreBanners) {
   Harness game;
   FirstRunLongAgo();
   auto admob = FakeAds::Serve(Ads::AdMob);
+  auto unity = FakeAds::Serve(Ads::UnityAds);  // has nothing, so the house ad is asked
   auto our = FakeAds::Serve(Ads::Our);
   our->interst = true;
   ASSERT_TRUE(RunToMenu(game));

@@ -30,6 +30,11 @@ void AdsScene() {
   });
 }
 
+// A scene for the scheduler alone: no mediation, so no network adapter arms keys of its own.
+void SchedulerScene() {
+  SceneManager::Register(0, "Loader", [] {});
+}
+
 long Logged(const Harness& game, const std::string& text) {
   long n = 0;
   for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
@@ -55,7 +60,7 @@ std::filesystem::path ScratchDir(const char* name) {
 
 TEST(RepeatRequest, FailingLoadRetriesAtGrowingDelaysUntilStopped) {
   Harness game;
-  AdsScene();
+  SchedulerScene();
   game.start(nullptr);
   std::vector<double> at;
   std::function<void()> load = [&] {
@@ -90,7 +95,7 @@ TEST(RepeatRequest, FailingLoadRetriesAtGrowingDelaysUntilStopped) {
 
 TEST(RepeatRequest, StopCancelsAndKeysFireAtTheirOwnDeadlines) {
   Harness game;
-  AdsScene();
+  SchedulerScene();
   game.start(nullptr);
   auto& rr = RepeatRequest::Instance();
   rr.Add("Banner", 5, 1);
@@ -118,7 +123,7 @@ TEST(RepeatRequest, StopCancelsAndKeysFireAtTheirOwnDeadlines) {
 
 TEST(RepeatRequest, FrozenGameTimeHoldsRetriesAndAClockSetBackDoesNot) {
   Harness game;
-  AdsScene();
+  SchedulerScene();
   game.start(nullptr);
   auto& rr = RepeatRequest::Instance();
   rr.Add("Interst", 5, 1);
@@ -135,7 +140,7 @@ TEST(RepeatRequest, FrozenGameTimeHoldsRetriesAndAClockSetBackDoesNot) {
 
 TEST(RepeatRequest, ACallbackMayStopItsOwnKeyAndSurvivesItsScheduler) {
   Harness game;
-  AdsScene();
+  SchedulerScene();
   game.start(nullptr);
   RepeatRequest::Instance().Add("Interst", 2, 1);
   int fired = 0;
@@ -384,6 +389,7 @@ TEST(MediationStart, ANetworkWithoutAdapterIsSkippedAndAGateKeepsAdsOff) {
     auto our = FakeAds::Serve(Ads::Our);
     our->interst = true;
     AdsController::setDelayBetweenInterestitial(0);  // before start: ignored
+    AdsController::SetNetwork("AdMob", [](const ConfigAds&) { return nullptr; });
     AdsScene();
     game.start(nullptr);
     EXPECT_EQ(our->Count("Ini(false)"), 1);

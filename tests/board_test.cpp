@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/headless/harness.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/sdl/frontend.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "play/BalloonController.h"
@@ -20,6 +22,7 @@
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
+#include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
 #include "tests/game_steps.h"
 
@@ -29,7 +32,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // The game's assets plus packs of our own: "Tiny" holds exactly five animals, "Short" three,
-// "Narrow" and "Wide" five plain pictures 40 px narrower / wider than the upper areas.
+// "Narrow" and "Wide" five plain pictures 40 px narrower / wider than the upper areas; "Stray"
+// five animals and files that are no pictures, "Broken" five animals and three pictures that
+// cannot be read, "Unreadable" nothing that can be shown.
 class PackFixture {
  public:
   PackFixture() {
@@ -46,17 +51,40 @@ class PackFixture {
     std::sort(animals.begin(), animals.end());
     AddPack("Tiny", {animals.begin(), animals.begin() + 5});
     AddPack("Short", {animals.begin(), animals.begin() + 3});
+    AddPack("Stray", {animals.begin(), animals.begin() + 5});
+    AddPack("Broken", {animals.begin(), animals.begin() + 5});
+    AddPack("Unreadable", {});
+    AddPack("Dropped", {animals.begin() + 2, animals.begin() + 7}, false);
+    std::ifstream lion(animals[0], std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(lion)), {});
+    // A thumbnail cache and notes beside the pictures; a picture cut off after its header
+    // (its size reads, its pixels do not) and files that are no picture at all.
+    for (const char* pack : {"Stray", "Unreadable"}) {
+      Write(pack, "notes.txt", "Drawn by Anna, 2024");
+      Write(pack, "Thumbs.db", std::string(600, '\x7f'));
+      Write(pack, ".DS_Store", std::string(300, '\0'));
+    }
+    for (const char* pack : {"Broken", "Unreadable"}) {
+      Write(pack, "Cut.png", png.substr(0, png.size() / 3));
+      Write(pack, "Noise.png", std::string(5000, 'x'));
+      Write(pack, "Empty.jpg", "");
+    }
   }
   ~PackFixture() { fs::remove_all(root_); }
   std::string root() const { return root_.string(); }
 
-  void AddPack(const std::string& name, const std::vector<fs::path>& pictures) {
+  void AddPack(const std::string& name, const std::vector<fs::path>& pictures,
+               bool backgrounds = true) {
     fs::path dir = root_ / "Textures/Items" / ("Items" + name);
     fs::create_directories(dir);
     for (auto& p : pictures) fs::copy_file(p, dir / p.filename());
-    fs::create_directory_symlink(
-        fs::path(SM_SOURCE_ASSETS) / "Textures/Backgrounds/BackgroundAnimals",
-        root_ / "Textures/Backgrounds" / ("Background" + name));
+    if (backgrounds)
+      fs::create_directory_symlink(
+          fs::path(SM_SOURCE_ASSETS) / "Textures/Backgrounds/BackgroundAnimals",
+          root_ / "Textures/Backgrounds" / ("Background" + name));
+  }
+  void Write(const std::string& pack, const std::string& file, const std::string& bytes) {
+    std::ofstream(root_ / "Textures/Items" / ("Items" + pack) / file, std::ios::binary) << bytes;
   }
   void AddPlainPack(const std::string& name, int width, int height) {
     fs::path dir = root_ / "Textures/Items" / ("Items" + name);
@@ -101,8 +129,12 @@ PackFixture& Fixture() {
 class Board {
  public:
   explicit Board(const std::string& pack = "Animals", std::uint64_t seed = 1,
-                 std::string assets = Fixture().root())
-      : game(Options(seed, std::move(assets))) {
+                 std::string assets = Fixture().root(), bool drawn = false)
+      : game(Options(seed, std::move(assets), drawn)) {
+    if (drawn) {
+      screen = MakeSdlFrontend({.headless = true, .width = 960, .height = 540});
+      game.engine().SetFrontend(screen.get());
+    }
     game.start([] { RegisterGame(); });
     ok = game.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
     game.runFrames(2);
@@ -142,14 +174,33 @@ class Board {
     return hand && hand->GetComponent<Image>()->enabled();
   }
 
+  ~Board() {
+    if (screen) game.engine().SetFrontend(nullptr);
+  }
+  // A pixel of the last drawn frame (a drawn board only), at a point of the board.
+  std::array<int, 4> pixel(Vec3 world) {
+    auto frame = screen->renderer().ReadPixels().value();
+    Vec2 at = game.screenOf(world);
+    const std::uint8_t* p =
+        frame.rgba.data() +
+        (static_cast<size_t>(at.y) * frame.width + static_cast<size_t>(at.x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+
   Harness game;
+  std::unique_ptr<Frontend> screen;
   bool ok = false;
 
  private:
-  static HarnessOptions Options(std::uint64_t seed, std::string assets) {
+  static HarnessOptions Options(std::uint64_t seed, std::string assets, bool drawn) {
     HarnessOptions o;
     o.seed = seed;
     o.assetsRoot = std::move(assets);
+    if (drawn) {
+      o.draw = true;
+      o.width = 960;
+      o.height = 540;
+    }
     return o;
   }
 };
@@ -177,6 +228,7 @@ TEST(BoardLayout, DrawsDistinctPicturesAndMatchingSilhouettes) {
         auto* silhouette = it->stencilTransform->GetComponent<Image>();
         EXPECT_EQ(silhouette->picture, picture);
         EXPECT_TRUE(silhouette->silhouette);
+        EXPECT_EQ(silhouette->color.a, 1);  // one flat shape: nothing shows through
         EXPECT_EQ(it->stencilTransform->size().x, picture->width);
         // The picture fits the item box with its proportions kept.
         float s = it->itemImageObject->localScale.x;
@@ -208,7 +260,13 @@ TEST(BoardLayout, LogsTheLevelAndCaptionsTheNextButton) {
   EXPECT_EQ(b.loads(), 1);
   auto* next = b.game.find("NextButton");
   EXPECT_FALSE(next->activeSelf());
-  EXPECT_FALSE(b.gc().nextButtonText->text.empty());
+  Text* caption = b.gc().nextButtonText;
+  EXPECT_EQ(caption->text, "Next");
+  // Bold, on a pale band of its own: it reads on every background.
+  EXPECT_EQ(caption->font, "Fonts/Andika-Bold");
+  auto* band = caption->gameObject().parent()->GetComponent<Image>();
+  ASSERT_NE(band, nullptr);
+  EXPECT_TRUE(band->picture);
 }
 
 TEST(BoardLayout, SilhouettesStayWithinTheirAreaPlusOffset) {
@@ -251,15 +309,92 @@ TEST(BoardLayout, SilhouettesStayWithinTheirAreaPlusOffset) {
   }
 }
 
-TEST(BoardLayout, APackWithTooFewPicturesStillEnds) {
+TEST(BoardLayout, APackWithTooFewPicturesHidesTheSpareSilhouettesAndStillEnds) {
   Board b("Short");
   ASSERT_TRUE(b.ok);
   auto items = b.visibleItems();
   ASSERT_EQ(items.size(), 3u);
+  // Two silhouettes have no item: they are not shown, and an item dropped on one of them is
+  // not told it is wrong.
+  std::vector<GameObject*> spare;
+  for (auto& s : b.gc().stencilObjects)
+    if (std::none_of(items.begin(), items.end(),
+                     [&](ItemController* it) { return it->stencilTransform.get() == s.get(); }))
+      spare.push_back(s.get());
+  ASSERT_EQ(spare.size(), 2u);
+  for (auto* s : spare) {
+    EXPECT_FALSE(s->activeInHierarchy()) << s->name;
+    // Put where no other silhouette is near, then an item dropped right on it.
+    s->SetPosition({850, 100, s->position().z});
+    b.game.drag(&items[0]->gameObject(), s->position());
+    EXPECT_FALSE(items[0]->InFunMode());
+    EXPECT_EQ(s->GetComponent<Animator>()->playing(), "") << s->name;
+  }
+  EXPECT_EQ(b.sounds("carWheel01"), 0);
   b.placeAll();
   for (auto* it : items) EXPECT_TRUE(it->InFunMode());
   EXPECT_TRUE(b.gc().IsGameEnded());
   ASSERT_TRUE(b.game.runUntil([&] { return b.nextShown(); }, 6));
+}
+
+TEST(BoardLayout, FilesThatAreNoPictureOrCannotBeReadCostNoSlot) {
+  // "Stray" has notes and a thumbnail cache beside five pictures; in "Broken" three of eight
+  // pictures cannot be read, and every draw that meets one draws again.
+  for (const char* pack : {"Stray", "Broken"}) {
+    for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+      SCOPED_TRACE(std::string(pack) + " seed " + std::to_string(seed));
+      Board b(pack, seed);
+      ASSERT_TRUE(b.ok);
+      auto items = b.visibleItems();
+      ASSERT_EQ(items.size(), 5u);
+      std::set<std::string> shown;
+      for (auto* it : items) {
+        auto picture = b.pictureOf(*it);
+        ASSERT_TRUE(picture);
+        shown.insert(picture->path);
+        EXPECT_EQ(it->stencilTransform->GetComponent<Image>()->picture, picture);
+        EXPECT_TRUE(it->stencilTransform->activeInHierarchy());
+        EXPECT_EQ(it->stencilTransform->size().x, picture->width);
+      }
+      EXPECT_EQ(shown.size(), 5u);
+      b.placeAll();
+      EXPECT_TRUE(b.gc().IsGameEnded());
+    }
+  }
+}
+
+TEST(BoardLayout, APackOfPicturesAloneBorrowsTheFirstPacksBackgrounds) {
+  Board b("Dropped");
+  ASSERT_TRUE(b.ok);
+  EXPECT_EQ(b.visibleItems().size(), 5u);
+  auto* background = b.game.find("Background")->GetComponent<Image>();
+  ASSERT_TRUE(background->picture);
+  EXPECT_NE(background->picture->path.find("Backgrounds/BackgroundAnimals/"), std::string::npos)
+      << background->picture->path;
+}
+
+TEST(BoardLayout, APackWithNothingToShowGoesBackToTheMenu) {
+  Board b("Unreadable");
+  ASSERT_TRUE(b.game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }, 2));
+  b.game.runFor(1);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+  EXPECT_EQ(b.loads(), 0);
+  auto log = b.game.logLines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.find("pack Unreadable has no picture that can be shown") != std::string::npos;
+  }));
+}
+
+TEST(BoardLayout, TheTrayLeavesAFingersRoomAboveTheBottomEdge) {
+  for (const char* pack : {"Animals", "Farm", "Sea", "Vehicles", "Fruits", "Dinosaurs"}) {
+    SCOPED_TRACE(pack);
+    Board b(pack);
+    ASSERT_TRUE(b.ok);
+    for (auto* it : b.visibleItems()) {
+      Rect r = b.game.engine().ScreenRectOf(*it->itemImageObject);
+      EXPECT_GE(1080 - (r.y + r.h), 40) << b.pictureOf(*it)->path;
+    }
+  }
 }
 
 // ------------------------------------------------------------------ dragging
@@ -267,41 +402,51 @@ TEST(BoardLayout, APackWithTooFewPicturesStillEnds) {
 TEST(BoardItems, SnapsInOnlyCloserThanTheInsertDistance) {
   for (float distance : {100.f, 99.5f}) {
     SCOPED_TRACE(distance);
-    Board b;
-    ASSERT_TRUE(b.ok);
-    auto& it = b.item(0);
-    Vec3 home = it.gameObject().position();
-    Vec3 stencil = it.stencilTransform->position();
-    // Straight below the stencil, where the finger comes from.
-    Vec3 want{stencil.x, stencil.y - distance, 0};
-    Vec2 finger = b.game.screenOf(Vec3{want.x + it.offset, want.y - it.offset, 0});
-    b.game.press(b.game.screenOf(it.gameObject()));
-    b.game.frame();
-    for (int i = 1; i <= 10; ++i) {
-      Vec2 from = b.game.screenOf(home);
-      b.game.move(from + (finger - from) * (i / 10.f));
+    // Finger positions map to item positions in float steps that may jump over the exact
+    // distance from a given silhouette: boards are drawn until one lets the finger hit it.
+    bool tried = false;
+    for (std::uint64_t seed = 1; seed <= 8 && !tried; ++seed) {
+      Board b("Animals", seed);
+      ASSERT_TRUE(b.ok);
+      auto& it = b.item(0);
+      Vec3 home = it.gameObject().position();
+      Vec3 stencil = it.stencilTransform->position();
+      // Straight below the stencil, where the finger comes from.
+      Vec3 want{stencil.x, stencil.y - distance, 0};
+      Vec2 finger = b.game.screenOf(Vec3{want.x + it.offset, want.y - it.offset, 0});
+      b.game.press(b.game.screenOf(it.gameObject()));
       b.game.frame();
-    }
-    // Settle the finger on the exact distance (sub-pixel steps, as a finger can).
-    for (int tries = 0; tries < 20; ++tries) {
-      float d = PlaneDistance(it.gameObject().position(), stencil);
-      if (d == distance) break;
-      finger.y += (d - distance) * 0.999f;
-      if (std::fabs(d - distance) < 1e-4f) finger.y += d > distance ? -1e-4f : 1e-4f;
-      b.game.move(finger);
+      for (int i = 1; i <= 10; ++i) {
+        Vec2 from = b.game.screenOf(home);
+        b.game.move(from + (finger - from) * (i / 10.f));
+        b.game.frame();
+      }
+      // Settle the finger on the exact distance (sub-pixel steps, as a finger can), the last
+      // steps one representable position at a time.
+      for (int tries = 0; tries < 60; ++tries) {
+        float d = PlaneDistance(it.gameObject().position(), stencil);
+        if (d == distance) break;
+        if (std::fabs(d - distance) < 1e-3f)
+          finger.y = std::nextafter(finger.y, d > distance ? 1e9f : -1e9f);
+        else
+          finger.y += (d - distance) * 0.999f;
+        b.game.move(finger);
+        b.game.frame();
+      }
+      if (PlaneDistance(it.gameObject().position(), stencil) != distance) continue;
+      tried = true;
+      b.game.release(finger);
       b.game.frame();
+      bool placed = distance < it.insertDistance;
+      EXPECT_EQ(it.InFunMode(), placed);
+      if (placed) {
+        EXPECT_EQ(it.gameObject().position(), stencil);
+        EXPECT_EQ(b.sounds("detailPut01"), 1);
+      } else {
+        EXPECT_EQ(it.gameObject().position(), home);
+      }
     }
-    ASSERT_EQ(PlaneDistance(it.gameObject().position(), stencil), distance);
-    b.game.release(finger);
-    b.game.frame();
-    bool placed = distance < it.insertDistance;
-    EXPECT_EQ(it.InFunMode(), placed);
-    if (placed) {
-      EXPECT_EQ(it.gameObject().position(), stencil);
-      EXPECT_EQ(b.sounds("detailPut01"), 1);
-    } else {
-      EXPECT_EQ(it.gameObject().position(), home);
-    }
+    EXPECT_TRUE(tried) << "no board let the finger rest at exactly this distance";
   }
 }
 
@@ -392,6 +537,22 @@ TEST(BoardItems, PlacedItemsPlayAFunMotionWhenPressed) {
   EXPECT_EQ(b.game.sounds().size(), before);
   ASSERT_TRUE(b.game.runUntil([&] { return !a.inMotion; }, 2));
   EXPECT_EQ(anim->playing(), "");
+}
+
+TEST(BoardItems, TheStarsBurstInFrontOfThePlacedPicture) {
+  Board b("Animals", 1, Fixture().root(), true);
+  ASSERT_TRUE(b.ok);
+  GlobalController::current->isItemPressHelpAnimationAlreadyShow = true;  // no hand over it
+  auto& it = b.item(0);
+  Vec3 spot = it.stencilTransform->position();
+  b.place(it);
+  auto withStars = b.pixel(spot);  // all eight stars still at the centre
+  ASSERT_NE(b.game.find("StarsBurst"), nullptr);
+  ASSERT_TRUE(b.game.runUntil([&] { return !b.game.find("StarsBurst") && !it.inMotion; }, 3));
+  b.game.frame();
+  auto picture = b.pixel(spot);
+  EXPECT_NE(withStars, picture) << "the star is hidden behind the picture";
+  EXPECT_EQ(picture[3], 255);
 }
 
 // ------------------------------------------------------------------ celebration and navigation
@@ -615,6 +776,20 @@ TEST(HelpHand, ShowsThePressOncePerRun) {
   b.place(first);
   EXPECT_EQ(first.GetComponent<Animator>()->playing().rfind("FunMotion", 0), 0u);
   EXPECT_NE(HelpHandController::current->GetComponent<Animator>()->playing(), "HandPress");
+}
+
+TEST(HelpHand, ThePressDemonstrationShowsTheHandWholeAfterAFadingHint) {
+  Board b;
+  ASSERT_TRUE(b.ok);
+  Image* hand = HelpHandController::current->_handImg;
+  ASSERT_TRUE(b.game.runUntil([&] { return b.handShown() && hand->color.a < 0.3f; }, 8));
+  // The child takes an item in the middle of the fade and puts it home: the first placement
+  // of the run, so the hand demonstrates pressing it.
+  auto& it = b.item(1);
+  b.place(it);
+  EXPECT_EQ(HelpHandController::current->GetComponent<Animator>()->playing(), "HandPress");
+  EXPECT_TRUE(b.handShown());
+  EXPECT_EQ(hand->color.a, 1);
 }
 
 }  // namespace

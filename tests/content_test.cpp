@@ -1,21 +1,26 @@
-// Checks the shipped game content: every pack can lay out a board, every text
-// the game asks for is in every language, every clip and picture decodes, and
-// the configuration records carry the fields the game reads.
+// Checks the shipped game content: every pack can lay out a board and its shadows can be told
+// apart, every text the game asks for is in every language, every clip and picture decodes,
+// and the configuration records carry the fields the game reads.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/pack-check/silhouettes.h"
 
 #ifndef SM_ASSETS_DIR
 #error "SM_ASSETS_DIR must name the assets folder"
@@ -108,6 +113,116 @@ TEST(PackAssets, EveryPackCanLayOutABoard) {
     EXPECT_GE(Pictures(kAssets / "Textures/Items" / ("Items" + pack)).size(), kBoardItemCount);
     EXPECT_FALSE(Resolve("Textures/MenuButtons/" + pack).empty()) << "no pack button picture";
   }
+}
+
+// ------------------------------------------------------------------ shadows
+
+silhouettes::Mask Shape(int w, int h, const std::function<bool(double, double)>& inside) {
+  silhouettes::Mask m;
+  m.width = w;
+  m.height = h;
+  m.on.resize(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      m.on[static_cast<std::size_t>(y) * w + x] = inside((x + 0.5) / w, (y + 0.5) / h);
+  return m;
+}
+double Sq(double v) {
+  return v * v;
+}
+
+// What the two measures say about plain shapes: the figures the thresholds are set against.
+TEST(Shadows, TheMeasuresTellBlobsAndLookAlikesFromShapes) {
+  using silhouettes::EllipseDeviation;
+  using silhouettes::kMaxOverlap;
+  using silhouettes::kMinEllipseDeviation;
+  using silhouettes::Overlap;
+  auto disc = Shape(200, 200, [](double x, double y) { return Sq(x - .5) + Sq(y - .5) < .2; });
+  auto smallDisc = Shape(90, 90, [](double x, double y) { return Sq(x - .5) + Sq(y - .5) < .2; });
+  auto wideEllipse =
+      Shape(300, 150, [](double x, double y) { return Sq(x - .5) + Sq(y - .5) < .24; });
+  auto square = Shape(200, 200, [](double, double) { return true; });
+  auto roundedSquare = Shape(200, 200, [](double x, double y) {
+    return Sq(std::max(std::fabs(x - .5) - .3, 0.)) + Sq(std::max(std::fabs(y - .5) - .3, 0.)) <
+           .04;
+  });
+  auto triangle = Shape(200, 200, [](double x, double y) { return std::fabs(x - .5) < y / 2; });
+  // A disc in a corner of a large clear picture: only the opaque pixels count.
+  auto cornerDisc =
+      Shape(500, 400, [](double x, double y) { return Sq(x * 5 - 0.5) + Sq(y * 4 - 0.5) < .2; });
+
+  struct Outline {
+    const char* name;
+    const silhouettes::Mask& mask;
+    bool blob;
+  } outlines[] = {{"disc", disc, true},
+                  {"wide ellipse", wideEllipse, true},
+                  {"rounded square", roundedSquare, true},
+                  {"square", square, false},
+                  {"triangle", triangle, false}};
+  for (auto& o : outlines)
+    EXPECT_EQ(EllipseDeviation(o.mask) < kMinEllipseDeviation, o.blob)
+        << o.name << " deviates " << EllipseDeviation(o.mask);
+
+  struct Pair {
+    const char* name;
+    const silhouettes::Mask &a, &b;
+    double low, high;
+  } pairs[] = {
+      {"a shape and itself", triangle, triangle, 0.999, 1},
+      {"the same shape at another size and place", disc, cornerDisc, 0.97, 1},
+      {"a small and a large disc", smallDisc, disc, 0.97, 1},
+      {"a disc and a square: too alike", disc, square, 0.75, 0.85},
+      {"a disc and a wide ellipse", disc, wideEllipse, 0.45, kMaxOverlap},
+      {"a square and a triangle", square, triangle, 0.45, kMaxOverlap},
+  };
+  for (auto& p : pairs) {
+    double both = Overlap(p.a, p.b);
+    EXPECT_GE(both, p.low) << p.name;
+    EXPECT_LE(both, p.high) << p.name;
+    EXPECT_DOUBLE_EQ(both, Overlap(p.b, p.a)) << p.name;
+  }
+}
+
+std::string Names(const silhouettes::Report& r) {
+  std::ostringstream out;
+  for (auto& p : r.tooAlike) out << "\n  too alike: " << p.a << " / " << p.b << " " << p.overlap;
+  for (auto& o : r.featureless) out << "\n  a blob: " << o.name << " " << o.deviation;
+  return out.str();
+}
+
+TEST(Shadows, EveryPackCanBeToldApart) {
+  for (const auto& pack : PackNames()) {
+    SCOPED_TRACE(pack);
+    auto loaded = silhouettes::LoadPack((kAssets / "Textures/Items" / ("Items" + pack)).string());
+    EXPECT_TRUE(loaded.unreadable.empty()) << loaded.unreadable.front();
+    EXPECT_GE(loaded.shapes.size(), kBoardItemCount);
+    auto report = silhouettes::Check(loaded.shapes);
+    EXPECT_TRUE(report.ok()) << Names(report);
+  }
+}
+
+// A pack dropped in by hand: the check names the pictures to mend and skips what is no
+// picture.
+TEST(Shadows, TheCheckNamesThePicturesAPackAuthorMustMend) {
+  fs::path dir = fs::temp_directory_path() / ("sm-pack-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path animals = kAssets / "Textures/Items/ItemsAnimals";
+  fs::copy_file(animals / "Giraffe.png", dir / "Giraffe.png");
+  fs::copy_file(animals / "Giraffe.png", dir / "Tall.png");  // the same shadow twice
+  fs::copy_file(animals / "Snake.png", dir / "Snake.png");
+  std::ofstream(dir / "notes.txt") << "not a picture";
+  std::ofstream(dir / "Torn.png") << "not a PNG either";
+  auto loaded = silhouettes::LoadPack(dir.string());
+  fs::remove_all(dir);
+
+  ASSERT_EQ(loaded.shapes.size(), 3u);
+  EXPECT_EQ(loaded.unreadable, std::vector<std::string>{"Torn.png"});
+  auto report = silhouettes::Check(loaded.shapes);
+  ASSERT_EQ(report.tooAlike.size(), 1u) << Names(report);
+  EXPECT_EQ(report.tooAlike[0].a, "Giraffe");
+  EXPECT_EQ(report.tooAlike[0].b, "Tall");
+  EXPECT_FALSE(report.ok());
 }
 
 TEST(PackAssets, EveryBalloonTypeHasPictures) {

@@ -10,6 +10,7 @@
 #include "ads/FirstRunData.h"
 #include "app/game.h"
 #include "device/ButtonSaveScreenshot.h"
+#include "platform/capture.h"
 #include "platform/datetime.h"
 #include "platform/headless/harness.h"
 #include "platform/jobs.h"
@@ -168,6 +169,13 @@ TEST(Screenshot, ThePictureIsTheBoardWithoutTheToastOverIt) {
   };
   EXPECT_NE(pixel(shown), pixel(*second)) << "the window shows the toast there";
   EXPECT_EQ(pixel(*first), pixel(*second)) << "the picture shows the board there";
+
+  // Leaving the toast out of a picture does not keep it on screen.
+  ASSERT_NE(b.toast(), "");
+  ASSERT_TRUE(ScreenCapture::ReadScreenPixels());
+  EXPECT_NE(b.toast(), "");
+  b.game.runFor(2.2);
+  EXPECT_EQ(b.toast(), "");
 }
 
 TEST(Screenshot, ARunThatDrawsNothingStillCapturesTheScreen) {

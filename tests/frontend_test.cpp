@@ -25,6 +25,8 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "scenes/demo_scene.h"
+#include "shell/MainMenuController.h"
+#include "tests/game_steps.h"
 
 using namespace engine;
 
@@ -345,6 +347,37 @@ TEST(FrontendPixels, AnUnchangedPictureOrLabelIsNotMadeAgain) {
   EXPECT_EQ(d.renderer().framesDrawn(), drawn + 10);
   EXPECT_EQ(d.renderer().uploads(), uploads);
   EXPECT_EQ(d.renderer().text().renders(), renders);
+}
+
+TEST(FrontendPixels, AWindowThatGrewDrawsItsPicturesFromTheirSharperPixels) {
+  auto draw = [](bool grow) {
+    Drawn d;  // a quarter of the reference canvas: pictures are kept at a quarter
+    if (!grow) Assets::SetDrawScale(1);
+    PictureRef next;
+    Image* image = nullptr;
+    d.start([&] {
+      next = Assets::LoadPicture("Textures/UI/Next");
+      image = &Box("Next", nullptr, {}, {200, 200}).AddComponent<Image>();
+      image->picture = next;
+    });
+    // A fading picture is drawn every frame: the renderer makes copies of it at its size.
+    auto fade = [&] {
+      for (float a : {0.6f, 0.7f, 0.8f, 0.9f, 1.f}) {
+        image->color.a = a;
+        d.game.frame();
+      }
+    };
+    fade();
+    EXPECT_EQ(next->width, grow ? 64 : 256);
+    if (grow) {
+      Assets::SetDrawScale(1);  // as the front end does once a larger window settles
+      EXPECT_EQ(next->width, 256);
+      fade();
+    }
+    return d.frame();
+  };
+  Picture grown = draw(true), sharp = draw(false);
+  EXPECT_TRUE(grown.rgba == sharp.rgba) << "drawn from the new pixels, not what was made before";
 }
 
 TEST(FrontendPixels, ReadPixelsHasNothingBeforeTheFirstFrame) {
@@ -827,4 +860,139 @@ TEST(FrontendDemo, HeadlessScreenshotIsTheReferenceSize) {
   EXPECT_EQ(shot->width, 1920);
   EXPECT_EQ(shot->height, 1080);
   std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------------- the renderer choice
+
+TEST(RendererChoice, ASoftwareRasterizerOrNoAccelerationGetsTheSoftwareCanvas) {
+  struct Case {
+    const char* asked;
+    RendererProbe probe;
+    bool software;
+  } cases[] = {
+      {"", {true, true, "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)"}, true},
+      {"", {true, true, "opengl", "softpipe"}, true},
+      {"", {true, true, "opengles2", "Mesa OffScreen / swrast"}, true},
+      {"", {true, true, "opengl", "zink (lavapipe)"}, true},
+      {"", {true, true, "opengl", "Software Rasterizer"}, true},
+      {"", {true, false, "opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, true},
+      {"", {false, false, "", "", "No matching GL pixel format available"}, true},
+      {"", {true, true, "opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, false},
+      {"", {true, true, "opengl", "AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6)"}, false},
+      {"", {true, true, "opengles2", "Mali-G52"}, false},
+      {"gl", {true, true, "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)"}, false},
+      {"software", {true, true, "opengl", "NVIDIA GeForce GTX 1060/PCIe/SSE2"}, true},
+  };
+  for (auto& c : cases) {
+    RendererChoice choice = ChooseRenderer(c.asked, c.probe);
+    EXPECT_EQ(choice.software, c.software) << c.asked << " " << c.probe.gl << " " << choice.why;
+    EXPECT_FALSE(choice.why.empty());
+  }
+  EXPECT_NE(ChooseRenderer("", cases[0].probe).why.find("llvmpipe"), std::string::npos)
+      << "the log says why";
+
+  std::string error;
+  bool help = false;
+  EXPECT_EQ(ParseFlags({"--software"}, error, help)->renderer, "software");
+  EXPECT_EQ(ParseFlags({"--renderer", "gl"}, error, help)->renderer, "gl");
+  EXPECT_EQ(ParseFlags({}, error, help)->renderer, "");
+  EXPECT_FALSE(ParseFlags({"--renderer", "vulkan"}, error, help));
+  EXPECT_NE(error.find("gl or software"), std::string::npos) << error;
+}
+
+namespace {
+// The real game in a window of its own, from the menu to a board of the same seed each time.
+struct Windowed {
+  explicit Windowed(const std::string& renderer)
+      : game([] {
+          HarnessOptions o;
+          o.width = 640;
+          o.height = 360;
+          o.draw = true;
+          return o;
+        }()) {
+    FrontendOptions fo;
+    fo.headless = false;
+    fo.renderer = renderer;
+    fo.width = 640;
+    fo.height = 360;
+    fe = MakeSdlFrontend(fo);
+    if (fe) game.engine().SetFrontend(fe.get());
+  }
+  Picture board() {
+    EXPECT_TRUE(RunToMenu(game));
+    MainMenuController::globalPackName = "Farm";
+    SceneManager::LoadScene(2);
+    EXPECT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+    game.runFor(1);
+    fe->PollEvents(game.engine());
+    game.engine().Invalidate();
+    game.frame();
+    auto p = fe->renderer().ReadPixels();
+    EXPECT_TRUE(p.has_value());
+    return p ? *p : Picture{};
+  }
+  Harness game;
+  std::unique_ptr<Frontend> fe;
+};
+}  // namespace
+
+// Needs a display: ctest runs it under Xvfb (Mesa's software OpenGL) where xvfb-run is there.
+TEST(RendererWindow, SoftwareOpenGlGetsTheSoftwareCanvasAndTheGpuPathDrawsTheSameFrame) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run";
+  RendererProbe probe = ProbeRenderer();
+  ASSERT_TRUE(probe.opened) << probe.error;
+  const bool softGl = !probe.accelerated || IsSoftwareRasterizer(probe.gl);
+  Picture chosen, gl;
+  {
+    Windowed w("");
+    ASSERT_TRUE(w.fe);
+    auto log = w.game.logLines();
+    auto line = std::find_if(log.begin(), log.end(),
+                             [](auto& l) { return l.find("Renderer: ") != std::string::npos; });
+    ASSERT_NE(line, log.end());
+    if (softGl)
+      EXPECT_NE(line->find("software canvas"), std::string::npos) << probe.gl << ": " << *line;
+    else
+      EXPECT_EQ(line->find("software canvas"), std::string::npos) << probe.gl << ": " << *line;
+    chosen = w.board();
+  }
+  {
+    Windowed w("gl");
+    ASSERT_TRUE(w.fe);
+    gl = w.board();
+    // Two seconds of drawn frames later the GPU's textures stand in for the decoded pixels;
+    // lost with the device, they are made again from the files, the same.
+    for (int k = 0; k < 200; ++k) {
+      w.game.engine().Invalidate();
+      w.game.frame();
+    }
+    PictureRef background = w.game.find("Background")->GetComponent<Image>()->picture;
+    ASSERT_TRUE(background);
+    EXPECT_TRUE(background->rgba.empty()) << "the texture stands in for it";
+    EXPECT_GT(background->width, 0);
+    static_cast<SdlRenderer&>(w.fe->renderer()).DropTextures();
+    w.game.engine().Invalidate();
+    w.game.frame();
+    auto again = w.fe->renderer().ReadPixels();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->rgba == gl.rgba) << "drawn again from pixels decoded again";
+    EXPECT_FALSE(background->rgba.empty());
+  }
+  ASSERT_EQ(chosen.width, 640);
+  ASSERT_EQ(gl.width, chosen.width);
+  ASSERT_EQ(gl.height, chosen.height);
+  // Both smooth-scale the same pictures; rounding and edge filtering differ a little.
+  double sum = 0;
+  size_t far = 0;
+  for (size_t i = 0; i < gl.rgba.size(); ++i) {
+    int d = std::abs(gl.rgba[i] - chosen.rgba[i]);
+    sum += d;
+    far += d > 48;
+  }
+  EXPECT_LT(sum / gl.rgba.size(), 2.0);
+  EXPECT_LT(static_cast<double>(far) / gl.rgba.size(), 0.01);
+  std::printf("mean difference %.3f, %.4f %% of channels more than 48 apart\n",
+              sum / gl.rgba.size(), 100.0 * far / gl.rgba.size());
 }

@@ -109,7 +109,7 @@ TEST(Assets, DecodesEveryKindOfPictureToTheSamePixelsAsSdlImage) {
   Harness game;
   const char* cases[] = {
       "Textures/Backgrounds/BackgroundAnimals/Background1",  // JPEG, no alpha
-      "Textures/Items/ItemsAnimals/Lion",                    // PNG with alpha
+      "Textures/Items/ItemsAnimals/Giraffe",                 // PNG with alpha
       "Textures/UI/LoadingPanel",                            // PNG without alpha
       "Textures/Effects/Star1",                              // small PNG
   };
@@ -224,6 +224,13 @@ TEST(JsonMapper, FillsFieldsByExactNameAndKeepsDefaults) {
   Harness quiet;  // a malformed text is logged, not thrown
   EXPECT_FALSE(Json::FromJson<Record>("{not json"));
   EXPECT_FALSE(Json::FromJson<Record>("[1,2]"));
+  // A number that does not fit its whole-number field fails the record (converting 7.7e113
+  // to an int was undefined; found by the pack list fuzzer), as a member of the wrong type does.
+  for (const char* bad : {R"({"Count":7.7e113})", R"({"Count":4294967296})", R"({"Count":-3e9})",
+                          R"({"Count":"3"})", R"({"Count":null})"})
+    EXPECT_FALSE(Json::FromJson<Record>(bad)) << bad;
+  EXPECT_EQ(Json::FromJson<Record>(R"({"Count":-2147483648})")->Count, -2147483648);
+  EXPECT_EQ(Json::FromJson<Record>(R"({"Count":2.0})")->Count, 2);
 }
 
 TEST(OutwardLinks, OnlyWebAndMailLinksLeaveTheGame) {
@@ -231,18 +238,27 @@ TEST(OutwardLinks, OnlyWebAndMailLinksLeaveTheGame) {
   struct Case {
     std::string url;
     bool opens;
-  } cases[] = {{"https://example.org/index.php/Privacy_Policy", true},
-               {"http://example.org", true},
-               {"mailto:support@example.com?subject=Hi", true},
-               {"file:///etc/passwd", false},
-               {"javascript:alert(1)", false},
-               {"--help", false},
-               {"https://example.org/\nrm -rf", false},
-               {"", false}};
+    std::string as = "";  // what is handed on, when not the link itself
+  } cases[] = {
+      {"https://example.org/index.php/Privacy_Policy", true},
+      {"http://example.org", true},
+      {"mailto:support@example.com?subject=Hi", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"--help", false},
+      {"https://example.org/\nrm -rf", false},
+      {"https://example.org/\x1b]8;;evil\x1b\\", false},
+      {"https://example.org/\tx", false},
+      {"https://example.org/\x7f", false},
+      // A mail link from a feed keeps its recipient, subject and body only.
+      {"mailto:support@example.com?attach=/etc/passwd", true, "mailto:support@example.com"},
+      {"MAILTO:a@example.com?Subject=Hi&ATTACH=/etc/passwd&cc=x@example.com&body=Hello%20there",
+       true, "MAILTO:a@example.com?Subject=Hi&body=Hello%20there"},
+      {"", false}};
   std::vector<std::string> expected;
   for (auto& c : cases) {
     EXPECT_EQ(Device::OpenURL(c.url), c.opens) << c.url;
-    if (c.opens) expected.push_back(c.url);
+    if (c.opens) expected.push_back(c.as.empty() ? c.url : c.as);
   }
   EXPECT_EQ(game.urls(), expected) << "headless runs record the links they would open";
 }
@@ -282,4 +298,75 @@ TEST(SceneDump, ListsLiveObjectsWithPathsRectanglesAndTexts) {
   // Half-size window: the 200 × 100 label centred at (100, 50) lands at (480+50-50, 270-25-25).
   EXPECT_EQ(t["screen"], nlohmann::json::array({480, 220, 100, 50}));
   EXPECT_EQ(byPath["Canvas/Hidden"]["active"], false);
+}
+
+namespace {
+// The mean of each 2 × 2 block, colour weighted by alpha: what a half-size copy should show.
+std::vector<int> HalfByArea(const Picture& p) {
+  std::vector<int> out;
+  for (int y = 0; y + 1 < p.height; y += 2)
+    for (int x = 0; x + 1 < p.width; x += 2) {
+      double c[3] = {0, 0, 0}, a = 0;
+      for (int k = 0; k < 4; ++k) {
+        const std::uint8_t* s =
+            &p.rgba[((y + k / 2) * static_cast<size_t>(p.width) + x + k % 2) * 4];
+        for (int i = 0; i < 3; ++i) c[i] += s[i] * s[3];
+        a += s[3];
+      }
+      for (int i = 0; i < 3; ++i) out.push_back(a > 0 ? static_cast<int>(c[i] / a + 0.5) : 0);
+      out.push_back(static_cast<int>(a / 4 + 0.5));
+    }
+  return out;
+}
+}  // namespace
+
+TEST(Assets, AWindowSmallerThanTheCanvasKeepsFewerPixelsYetLaysOutTheSame) {
+  Harness game;
+  const std::vector<std::string> paths = {"Textures/Items/ItemsAnimals/Elephant",
+                                          "Textures/Backgrounds/BackgroundFarm/Background1"};
+  std::vector<Picture> full;
+  for (auto& path : paths) {
+    PictureRef p = Assets::LoadPicture(path);
+    ASSERT_TRUE(p) << path;
+    full.push_back(*p);
+  }
+
+  Assets::SetRoot(Assets::root());  // nothing cached
+  Assets::SetDrawScale(0.5f);
+  std::vector<PictureRef> half;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    PictureRef p = Assets::LoadPicture(paths[i]);
+    ASSERT_TRUE(p) << paths[i];
+    half.push_back(p);
+    EXPECT_EQ(p->width, full[i].width / 2) << paths[i];
+    EXPECT_EQ(p->height, full[i].height / 2) << paths[i];
+    EXPECT_EQ(p->layoutWidth(), full[i].width) << "layout goes by the file's size";
+    EXPECT_EQ(p->layoutHeight(), full[i].height);
+    EXPECT_EQ(Assets::PictureSize(paths[i]), std::make_pair(full[i].width, full[i].height));
+    // Each pixel the area mean of the four it stands for: no dark fringe where alpha falls off.
+    // (A JPEG is decoded at half size by its own transform, a shade apart.)
+    std::vector<int> want = HalfByArea(full[i]);
+    ASSERT_EQ(want.size(), p->rgba.size());
+    double sum = 0;
+    int worst = 0;
+    for (size_t k = 0; k < want.size(); ++k) {
+      if (k % 4 != 3 && want[k | 3] < 32) continue;  // colour hardly shows
+      int d = std::abs(want[k] - p->rgba[k]);
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    EXPECT_LT(sum / want.size(), 1.5) << paths[i];
+    EXPECT_LE(worst, i == 0 ? 2 : 40) << paths[i];
+  }
+  // Pictures made from bytes (a download) stay as they came.
+  std::vector<std::uint8_t> png = Assets::EncodePng(full[0]);
+  EXPECT_EQ(Assets::DecodePicture(png)->width, full[0].width);
+
+  // The window grew: the same pictures, held all along, take their full pixels.
+  Assets::SetDrawScale(1);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(half[i]->width, full[i].width) << paths[i];
+    EXPECT_EQ(half[i]->layoutWidth(), full[i].width);
+    EXPECT_TRUE(half[i]->rgba == full[i].rgba) << paths[i];
+  }
 }

@@ -190,6 +190,19 @@ TEST(MenuPlay, TheJingleComesBeforeTheBoardUnlessTheSoundIsOff) {
   }
 }
 
+TEST(MenuPlay, TheFullScreenLoadingPanelIsNotKeptOnceTheBoardIsUp) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  std::weak_ptr<const Picture> panel = game.find("LoadingPanel")->GetComponent<Image>()->picture;
+  std::weak_ptr<const Picture> card = game.find("PackButton0")->GetComponent<Image>()->picture;
+  ASSERT_FALSE(panel.expired());
+  game.tap(game.find("PackButton0"));
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+  game.runFrames(2);
+  EXPECT_TRUE(panel.expired()) << "shown once, as the menu hands over";
+  EXPECT_FALSE(card.expired()) << "the menu's other pictures stay for the way back";
+}
+
 TEST(MenuMusic, ThemeStartsOnceAndIsNotRestartedOnComingBack) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));

@@ -84,6 +84,12 @@ TEST(TextLinkStyle, AnchorsBecomeStyledLinksOverTheTextWithoutMarkup) {
        kOpen + "f" + kClose + "/" + kOpen + "f" + kClose,
        {{0, 1, "https://f.example"}}},
       {"no anchor", "plain words", "plain words", {}},
+      // An opening tag that never ends before its closing tag is no link (it once took the rest
+      // of the text as the link's words, which held the next anchor, and grew without end).
+      {"opening tag without its >",
+       "Read <a href='https://g.example'see</a> and <a href='mailto:h@example.org'>write</a>.",
+       "Read <a href='https://g.example'see</a> and <a href='mailto:h@example.org'>write</a>.",
+       {}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

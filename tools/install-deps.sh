@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   dpkg-dev appstream desktop-file-utils file
   locales
+  clang libclang-rt-14-dev
+  xvfb xauth libgl1-mesa-dri
 )
 
 missing=()

@@ -5,7 +5,8 @@
 #
 #   tools/make-content.sh            # everything
 #
-# Needs: node + npm, rsvg-convert, ImageMagick, sox with OGG and FLAC support, the Andika font.
+# Needs: node + npm, rsvg-convert, ImageMagick, sox with OGG and FLAC support, the Andika font,
+# g++ with the SDL2_image headers (for tools/pack-check).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -29,6 +30,10 @@ need identify imagemagick
 need sox sox
 need soxi sox
 need fc-match fontconfig
+need g++ g++
+need pkg-config pkg-config
+pkg-config --exists sdl2 SDL2_image 2>/dev/null || missing+=("SDL2_image headers (apt-get install libsdl2-image-dev)")
+[ -f /usr/include/nlohmann/json.hpp ] || missing+=("nlohmann/json.hpp (apt-get install nlohmann-json3-dev)")
 font_dir=/usr/share/fonts/truetype/andika
 [ -f "$font_dir/Andika-Regular.ttf" ] || missing+=("$font_dir/Andika-Regular.ttf (apt-get install fonts-sil-andika)")
 if command -v sox >/dev/null 2>&1 && ! sox -h 2>/dev/null | grep 'FILE FORMATS' | grep -q 'vorbis.*flac\|flac.*vorbis'; then
@@ -92,6 +97,15 @@ raster() { # one row of raster.tsv
 export -f raster
 say "rasterising $(wc -l <"$build/raster.tsv") pictures"
 ASSETS=$assets BUILD=$build xargs -P "$jobs" -d '\n' -n 1 bash -c 'raster "$0"' <"$build/raster.tsv"
+
+# ------------------------------------------------------------------ pack check
+# Every pack's shadows must be told apart by a child: the same check as the content tests.
+say "checking the packs' shadows (tools/pack-check)"
+# shellcheck disable=SC2046
+g++ -std=c++20 -O2 -I"$root" "$root/tools/pack-check/main.cpp" "$root/tools/pack-check/silhouettes.cpp" \
+  $(pkg-config --cflags --libs sdl2 SDL2_image) -o "$build/pack-check"
+"$build/pack-check" "$assets" | sed 's/^/    /'
+[ "${PIPESTATUS[0]}" -eq 0 ] || { echo "make-content: a pack's shadows are too alike (see above)" >&2; exit 1; }
 
 # ------------------------------------------------------------------ sounds
 say "synthesising sounds and music"

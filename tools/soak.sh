@@ -16,7 +16,10 @@ log=$data/soak.log
 trap 'rm -rf "$data"' EXIT
 
 start=$(date +%s)
-ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0 \
+# A scratch home: the board's camera is a control like any other, and its screenshots go to
+# the pictures folder of this home, not the user's.
+HOME=$data/home XDG_CONFIG_HOME=$data/home/.config \
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   "$exe" --headless --fast --monkey "$events" --seed 1 --data-dir "$data/data" >"$log" 2>&1
 rc=$?

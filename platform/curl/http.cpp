@@ -167,10 +167,28 @@ std::mutex g_workersMutex;
 std::vector<Worker> g_workers;
 bool g_closing = false;
 
-void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture) {
+// Reads or fetches on the calling thread (a worker's).
+Outcome Fetch(const std::string& url, const WebOptions& o, bool picture,
+              const std::atomic<bool>& stop) {
+  Outcome out;
+  if (url.rfind("file://", 0) == 0)
+    out = ReadFile(url, o);
+  else if (url.rfind("https://", 0) != 0 && !Network::IsLoopback(url))
+    out.error = "refused: " + url.substr(0, url.find(':')) +
+                " is only for this machine; other hosts need https";
+  else if (Network::offline())
+    out.error = "the network is switched off";
+  else
+    out = FetchHttp(url, o, stop);
+  if (picture && out.error.empty())
+    out.picture =
+        Assets::DecodePicture(std::vector<std::uint8_t>(out.body.begin(), out.body.end()));
+  return out;
+}
+
+void StartWorker(std::function<std::function<void()>(const std::atomic<bool>&)> work) {
   auto stop = std::make_shared<std::atomic<bool>>(false);
   auto finished = std::make_shared<std::atomic<bool>>(false);
-  std::string url = request->url;
   std::lock_guard lock(g_workersMutex);
   // Threads that are done are joined here, so they never pile up.
   std::erase_if(g_workers, [](Worker& w) {
@@ -178,36 +196,33 @@ void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture) {
     w.thread.join();
     return true;
   });
-  std::thread thread([request = std::move(request), url, o, picture, stop, finished]() mutable {
-    Outcome out;
-    if (url.rfind("file://", 0) == 0)
-      out = ReadFile(url, o);
-    else if (url.rfind("https://", 0) != 0 && !Network::IsLoopback(url))
-      out.error = "refused: " + url.substr(0, url.find(':')) +
-                  " is only for this machine; other hosts need https";
-    else if (Network::offline())
-      out.error = "the network is switched off";
-    else
-      out = FetchHttp(url, o, *stop);
-    if (picture && out.error.empty())
-      out.picture = Assets::DecodePicture(std::vector<std::uint8_t>(out.body.begin(), out.body.end()));
+  std::thread thread([work = std::move(work), stop, finished]() mutable {
+    std::function<void()> job = work(*stop);
+    work = nullptr;
     {
       std::lock_guard lock(g_workersMutex);
-      if (!g_closing)
-        MainThread::Post([request, out = std::move(out)]() mutable {
-          request->responseCode = out.status;
-          request->error = std::move(out.error);
-          request->text = std::move(out.body);
-          request->picture = std::move(out.picture);
-          request->isDone = true;
-          request->done.Fire();
-          if (request->onDone) request->onDone(*request);
-        });
+      if (!g_closing) MainThread::Post(std::move(job));
     }
-    request.reset();  // before the thread reads as finished
+    job = nullptr;  // what it holds goes before the thread reads as finished
     finished->store(true);
   });
   g_workers.push_back({std::move(thread), stop, finished});
+}
+
+void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture) {
+  StartWorker([request = std::move(request), o,
+               picture](const std::atomic<bool>& stop) mutable -> std::function<void()> {
+    auto out = std::make_shared<Outcome>(Fetch(request->url, o, picture, stop));
+    return [request = std::move(request), out] {
+      request->responseCode = out->status;
+      request->error = std::move(out->error);
+      request->text = std::move(out->body);
+      request->picture = std::move(out->picture);
+      request->isDone = true;
+      request->done.Fire();
+      if (request->onDone) request->onDone(*request);
+    };
+  });
 }
 
 }  // namespace
@@ -225,6 +240,10 @@ std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions o
 }
 
 namespace detail {
+void StartWorker(std::function<std::function<void()>()> work) {
+  engine::StartWorker([work = std::move(work)](const std::atomic<bool>&) { return work(); });
+}
+
 void OpenWeb() {
   std::lock_guard lock(g_workersMutex);
   g_closing = false;

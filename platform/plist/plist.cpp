@@ -1,10 +1,10 @@
 // Property lists with libplist.
+#include "platform/plist.h"
+
 #include <plist/plist.h>
 
 #include <cstdlib>
 #include <limits>
-
-#include "platform/plist.h"
 
 namespace engine {
 
@@ -79,7 +79,7 @@ PlistValue Convert(plist_t node, int depth) {
           std::free(key);
           break;
         }
-        v.dict.emplace_back(TakeString(key), Convert(item, depth + 1));
+        v.dict.push_back({TakeString(key), Convert(item, depth + 1)});
       }
       std::free(it);
       break;

@@ -99,6 +99,17 @@ class MixerAudio : public AudioDevice {
   }
   void SetMute(int channel, bool mute) override { Apply(channel, mute, -1); }
   void SetVolume(int channel, float volume) override { Apply(channel, false, volume); }
+  void Pause(bool on) override {
+    paused = on;
+    if (!g_open) return;
+    if (on) {
+      Mix_Pause(-1);
+      Mix_PauseMusic();
+    } else {
+      Mix_Resume(-1);
+      Mix_ResumeMusic();
+    }
+  }
 
  private:
   void Apply(int channel, bool mute, float volume) {

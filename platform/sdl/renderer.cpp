@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -329,6 +330,12 @@ void SdlRenderer::EvictPictures() {
       Release(t);
       it = pictures_.erase(it);
     } else {
+      // A GPU texture that served two seconds of frames stands in for the decoded pixels.
+      if (!software_ && t.owned && (t.plain || t.shape) && t.uploadedAt + 120 < frame_)
+        if (auto owner = t.owner.lock(); owner && !owner->rgba.empty()) {
+          LookOver(t, *owner);
+          Assets::ReleasePixels(owner);
+        }
       // Copies made for drawing go two seconds after their last use; the picture stays.
       std::erase_if(t.sized, [&](auto& s) { return s.lastUsed + 120 < frame_; });
       if (t.lastUsed + 120 < frame_ && t.smallFactor) {
@@ -343,8 +350,8 @@ void SdlRenderer::EvictPictures() {
 SdlRenderer::PictureTextures* SdlRenderer::Textures(const PictureRef& picture) {
   auto it = pictures_.find(picture.get());
   if (it != pictures_.end() &&
-      (it->second.owner.lock() != picture || it->second.data != picture->rgba.data() ||
-       it->second.w != picture->width || it->second.h != picture->height)) {
+      (it->second.owner.lock() != picture || it->second.w != picture->width ||
+       it->second.h != picture->height)) {
     // Another picture now lives at that address (or the entry was made by reference), or the
     // picture took sharper pixels for a larger window.
     Release(it->second);
@@ -517,9 +524,10 @@ void SdlRenderer::DrawImage(const Image& image, const Rect& screen, float rotati
     SDL_DestroyTexture(tex);
     tex = nullptr;
   }
-  if (!tex) {
+  if (!tex && HavePixels(*t, p)) {
     tex = Upload(p, silhouette, &t->opaque, wanted);
     shrink = wanted;
+    t->uploadedAt = frame_;
   }
   if (!tex) return;
 
@@ -551,7 +559,7 @@ void SdlRenderer::DrawPicture(const Picture& picture, const Rect& screen, Color 
     SDL_DestroyTexture(t->plain);
     t->plain = nullptr;
   }
-  if (!t->plain) {
+  if (!t->plain && HavePixels(*t, picture)) {
     t->plain = Upload(picture, false, &t->opaque);
     t->plainShrink = 1;
   }
@@ -624,8 +632,16 @@ void SdlRenderer::DrawDirect(PictureTextures& t, const Picture& p, const Rect& s
   canvas_.Draw(src, screen, how);
 }
 
+bool SdlRenderer::HavePixels(const PictureTextures& t, const Picture& p) {
+  if (!p.rgba.empty()) return true;
+  if (auto owner = t.owner.lock()) return Assets::RestorePixels(owner);
+  // Known by reference (the immediate GUI): the asset cache holds the same picture.
+  return !p.path.empty() && Assets::RestorePixels(Assets::LoadPicture(p.path));
+}
+
 void SdlRenderer::LookOver(PictureTextures& t, const Picture& p) {
   if (t.opaqueKnown >= 0) return;  // a picture is looked over once, when first needed
+  if (!HavePixels(t, p)) return;
   t.opaqueKnown = SoftCanvas::IsOpaque(p);
   ++uploads_;
 }

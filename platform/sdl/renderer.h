@@ -1,7 +1,8 @@
 // The SDL2 renderer: pictures (tinted, faded, rotated about their pivot, or as one flat-colour
 // silhouette), filled rectangles and text, on the 1920 × 1080 reference canvas letterboxed into
 // the window (or an offscreen surface). Textures are made once per picture and kept while the
-// picture lives.
+// picture lives; once a GPU texture of an asset picture has served two seconds of frames, the
+// decoded pixels are let go (and decoded again should another texture of it be needed).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -73,6 +74,7 @@ class SdlRenderer : public Renderer {
     bool opaque = false;           // no see-through pixel: copied without blending when opaque
     int plainShrink = 0, shapeShrink = 0;  // each texture's size divisor (1, 2 or 4)
     std::uint64_t lastUsed = 0;
+    std::uint64_t uploadedAt = 0;  // the frame its last texture was made
     // Drawn straight into the frame: a smaller copy for pictures shown at half size or less.
     std::vector<std::uint8_t> small;
     int smallW = 0, smallH = 0, smallFactor = 0;
@@ -92,6 +94,8 @@ class SdlRenderer : public Renderer {
   /// A texture of the picture, its size divided by `shrink` (box-filtered): a picture drawn at
   /// half size or less needs no more pixels than that, in memory or in every blit.
   SDL_Texture* Upload(const Picture& picture, bool shape, bool* opaque, int shrink = 1);
+  /// The picture's pixels, decoded again if they were let go; false when it has none.
+  bool HavePixels(const PictureTextures& t, const Picture& picture);
   void Release(PictureTextures& t);
   void EvictPictures();
   void ClipToCanvas(bool on);

@@ -1,20 +1,32 @@
 // The preference store on SQLite: one table of (key, kind, value); every write is its own
 // transaction with synchronous=FULL, so it is on disk when the call returns.
-#include <sqlite3.h>
+//
+// A store found damaged when the game starts (a truncated or overwritten file) is moved aside,
+// kept under a name with the time, and a fresh one takes its place; otherwise nothing could
+// ever be saved again. A data folder the game may not
+// write to is said once; the game plays on with the settings it could read.
+#include "platform/prefs.h"
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/detail.h"
 #include "platform/log.h"
-#include "platform/prefs.h"
 
 namespace engine {
 
 namespace {
 std::mutex g_mutex;
 sqlite3* g_db = nullptr;
+std::string g_path;
+bool g_readOnly = false;  // said once when opened; writes then fail quietly
 
 struct Stmt {
   sqlite3_stmt* s = nullptr;
@@ -33,7 +45,8 @@ struct Stmt {
   bool Run() {
     if (!s) return false;
     int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) Debug::LogError(std::string("Prefs: ") + sqlite3_errmsg(g_db));
+    if (rc != SQLITE_DONE && !g_readOnly)
+      Debug::LogError("Prefs: cannot write " + g_path + ": " + sqlite3_errmsg(g_db));
     return rc == SQLITE_DONE;
   }
 };
@@ -53,29 +66,119 @@ void Write(std::string_view key, const char* kind, std::string_view value) {
       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
   st.Bind(1, key).Bind(2, kind).Bind(3, value).Run();
 }
+
+sqlite3* OpenFile(const std::string& path, int flags) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 2000);
+  return db;
+}
+
+// "" when the store reads as sound; otherwise what is wrong with it. Only damage counts: a store
+// another copy of the game holds locked is not damaged.
+std::string Damage(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  std::string wrong;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    if (!t || std::string_view(t) != "ok") wrong = t ? t : "unreadable";
+    // quick_check may list many problems, a line each: one log line keeps the first few.
+    std::replace(wrong.begin(), wrong.end(), '\n', ' ');
+    if (wrong.size() > 200) wrong.resize(200);
+  } else if ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB) {
+    wrong = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(st);
+  return wrong;
+}
+
+// The damaged file (and its journal) renamed "prefs.sqlite.damaged-20250131-142501"; "" if it
+// cannot be moved.
+std::string MoveAside(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::string aside = path + ".damaged-" + stamp;
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec); ++n)
+    aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+  fs::rename(path, aside, ec);
+  if (ec) return "";
+  for (const char* journal : {"-wal", "-shm", "-journal"})
+    if (fs::exists(path + journal, ec)) fs::rename(path + journal, aside + journal, ec);
+  return aside;
+}
+
+bool Prepare(sqlite3* db) {
+  return sqlite3_exec(db,
+                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT, value "
+                      "TEXT);",
+                      nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 }  // namespace
 
 namespace detail {
 void OpenPrefs(const std::string& path) {
+  namespace fs = std::filesystem;
   std::lock_guard lock(g_mutex);
   if (g_db) sqlite3_close(g_db);
   g_db = nullptr;
-  if (sqlite3_open(path.c_str(), &g_db) != SQLITE_OK) {
-    Debug::LogError("Prefs: cannot open " + path);
-    sqlite3_close(g_db);
-    g_db = nullptr;
+  g_path = path;
+  g_readOnly = false;
+  std::error_code ec;
+  const std::string dir = fs::path(path).parent_path().string();
+  const bool exists = fs::exists(path, ec);
+  if (access(dir.empty() ? "." : dir.c_str(), W_OK) != 0 ||
+      (exists && access(path.c_str(), W_OK) != 0)) {
+    // Nothing may be written here, not even the journal a read would make: the file is read
+    // as it stands.
+    g_readOnly = true;
+    if (exists) {
+      std::string uri = "file:";  // a path's '?', '#' and '%' mean something in a URI
+      for (char c : path)
+        uri += c == '?' ? "%3f" : c == '#' ? "%23" : c == '%' ? "%25" : std::string(1, c);
+      g_db = OpenFile(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    }
+    Debug::LogError("Prefs: " + dir + " is read-only: " +
+                    (g_db ? "the settings in " + path + " are used, but changes will not be kept"
+                          : "settings will not be kept"));
     return;
   }
-  sqlite3_busy_timeout(g_db, 2000);
-  sqlite3_exec(g_db,
-               "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT, value TEXT);",
-               nullptr, nullptr, nullptr);
+  g_db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (!g_db) {
+    Debug::LogError("Prefs: cannot open " + path);
+    return;
+  }
+  if (std::string wrong = Damage(g_db); !wrong.empty()) {
+    sqlite3_close(g_db);
+    g_db = nullptr;
+    std::string aside = MoveAside(path);
+    if (aside.empty()) {
+      Debug::LogError("Prefs: " + path + " is damaged (" + wrong + ") and cannot be moved aside");
+      return;
+    }
+    g_db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!g_db || !Prepare(g_db)) Debug::LogError("Prefs: cannot start a fresh store at " + path);
+    Debug::LogError("Prefs: " + path + " was damaged (" + wrong + "); kept it as " + aside +
+                    " and started a fresh store");
+    return;
+  }
+  if (!Prepare(g_db)) Debug::LogError("Prefs: cannot set up " + path + ": " + sqlite3_errmsg(g_db));
 }
 void ClosePrefs() {
   std::lock_guard lock(g_mutex);
   if (g_db) sqlite3_close(g_db);
   g_db = nullptr;
+  g_readOnly = false;
 }
 }  // namespace detail
 

@@ -131,6 +131,16 @@ std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions o
 }
 
 namespace detail {
+// The page has no threads: the work runs on the game thread after this frame, and its result
+// the same way, so `done` still never fires inside the call that started it.
+void StartWorker(std::function<std::function<void()>()> work) {
+  unsigned generation = g_generation;
+  MainThread::Post([work = std::move(work), generation] {
+    if (!g_open || generation != g_generation) return;
+    if (std::function<void()> job = work()) job();
+  });
+}
+
 void OpenWeb() {
   g_open = true;
 }

@@ -5,9 +5,13 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { svgDoc, emoji, hasEmoji } from './lib/svg.mjs';
 import { backgroundSvg } from './lib/backgrounds.mjs';
-import { drawnItems } from './lib/dinos.mjs';
+import { drawnItems as drawnDinos } from './lib/dinos.mjs';
+import { drawnFarm } from './lib/farm.mjs';
+import { drawnFruits } from './lib/fruits.mjs';
+
+const drawnItems = { ...drawnDinos, ...drawnFruits, ...drawnFarm };
 import {
-  balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg,
+  balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg, captionBandSvg,
   loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg, fieldSvg,
 } from './lib/pictures.mjs';
 
@@ -29,25 +33,49 @@ function add(rel, svg, width, height, mode = 'exact', longest = 0, margin = 0) {
   rows.push([path.relative(build, file), rel, width, height, mode, longest, margin].join('\t'));
 }
 
+// A pack may be a folder of its author's own pictures (PNG, JPEG or SVG) instead of a list of
+// items: every picture of the folder is an item named after its file.
+function folderItems(pack) {
+  const dir = path.resolve(here, pack.folder);
+  if (!fs.existsSync(dir)) throw new Error(`${pack.name}: no folder ${dir}`);
+  const files = fs.readdirSync(dir).filter((f) => !f.startsWith('.') && /\.(png|jpe?g|svg)$/i.test(f)).sort();
+  if (files.length === 0) throw new Error(`${pack.name}: no pictures in ${dir}`);
+  return files.map((f) => ({ file: path.parse(f).name, picture: path.join(dir, f) }));
+}
+// A picture file as an SVG image element filling the box, its proportions kept.
+function pictureImage(file, x, y, size) {
+  const type = { '.png': 'image/png', '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg', '.svg': 'image/svg+xml' }[
+    path.extname(file).toLowerCase()];
+  const data = fs.readFileSync(file).toString('base64');
+  return `<image x="${x}" y="${y}" width="${size}" height="${size}" preserveAspectRatio="xMidYMid meet" href="data:${type};base64,${data}"/>`;
+}
+
 // Pack pictures: backgrounds (opaque, so JPEG: it decodes several times faster), items, pack
 // buttons.
 for (const pack of packs) {
-  pack.backgrounds.forEach((theme, i) =>
+  const items = pack.folder ? folderItems(pack) : pack.items;
+  (pack.backgrounds ?? ['meadow']).forEach((theme, i) =>
     add(`Textures/Backgrounds/Background${pack.name}/Background${i + 1}.jpg`, backgroundSvg(theme), 1920, 1080));
   const seen = new Set();
-  for (const item of pack.items) {
+  for (const item of items) {
     if (seen.has(item.file)) throw new Error(`${pack.name}: picture ${item.file} listed twice`);
     seen.add(item.file);
     let svg;
-    if (item.emoji) {
+    if (item.picture) {
+      svg = svgDoc(1024, 1024, pictureImage(item.picture, 0, 0, 1024));
+    } else if (item.emoji) {
       if (!hasEmoji(item.emoji)) throw new Error(`${pack.name}: no emoji "${item.emoji}"`);
       svg = svgDoc(1024, 1024, emoji(item.emoji, 0, 0, 1024));
     } else {
+      if (!drawnItems[item.drawn]) throw new Error(`${pack.name}: no drawn picture "${item.drawn}"`);
       svg = drawnItems[item.drawn]();
     }
     add(`Textures/Items/Items${pack.name}/${item.file}.png`, svg, 1024, 1024, 'trim', 640, 12);
   }
-  add(`Textures/MenuButtons/${pack.name}.png`, packCardSvg(pack.hero, pack.card), 512, 400);
+  // The card shows the pack's hero emoji, or else its first picture.
+  const hero = pack.hero ? emoji(pack.hero, 146, 54, 220) :
+    items[0].picture ? pictureImage(items[0].picture, 146, 54, 220) : emoji(items[0].emoji, 146, 54, 220);
+  add(`Textures/MenuButtons/${pack.name}.png`, packCardSvg(hero, pack.card ?? ['#CE93D8', '#8E24AA']), 512, 400);
 }
 
 // Balloons: five styles, each in every colour.
@@ -68,8 +96,11 @@ for (let d = 0; d <= 9; d++) add(`Textures/UI/Key${d}.png`, keySvg(String(d)), 1
 add('Textures/UI/KeyOk.png', keySvg('Ok'), 160, 160);
 add('Textures/UI/Panel.png', panelSvg(), 256, 256);
 add('Textures/UI/Field.png', fieldSvg(), 128, 128);
-add('Textures/UI/MenuBackground.jpg', backgroundSvg('menu'), 1920, 1080);
+// Drawn at two thirds of the canvas and stretched: soft shapes stay smooth, and the menu keeps
+// 3.7 MB of decoded picture in memory instead of 8.3 while a board plays.
+add('Textures/UI/MenuBackground.jpg', backgroundSvg('menu'), 1280, 720);
 add('Textures/UI/Button.png', buttonSvg(), 480, 160);
+add('Textures/UI/CaptionBand.png', captionBandSvg(), 340, 84);
 add('Textures/UI/LoadingPanel.png', loadingPanelSvg(), 1920, 1080);
 add('Textures/UI/Icon.png', iconSvg(), 512, 512);
 for (const size of [48, 64, 128, 256, 512]) add(`Icons/hicolor/${size}x${size}/apps/shadow-match.png`, iconSvg(), size, size);

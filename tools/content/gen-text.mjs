@@ -39,8 +39,8 @@ for (const lang of texts.languages) {
     list.push({ Variable: e.key, Value: value, Font: e.font });
   }
   for (const p of packs) {
-    const value = texts.packCaptions[p.name]?.[lang];
-    if (!value) throw new Error(`pack ${p.name} has no ${lang} caption`);
+    // A pack dropped in without captions is called by its name in every language.
+    const value = texts.packCaptions[p.name]?.[lang] ?? p.caption?.[lang] ?? p.name;
     list.push({ Variable: `OpenMenuButton${p.name}Text`, Value: value, Font: texts.packFont });
   }
   write(`Localisation/${lang}.json`, { list });

@@ -10,14 +10,14 @@ function stegosaurus() {
   const plate = (x, y, h, w, rot, c) =>
     `<path d="M${x - w} ${y} Q${x - w * 0.6} ${y - h * 0.7} ${x} ${y - h} Q${x + w * 0.6} ${y - h * 0.7} ${x + w} ${y} Z" transform="rotate(${rot} ${x} ${y})" fill="${c}"/>`;
   const plates = [
-    [92, 150, 42, 20, -30, '#FB8C00'], [124, 128, 58, 26, -15, '#FFA726'], [164, 120, 66, 28, 0, '#FB8C00'],
-    [204, 126, 60, 26, 14, '#FFA726'], [240, 142, 46, 22, 28, '#FB8C00'], [268, 164, 32, 16, 40, '#FFA726'],
+    [92, 150, 64, 20, -30, '#FB8C00'], [124, 128, 92, 26, -15, '#FFA726'], [164, 120, 108, 28, 0, '#FB8C00'],
+    [204, 126, 96, 26, 14, '#FFA726'], [240, 142, 70, 22, 28, '#FB8C00'], [268, 164, 46, 16, 40, '#FFA726'],
   ].map((p) => plate(...p)).join('');
   return svgDoc(320, 320,
     plates +
-    // tail with spikes
-    `<path d="M250 170 Q300 180 314 214 Q290 212 240 214 Z" fill="#7CB342"/>` +
-    `<path d="M292 196 L300 168 L306 200 Z M304 206 L318 184 L314 210 Z" fill="#FFB74D" stroke="#FFB74D" stroke-width="4" stroke-linejoin="round"/>` +
+    // tail swung up, spikes at its end
+    `<path d="M246 168 Q292 160 312 108 Q312 150 244 214 Z" fill="#7CB342"/>` +
+    `<path d="M300 132 L284 104 L308 124 Z M308 118 L300 86 L316 112 Z" fill="#FFB74D" stroke="#FFB74D" stroke-width="4" stroke-linejoin="round"/>` +
     // far legs
     `<rect x="108" y="200" width="30" height="66" rx="14" fill="#689F38"/><rect x="212" y="200" width="30" height="66" rx="14" fill="#689F38"/>` +
     // body
@@ -39,8 +39,8 @@ function triceratops() {
     frill += `<circle cx="${(112 + Math.cos(a) * 70).toFixed(1)}" cy="${(150 + Math.sin(a) * 70).toFixed(1)}" r="18" fill="#1E88E5"/>`;
   }
   return svgDoc(320, 320,
-    // tail
-    `<path d="M250 170 Q296 176 312 206 Q280 210 240 204 Z" fill="#42A5F5"/>` +
+    // tail, short and low
+    `<path d="M250 178 Q286 184 300 212 Q276 214 240 206 Z" fill="#42A5F5"/>` +
     // far legs
     `<rect x="132" y="206" width="36" height="66" rx="16" fill="#1E88E5"/><rect x="226" y="200" width="36" height="70" rx="16" fill="#1E88E5"/>` +
     // body
@@ -81,4 +81,75 @@ function pterodactyl() {
     eye(160, 114, 7));
 }
 
-export const drawnItems = { stegosaurus, triceratops, pterodactyl };
+// A sail-backed fisher with a long snout, walking on its hind legs.
+function spinosaurus() {
+  let ribs = '';
+  for (let i = 0; i < 6; i++) {
+    const x = 104 + i * 20;
+    ribs += `<path d="M${x} 170 L${x + 4} ${78 - Math.sin((i + 0.5) / 6 * Math.PI) * 18}" stroke="#D84315" stroke-width="4" stroke-linecap="round"/>`;
+  }
+  return svgDoc(320, 320,
+    // sail
+    `<path d="M90 176 Q96 64 150 48 Q206 58 222 176 Z" fill="#FF7043"/>` + ribs +
+    // tail
+    `<path d="M96 176 Q40 168 4 210 Q50 206 100 214 Z" fill="#00897B"/>` +
+    // far leg
+    `<path d="M170 206 L184 272 Q186 284 174 284 L160 284 L152 214 Z" fill="#00695C"/>` +
+    // body
+    `<ellipse cx="156" cy="192" rx="76" ry="36" fill="#26A69A"/>` +
+    `<path d="M100 206 Q156 236 220 206 Q206 226 156 228 Q116 226 100 206 Z" fill="#B2DFDB"/>` +
+    // near leg and arm
+    `<path d="M120 200 L128 276 Q130 290 116 290 L98 290 Q96 282 104 280 L100 210 Z" fill="#00897B"/>` +
+    `<path d="M222 196 Q242 214 236 230 Q226 222 214 208 Z" fill="#00897B"/>` +
+    // neck and long snout
+    `<path d="M208 168 Q236 140 262 146 Q300 150 316 170 Q306 178 270 176 Q246 182 226 204 Z" fill="#26A69A"/>` +
+    `<path d="M268 170 Q296 170 314 172" stroke="#004D40" stroke-width="4" fill="none" stroke-linecap="round"/>` +
+    eye(256, 156, 7));
+}
+
+// A duck-billed grazer on all fours, its long hollow crest sweeping back from the head.
+function parasaurolophus() {
+  return svgDoc(320, 320,
+    // tail
+    `<path d="M220 184 Q280 170 318 140 Q300 190 226 224 Z" fill="#7E57C2"/>` +
+    // far legs
+    `<rect x="110" y="208" width="26" height="62" rx="12" fill="#5E35B1"/><rect x="200" y="206" width="30" height="70" rx="14" fill="#5E35B1"/>` +
+    // body
+    `<ellipse cx="170" cy="196" rx="70" ry="44" fill="#9575CD"/>` +
+    `<path d="M112 214 Q170 248 232 214 Q218 238 170 240 Q128 238 112 214 Z" fill="#D1C4E9"/>` +
+    // near legs
+    `<rect x="124" y="212" width="28" height="70" rx="13" fill="#7E57C2"/><rect x="176" y="210" width="36" height="78" rx="16" fill="#7E57C2"/>` +
+    // neck and head
+    `<path d="M126 180 Q96 150 84 112 Q78 96 92 92 Q108 96 116 120 Q130 150 150 166 Z" fill="#9575CD"/>` +
+    `<path d="M96 88 Q70 90 50 110 Q48 124 64 124 Q86 122 110 112 Z" fill="#9575CD"/>` +
+    `<path d="M52 112 Q40 118 42 128 Q56 128 66 122 Z" fill="#FFCC80"/>` +
+    // crest
+    `<path d="M92 92 Q120 50 176 22 Q186 20 184 32 Q140 64 112 104 Z" fill="#FF8A65"/>` +
+    eye(84, 104, 6));
+}
+
+// A low, armoured plant-eater with a bony club at the end of its tail.
+function ankylosaurus() {
+  let spikes = '';
+  for (let i = 0; i < 7; i++) {
+    const x = 74 + i * 30, y = 168 - Math.sin((i + 0.5) / 7 * Math.PI) * 34;
+    spikes += `<path d="M${x - 12} ${y + 10} L${x} ${y - 16} L${x + 12} ${y + 10} Z" fill="#8D6E63"/>`;
+  }
+  return svgDoc(320, 320,
+    // tail and club
+    `<path d="M240 196 Q280 190 294 178 L300 190 Q284 208 244 218 Z" fill="#A1887F"/>` +
+    `<ellipse cx="300" cy="184" rx="18" ry="14" fill="#6D4C41"/>` +
+    // far legs
+    `<rect x="96" y="200" width="26" height="44" rx="11" fill="#795548"/><rect x="200" y="200" width="26" height="44" rx="11" fill="#795548"/>` +
+    spikes +
+    // armoured body
+    `<path d="M40 214 Q52 144 156 138 Q248 140 262 212 Q160 230 40 214 Z" fill="#BCAAA4"/>` +
+    `<path d="M70 178 Q156 150 240 180 M60 198 Q156 176 252 200" stroke="#8D6E63" stroke-width="5" fill="none" stroke-linecap="round"/>` +
+    // near legs
+    `<rect x="70" y="206" width="30" height="48" rx="13" fill="#8D6E63"/><rect x="176" y="208" width="30" height="48" rx="13" fill="#8D6E63"/>` +
+    // head
+    `<path d="M54 188 Q22 186 10 206 Q14 224 36 226 Q56 224 70 212 Z" fill="#A1887F"/>` +
+    eye(30, 202, 6));
+}
+
+export const drawnItems = { stegosaurus, triceratops, pterodactyl, spinosaurus, parasaurolophus, ankylosaurus };

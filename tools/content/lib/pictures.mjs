@@ -182,6 +182,10 @@ export const fieldSvg = () => svgDoc(128, 128,
   `<rect x="5" y="5" width="118" height="118" rx="28" fill="#FFFFFF" stroke="#1E88E5" stroke-width="8"/>` +
   `<rect x="13" y="13" width="102" height="10" rx="5" fill="#BBDEFB"/>`);
 
+// The pale band behind a caption that sits on a busy background (the board's "Next").
+export const captionBandSvg = () => svgDoc(340, 84,
+  `<rect x="3" y="3" width="334" height="78" rx="39" fill="#FFFDF5" fill-opacity="0.88" stroke="#FFB74D" stroke-width="5"/>`);
+
 export const buttonSvg = () => {
   const defs = linear('face', [[0, '#FFE082'], [1, '#FFB300']]);
   return svgDoc(480, 160,
@@ -209,13 +213,14 @@ export function loadingPanelSvg() {
 
 // ---------------------------------------------------------------- pack cards and icon
 
+// `hero`: the SVG of the picture in the card's circle, in the 220 px box at (146, 54).
 export function packCardSvg(hero, [light, dark]) {
   const defs = linear('face', [[0, light], [1, dark]]);
   return svgDoc(512, 400,
     `<rect x="8" y="20" width="496" height="372" rx="56" fill="${dark}"/>` +
     `<rect x="8" y="8" width="496" height="372" rx="56" fill="url(#face)"/>` +
     `<circle cx="256" cy="164" r="138" fill="#ffffff" fill-opacity="0.35"/>` +
-    emoji(hero, 146, 54, 220) +
+    hero +
     `<rect x="40" y="300" width="432" height="64" rx="32" fill="#ffffff" fill-opacity="0.3"/>`, defs);
 }
 

@@ -1,0 +1,74 @@
+#include "ads/consent/GDPRWnd.h"
+
+#include "ads/ShowBannerCntr.h"
+#include "ads/consent/GDPRPermission.h"
+#include "platform/analytics.h"
+#include "platform/localization.h"
+#include "shell/ClickableText.h"
+
+using namespace engine;
+
+namespace {
+const Color kInk{0.13f, 0.22f, 0.50f, 1};  // the menu's dark blue
+const Color kShade{0.05f, 0.08f, 0.2f, 0.55f};
+
+GameObject& Part(const std::string& name, GameObject* parent, Vec2 size, Vec3 at) {
+  auto& go = GameObject::Create(name, parent);
+  go.SetSize(size);
+  go.localPosition = at;
+  return go;
+}
+
+Button& PictureButton(const std::string& name, GameObject* parent, Vec3 at,
+                      const std::string& picture) {
+  auto& go = Part(name, parent, {190, 190}, at);
+  auto& image = go.AddComponent<Image>();
+  image.picture = Assets::LoadPicture(picture);
+  image.preserveAspect = true;
+  return go.AddComponent<Button>();
+}
+}  // namespace
+
+ObjectTemplate GDPRWnd::Template() {
+  return {"GDPRWnd", [](GameObject& go) {
+            go.SetSize({1920, 1080});
+            go.AddComponent<Image>().color = kShade;  // swallows touches meant for the menu
+            go.AddComponent<ShowBannerCntr>();        // no banner over the question
+            auto& card = Part("Card", &go, {1500, 860}, {});
+            auto& panel = card.AddComponent<Image>();
+            panel.picture = Assets::LoadPicture("Textures/UI/Panel");
+            auto& policy = Part("Policy", &card, {1320, 480}, {0, 120, 0});
+            auto& text = policy.AddComponent<Text>();
+            text.fontSize = 46;
+            text.color = kInk;
+            text.raycastTarget = true;  // the link's letters take touches
+            auto& clickable = policy.AddComponent<ClickableText>();
+            clickable._text = &text;
+            auto& link = policy.AddComponent<TextLink>();
+            link._clicable = &clickable;
+            auto& window = go.AddComponent<GDPRWnd>();
+            window._Policy = &text;
+            window._textLink = &link;
+            // As the quit window has them: no on the left, yes on the right.
+            window._noBtn = &PictureButton("No", &card, {-240, -270, 0}, "Textures/UI/Close");
+            window._yesBtn = &PictureButton("Yes", &card, {240, -270, 0}, "Textures/UI/Next");
+          }};
+}
+
+void GDPRWnd::Awake() {
+  if (_yesBtn) _yesBtn->onClick.Add([this] { Answer(true); });
+  if (_noBtn) _noBtn->onClick.Add([this] { Answer(false); });
+  if (_Policy && _textLink)
+    _Policy->text =
+        _textLink->ChangeStyle(LocalizationManager::GetTranslation("Others/GDPRPolicy"));
+  Analytics::LogEvent("GDPRWnd", {{"GDPRWnd", "OpenWnd"}});
+}
+
+void GDPRWnd::Answer(bool agreed) {
+  if (gameObject().destroyed()) return;  // a second press in the same frame
+  // Stored here, before anyone hears of it: an answer nobody listens to is kept all the same.
+  GDPRPermission::SetAgreeTarget(agreed);
+  if (!OnCloseWnd.Empty()) OnCloseWnd.Invoke(*this, agreed);
+  Analytics::LogEvent("GDPRWnd", {{"GDPRWnd", agreed ? "ClickYes" : "ClickNo"}});
+  GameObject::Destroy(&gameObject());
+}

@@ -1,0 +1,162 @@
+#include "platform/sim/creatives.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/ad_network.h"
+#include "platform/audio.h"
+#include "platform/per_run.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+using namespace engine;
+
+namespace sim {
+
+namespace {
+
+const Color kInk{0.13f, 0.13f, 0.15f, 1};
+const Color kPaper{0.98f, 0.98f, 0.97f, 1};
+const Color kBadge{0.98f, 0.74f, 0.05f, 1};  // the yellow of a test ad's label
+const Color kBackdrop{0.10f, 0.11f, 0.14f, 1};
+
+GameObject& Box(const std::string& name, GameObject* parent, Vec2 size, Vec3 at, Color color) {
+  auto& go = GameObject::Create(name, parent);
+  go.SetSize(size);
+  go.localPosition = at;
+  go.AddComponent<Image>().color = color;
+  return go;
+}
+
+Text& Caption(const std::string& name, GameObject* parent, Vec2 size, Vec3 at, int fontSize,
+              Color color, bool bold = false) {
+  auto& go = GameObject::Create(name, parent);
+  go.SetSize(size);
+  go.localPosition = at;
+  auto& text = go.AddComponent<Text>();
+  text.text = "";
+  text.fontSize = fontSize;
+  text.color = color;
+  if (bold) text.font = "Fonts/Andika-Bold";
+  return text;
+}
+
+struct State {
+  Ref<GameObject> fullScreen;
+  Ref<GameObject> close;
+};
+PerRun<State> g;
+
+// The creative on screen: counts a rewarded video down, and ends at its close control.
+class AdCreative : public Component {
+ public:
+  FullScreenAd ad;
+  Text* countdown = nullptr;
+  GameObject* closeControl = nullptr;
+  double shownAt = 0;
+  float savedTimeScale = 1;
+
+  void Update() override {
+    if (ad.kind != FullScreenAd::Rewarded || rewarded_) return;
+    const double left = kRewardSeconds - (Time::realtimeSinceStartup() - shownAt);
+    if (left > 0) {
+      countdown->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+      return;
+    }
+    rewarded_ = true;
+    countdown->text = "Reward earned";
+    closeControl->SetActive(true);
+    if (ad.onReward) ad.onReward();
+  }
+
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
+    Time::SetTimeScale(savedTimeScale);
+    AudioListener::SetPause(false);
+    GameObject::Destroy(&gameObject());
+    if (ad.onClosed) ad.onClosed();
+  }
+
+ private:
+  bool rewarded_ = false, closed_ = false;
+};
+
+}  // namespace
+
+bool ShowFullScreen(FullScreenAd ad) {
+  auto& s = *g;
+  if (auto* up = s.fullScreen.get(); up && !up->destroyed()) return false;
+  const bool rewarded = ad.kind == FullScreenAd::Rewarded;
+
+  auto& root = GameObject::Create("AdCreative");
+  GameObject::DontDestroyOnLoad(root);
+  root.SetSize({Camera::kReferenceWidth, Camera::kReferenceHeight});
+  // Wider than any window: the letterbox bars are the ad's too, and so is every touch.
+  Box("Backdrop", &root, {Camera::kReferenceWidth * 4, Camera::kReferenceHeight * 4}, {},
+      kBackdrop);
+  auto& card = Box("Card", &root, {1240, 760}, {0, -20, 0}, kPaper);
+  auto& badge = Box("Badge", &card, {190, 64}, {-500, 320, 0}, kBadge);
+  Caption("Label", &badge, {190, 64}, {}, 34, kInk, true).text = "Test Ad";
+  Caption("Title", &card, {1100, 150}, {0, 150, 0}, 96, kInk, true).text =
+      rewarded ? "Rewarded test video" : "Test interstitial";
+  Caption("Network", &card, {1100, 90}, {0, 10, 0}, 52, kInk).text = ad.network;
+  auto& countdown = Caption("Countdown", &card, {1100, 110}, {0, -170, 0}, 64, kInk, true);
+  countdown.text = rewarded ? "Reward in 5 s" : "This is a test ad.";
+
+  auto& close = Box("Close", &root, {130, 130}, {855, 445, 0}, kPaper);
+  close.AddComponent<Button>();
+  Caption("X", &close, {130, 130}, {}, 88, kInk, true).text = "X";
+
+  auto& creative = root.AddComponent<AdCreative>();
+  creative.countdown = &countdown;
+  creative.closeControl = &close;
+  creative.shownAt = Time::realtimeSinceStartup();
+  creative.savedTimeScale = Time::timeScale();
+  creative.ad = std::move(ad);
+  close.GetComponent<Button>()->onClick.Add([&creative] { creative.Close(); });
+  if (rewarded) close.SetActive(false);  // a video is watched before it can be closed
+
+  // The game stands still under the ad, as it does behind a real one.
+  Time::SetTimeScale(0);
+  AudioListener::SetPause(true);
+  s.fullScreen = &root;
+  s.close = &close;
+  return true;
+}
+
+GameObject& MakeBannerStrip(const std::string& network, int width, int height, bool top) {
+  const Vec2 size{width * kPixelsPerDp, height * kPixelsPerDp};
+  const float y = (Camera::kReferenceHeight - size.y) / 2;
+  auto& strip = Box("AdBanner(" + network + ")", nullptr, size, {0, top ? y : -y, 0}, kPaper);
+  GameObject::DontDestroyOnLoad(strip);
+  Box("Edge", &strip, {size.x, 3}, {0, top ? -size.y / 2 + 1.5f : size.y / 2 - 1.5f, 0},
+      {0.6f, 0.6f, 0.6f, 1})
+      .GetComponent<Image>()
+      ->raycastTarget = false;
+  auto& badge = Box("Badge", &strip, {120, 44}, {-size.x / 2 + 72, 0, 0}, kBadge);
+  badge.GetComponent<Image>()->raycastTarget = false;
+  Caption("Label", &badge, {120, 44}, {}, 24, kInk, true).text = "Test Ad";
+  Caption("Text", &strip, {size.x - 160, size.y}, {70, 0, 0}, 28, kInk).text =
+      "Nice job! This is a " + std::to_string(width) + "x" + std::to_string(height) + " test ad.";
+  strip.SetActive(false);
+  // A full-screen creative stays on top of a strip made while it is up.
+  if (auto* up = g->fullScreen.get(); up && !up->destroyed()) up->SetAsLastSibling();
+  return strip;
+}
+
+}  // namespace sim
+
+namespace engine {
+
+GameObject* AdNetwork::CloseControl() {
+  auto* close = sim::g->close.get();
+  return close && !close->destroyed() && close->activeInHierarchy() ? close : nullptr;
+}
+
+bool AdNetwork::FullScreenShown() {
+  auto* up = sim::g->fullScreen.get();
+  return up && !up->destroyed();
+}
+
+}  // namespace engine

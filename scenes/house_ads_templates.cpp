@@ -1,0 +1,58 @@
+#include "scenes/house_ads_templates.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ads/adapters/BannerController.h"
+#include "ads/adapters/InterstitialBannerController.h"
+#include "platform/assets.h"
+#include "platform/ui.h"
+
+using namespace engine;
+
+namespace {
+std::string MoreGamesPage() {
+  if (auto text = Assets::LoadText("Configs/Links")) {
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_object() && j.contains("MoreGamesUrl") && j["MoreGamesUrl"].is_string())
+      return j["MoreGamesUrl"].get<std::string>();
+  }
+  return "";
+}
+}  // namespace
+
+ObjectTemplate HouseInterstitialTemplate() {
+  return {"InterstitialBanner", [](GameObject& go) {
+            go.SetSize({1920, 1080});
+            auto& shade = go.AddComponent<Image>();  // swallows taps meant for the game
+            shade.color = {0, 0, 0, 0.85f};
+            auto& inter = go.AddComponent<InterstitialBannerController>();
+
+            auto& picture = GameObject::Create("InterstitialPicture", &go);
+            picture.SetSize({1280, 720});  // the designed size, fitted to the screen on show
+            auto& image = picture.AddComponent<Image>();
+            image.preserveAspect = true;
+            picture.AddComponent<Button>().onClick.Add([&inter] { inter.click(); });
+
+            auto& close = GameObject::Create("InterstitialClose", &go);
+            close.localPosition = {840, 420, 0};
+            auto& closeImage = close.AddComponent<Image>();
+            closeImage.picture = Assets::LoadPicture("Textures/UI/Close");
+            closeImage.SetNativeSize();
+            close.AddComponent<Button>().onClick.Add([&inter] { inter.Destroy(); });
+            close.SetActive(false);
+
+            inter.image = &image;
+            inter.closeBtn = &close;
+            inter.waitShowCloseBtn = 3;
+            // No picture of our own yet: without the feed's, no house interstitial shows.
+            inter.defaultUrlAndroid = inter.defaultUrlAndroidHMS = inter.defaultUrlIOS =
+                MoreGamesPage();
+          }};
+}
+
+void HouseBannerPlace(GameObject& place) {
+  auto& banner = place.AddComponent<BannerController>();
+  banner.dependOnWidth = false;  // the banner keeps the place's height, centred on it
+  banner.defaultUrlAndoid = banner.defaultUrlAndoidHMS = banner.defaultUrlIOS = MoreGamesPage();
+  banner._autoshow = true;
+}

@@ -1,0 +1,174 @@
+// Consent: the stored tri-state answer and its notification, the region list, the consent
+// window over the menu at a first start in the EU (answered with a finger, its link touched),
+// and the tracking view.
+#include <gtest/gtest.h>
+
+#include "ads/AdsController.h"
+#include "ads/ConfigAds.h"
+#include "ads/consent/ATTWndView.h"
+#include "ads/consent/GDPRPermission.h"
+#include "ads/consent/GDPRWnd.h"
+#include "platform/headless/harness.h"
+#include "platform/jobs.h"
+#include "platform/prefs.h"
+#include "platform/sdl/frontend.h"
+#include "platform/templates.h"
+#include "platform/ui.h"
+#include "tests/fake_ads.h"
+#include "tests/game_steps.h"
+
+using namespace engine;
+
+namespace {
+
+long Logged(const Harness& game, const std::string& text) {
+  long n = 0;
+  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
+  return n;
+}
+
+std::vector<std::string> ConsentEvents(const Harness& game) {
+  std::vector<std::string> out;
+  for (auto& e : game.analytics())
+    if (e["event"] == "GDPRWnd") out.push_back(e["params"]["GDPRWnd"].get<std::string>());
+  return out;
+}
+
+GameObject* Window(Harness& game) {
+  auto* w = game.find("GDPRWnd");
+  return w && !w->destroyed() ? w : nullptr;
+}
+
+// The screen point of the index-th visible character of a label.
+Vec2 LetterOf(Harness& game, const Text& label, size_t index) {
+  auto boxes = LayoutText(label);
+  Vec3 p = label.gameObject().position();
+  Vec2 mid = (boxes.at(index).corners[0] + boxes.at(index).corners[2]) * 0.5f;
+  return game.screenOf(Vec3{p.x + mid.x, p.y + mid.y, 0});
+}
+
+}  // namespace
+
+TEST(GDPRPermission, TheStoredAnswerHasThreeStatesAndEveryWriteIsHeard) {
+  Harness game;
+  EXPECT_EQ(GDPRPermission::AgreeTarget(), std::nullopt);  // fresh install
+  std::vector<std::optional<bool>> heard;
+  GDPRPermission::OnChangeAgree->Add([&](std::optional<bool> v) { heard.push_back(v); });
+  GDPRPermission::SetAgreeTarget(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("GDPRFLAG"), 1);
+  EXPECT_EQ(GDPRPermission::AgreeTarget(), true);
+  GDPRPermission::SetAgreeTarget(true);  // unchanged, heard all the same
+  GDPRPermission::SetAgreeTarget(false);
+  EXPECT_EQ(PlayerPrefs::GetInt("GDPRFLAG"), -1);
+  GDPRPermission::SetAgreeTarget(std::nullopt);
+  EXPECT_EQ(PlayerPrefs::GetInt("GDPRFLAG", 9), 0);
+  EXPECT_EQ(heard, (std::vector<std::optional<bool>>{true, true, false, std::nullopt}));
+  for (int stored : {-1, 2, 7, -30}) {
+    PlayerPrefs::SetInt("GDPRFLAG", stored);
+    EXPECT_EQ(GDPRPermission::AgreeTarget(), false) << stored;  // anything else: refused
+  }
+}
+
+TEST(GDPRPermission, RegionsOfTheEuAndTheUkAreAsked) {
+  struct Case {
+    const char* lang;
+    bool asked;
+  } cases[] = {{"de_AT", true},  {"lv_LV", true},  {"en_GB", true}, {"fr_FR", true},
+               {"nb_NO", false}, {"en_US", false}, {"en", false},   {"de_CH", false}};
+  for (auto& c : cases) {
+    Harness game({.lang = c.lang});
+    EXPECT_EQ(GDPRPermission::IsNeedRegion(), c.asked) << c.lang;
+  }
+  EXPECT_EQ(GDPRPermission::GDPR_KEYS.size(), 28u);
+  EXPECT_EQ(GDPRPermission::GDPR_KEYS.front(), "AT");
+  EXPECT_EQ(GDPRPermission::GDPR_KEYS.back(), "GB");
+}
+
+TEST(ConsentWindow, AtAFirstStartInTheEuItOpensOverTheMenuAndAYesIsStored) {
+  Harness game({.lang = "de_AT"});
+  ASSERT_TRUE(RunToMenu(game));
+  GameObject* window = Window(game);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ConsentEvents(game), std::vector<std::string>{"OpenWnd"});
+  auto* policy = window->Find("Card/Policy")->GetComponent<Text>();
+  EXPECT_NE(policy->text.find("<color=#8AD402>Datenschutzerklärung</color>"), std::string::npos);
+  // The menu under the window takes no touch.
+  game.tap(game.find("SettingsButton"));
+  game.runFrames(2);
+  EXPECT_FALSE(game.find("SettingsPanel")->activeSelf());
+  game.tap(window->Find("Card/Yes"));
+  game.runFrames(2);
+  EXPECT_EQ(Window(game), nullptr);
+  EXPECT_EQ(PlayerPrefs::GetInt("GDPRFLAG"), 1);
+  EXPECT_EQ(ConsentEvents(game), (std::vector<std::string>{"OpenWnd", "ClickYes"}));
+  EXPECT_EQ(Logged(game, "Consent answered: yes"), 1);
+
+  // Answered: the next start asks no more.
+  Harness again({.dataDir = game.dataDir(), .lang = "de_AT"});
+  ASSERT_TRUE(RunToMenu(again));
+  EXPECT_EQ(Window(again), nullptr);
+}
+
+TEST(ConsentWindow, OutsideTheEuNoWindowOpens) {
+  Harness game({.lang = "en_US"});
+  ASSERT_TRUE(RunToMenu(game));
+  game.runFrames(10);
+  EXPECT_EQ(Window(game), nullptr);
+  EXPECT_TRUE(ConsentEvents(game).empty());
+}
+
+// The window keeps the answer itself: a window nobody listens to loses nothing.
+TEST(ConsentWindow, AnAnswerWithoutSubscriberIsStoredAndTheLinkOpensThePrivacyPage) {
+  Harness game;
+  // Real fonts, so the policy wraps over its lines as on screen.
+  struct Fonts {
+    Harness& game;
+    std::unique_ptr<Frontend> frontend =
+        MakeSdlFrontend({.headless = true, .width = 1920, .height = 1080});
+    explicit Fonts(Harness& g) : game(g) { game.engine().SetFrontend(frontend.get()); }
+    ~Fonts() { game.engine().SetFrontend(nullptr); }
+  } fonts(game);
+  game.start([] { SceneManager::Register(0, "Loader", [] {}); });
+  Templates::Register(GDPRWnd::Template());
+  auto* config = Velmora::Ads::ConfigAds::Load();
+  ASSERT_NE(config, nullptr);
+  GameObject* window = config->GDPRWnd();
+  ASSERT_NE(window, nullptr);
+  game.runFrames(2);
+  auto* policy = window->Find("Card/Policy")->GetComponent<Text>();
+  // "privacy policy" is the text's last words before the full stop.
+  auto boxes = LayoutText(*policy);
+  ASSERT_GT(boxes.size(), 20u);
+  game.tapAt(LetterOf(game, *policy, boxes.size() - 3));  // the "c" of "policy"
+  EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/index.php/Privacy_Policy"});
+  game.tapAt(LetterOf(game, *policy, 0));  // the "T" of "This": no link
+  EXPECT_EQ(game.urls().size(), 1u);
+  EXPECT_NE(Window(game), nullptr);
+
+  game.tap(window->Find("Card/No"));
+  game.runFrames(2);
+  EXPECT_EQ(Window(game), nullptr);
+  EXPECT_EQ(GDPRPermission::AgreeTarget(), false);
+  EXPECT_EQ(ConsentEvents(game), (std::vector<std::string>{"OpenWnd", "ClickNo"}));
+}
+
+TEST(ATTWndView, HidesTheBannerAtOnceLogsItsRequestAndReportsItsEnd) {
+  Harness game;
+  auto admob = FakeAds::Serve(Velmora::Ads::Ads::AdMob);
+  Velmora::Ads::AdsController::SetNetwork("UnityAds", [](const auto&) { return nullptr; });
+  Velmora::Ads::AdsController::SetNetwork("Our", [](const auto&) { return nullptr; });
+  game.start([] {
+    SceneManager::Register(0, "Loader",
+                           [] { RuntimeHooks::AfterSceneLoad(Velmora::Ads::AdsController::Init); });
+  });
+  auto& go = GameObject::Create("ATTWnd");
+  auto& view = go.AddComponent<Ads::ATTRequest::ATTWndView>();
+  EXPECT_EQ(admob->Count("HideBanner"), 1);
+  bool ended = false;
+  view.OnDestroyHandle = [&] { ended = true; };
+  view.RequestAuthorizationTracking();
+  EXPECT_EQ(Logged(game, "ATT: the tracking authorisation request is an iOS dialog"), 1);
+  GameObject::Destroy(&go);
+  game.frame();
+  EXPECT_TRUE(ended);
+}

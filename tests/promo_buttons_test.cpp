@@ -1,0 +1,236 @@
+// The more-games buttons and the house ads, as a child and a parent meet them in the menu.
+#include <gtest/gtest.h>
+
+#include "ads/adapters/BannerController.h"
+#include "ads/adapters/InterstitialBannerController.h"
+#include "ads/adapters/OurAds.h"
+#include "platform/prefs.h"
+#include "platform/templates.h"
+#include "platform/time.h"
+#include "promo/LoopMoregameImgs.h"
+#include "promo/MoreGameSave.h"
+#include "promo/MoreGameShowState.h"
+#include "shell/MusicSoundController.h"
+#include "tests/game_steps.h"
+#include "tests/promo_steps.h"
+
+using namespace engine;
+using namespace MoreGames;
+using namespace promo_test;
+using MGC = MoreGamesController;
+
+namespace {
+// A data folder whose cache holds all three promotions of FullFeed("c").
+void SeedCache(const std::string& dir) {
+  FeedServer server(FullFeed("c"));
+  Harness game({.dataDir = dir});
+  StartGame(game, server.url());
+  ASSERT_TRUE(RunUntilReal(game, [] { return MGC::IsLoadedFromServer; }));
+}
+
+// The menu again from that cache, with no network and the pacing of an old device.
+void StartOffline(Harness& game) {
+  game.start([] {
+    Flags f;
+    f.offline = true;
+    RegisterGame(f);
+    RuntimeHooks::BeforeSceneLoad(
+        [] { PlayerPrefs::SetString("firstRunData", "01-01-2020 10:00"); });
+  });
+  ASSERT_TRUE(RunUntilReal(
+      game, [] { return SceneManager::activeSceneIndex() == 1 && MGC::IsLoadedFromMemory; }));
+  game.runFrames(5);
+}
+
+bool Shown(Harness& game, const char* name) {
+  auto* go = game.find(name);
+  return go && go->activeInHierarchy();
+}
+}  // namespace
+
+TEST(PromoButtons, ACachedPromotionShowsOfflineAndATapOpensItsLinkThenLogsTheClick) {
+  DataDir dir;
+  SeedCache(dir.path);
+  Harness game({.dataDir = dir.path});
+  StartOffline(game);
+  ASSERT_TRUE(Shown(game, "Promotion"));
+  EXPECT_EQ(game.find("Promotion")->GetComponent<Image>()->picture, MGC::Sprite);
+  game.tap(game.find("MoreGamesLoop"));
+  game.runFrames(2);
+  EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/more-c"});
+  auto events = game.analyticsEvents();
+  EXPECT_EQ(Count(events, "clickMoreGame"), 1);
+  // Waiting offline for a feed that cannot come costs no frames: the menu can rest.
+  game.runFor(1);
+  EXPECT_GT(game.engine().SecondsUntilNeeded(), 0.05);
+}
+
+TEST(PromoButtons, TheHideFlagOfAnEarlierRunHidesThemFromTheFirstFrame) {
+  DataDir dir;
+  SeedCache(dir.path);
+  {
+    Harness game({.dataDir = dir.path});
+    RunToMenu(game);
+    MoreGameShowState::SetState(true);
+  }
+  Harness game({.dataDir = dir.path});
+  StartOffline(game);
+  EXPECT_FALSE(Shown(game, "Promotion"));
+  EXPECT_TRUE(Shown(game, "MoreGamesLoop"));  // the maker's own card stays
+}
+
+TEST(PromoButtons, AFeedPictureWithoutALinkShowsWithNoLinkToOpen) {
+  FeedServer server(Plist({{"image", Str(Base64Png(40, 40))}}));
+  Harness game;
+  StartGame(game, server.url());
+  ASSERT_TRUE(RunUntilReal(
+      game, [] { return SceneManager::activeSceneIndex() == 1 && MGC::IsLoadedFromServer; }));
+  game.runFrames(3);
+  game.tap(game.find("SettingsButton"));
+  game.runFrames(3);
+  ASSERT_TRUE(Shown(game, "MoreGamesButton"));
+  game.tap(game.find("MoreGamesButton"));
+  game.runFrames(2);
+  EXPECT_TRUE(game.urls().empty());
+  EXPECT_EQ(Count(game.analyticsEvents(), "clickMoreGame"), 1);
+}
+
+TEST(PromoButtons, ACycleShowsEachEntryWithALinkInTurnAndRefusesOneWithout) {
+  auto a = Assets::DecodePicture(Png(2, 2, 1)), b = Assets::DecodePicture(Png(2, 2, 2)),
+       c = Assets::DecodePicture(Png(2, 2, 3));
+  Harness game;
+  LoopMoregameImgs* loop = nullptr;
+  LoopMoregameImgs* empty = nullptr;
+  LoopMoregameImgs* linkless = nullptr;
+  game.start([&] {
+    SceneManager::Register(0, "Cycle", [&] {
+      auto& go = GameObject::Create("Cycle");
+      go.SetSize({200, 200});
+      loop = &go.AddComponent<LoopMoregameImgs>();
+      loop->_img = &go.AddComponent<Image>();
+      loop->_btn = &go.AddComponent<Button>();
+      loop->interval = 2;
+      loop->_images = {{a, "https://a"}, {b, ""}, {c, "https://c"}};
+      auto& none = GameObject::Create("Empty");
+      empty = &none.AddComponent<LoopMoregameImgs>();
+      auto& noLinks = GameObject::Create("NoLinks");
+      linkless = &noLinks.AddComponent<LoopMoregameImgs>();
+      linkless->_images = {{a, ""}, {b, ""}};
+      noLinks.SetSize({100, 100});
+      noLinks.localPosition = {500, 0, 0};
+      linkless->_img = &noLinks.AddComponent<Image>();
+      linkless->_btn = &noLinks.AddComponent<Button>();
+    });
+  });
+  game.runFrames(2);
+  EXPECT_EQ(loop->_img->picture, a);
+  EXPECT_EQ(loop->url(), "https://a");
+  game.runFor(2);
+  EXPECT_EQ(loop->_img->picture, c);  // B passed over in the same step
+  EXPECT_EQ(loop->url(), "https://c");
+  game.runFor(2);
+  EXPECT_EQ(loop->_img->picture, a);
+  EXPECT_EQ(Logged(game, "no entry with a link to cycle"), 2);
+  game.tap(game.find("NoLinks"));
+  game.runFrames(2);
+  EXPECT_TRUE(game.urls().empty());
+  (void)empty;
+}
+
+TEST(PromoHouseAds, TheInterstitialStopsTimeMutesEffectsAndGivesEverythingBack) {
+  DataDir dir;
+  SeedCache(dir.path);
+  for (bool soundOn : {true, false}) {
+    SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+    Harness game({.dataDir = dir.path});
+    StartOffline(game);
+    auto* sound = MusicSoundController::current.get();
+    if (soundOn)
+      sound->SoundOn();
+    else
+      sound->SoundOff();
+    Velmora::Ads::OurAds ours(Templates::Find("InterstitialBanner"));
+    int shown = 0, closed = 0;
+    ours.OnInterstShow.Add([&](Velmora::Ads::IAdsWrapper&) { ++shown; });
+    ours.OnInterstClose.Add([&](Velmora::Ads::IAdsWrapper&) { ++closed; });
+    ASSERT_TRUE(ours.ShowInterst());
+    game.runFrames(2);
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(sound->currentSoundController->mute());
+    EXPECT_EQ(PlayerPrefs::GetInt("soundMode"), soundOn ? 1 : 0);  // the switch is untouched
+    auto* inter = game.find<InterstitialBannerController>();
+    EXPECT_EQ(inter->image->picture, MGC::ourInterstitial);
+    EXPECT_FALSE(Shown(game, "InterstitialClose"));
+    // A tap on the picture opens its link and brings the close button at once.
+    game.tap(game.find("InterstitialPicture"));
+    game.runFrames(2);
+    ASSERT_FALSE(game.urls().empty());
+    EXPECT_EQ(game.urls().back(), "https://example.org/inter-c");
+    ASSERT_TRUE(Shown(game, "InterstitialClose"));
+    game.tap(game.find("InterstitialClose"));
+    game.runFrames(2);
+    EXPECT_FALSE(game.find<InterstitialBannerController>());
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(sound->currentSoundController->mute(), !soundOn);
+  }
+}
+
+TEST(PromoHouseAds, TheCloseButtonComesAfterItsDelayAndABrokenTemplateFreezesNothing) {
+  DataDir dir;
+  SeedCache(dir.path);
+  Harness game({.dataDir = dir.path});
+  StartOffline(game);
+  Velmora::Ads::OurAds ours(Templates::Find("InterstitialBanner"));
+  ASSERT_TRUE(ours.ShowInterst());
+  game.runFor(2.5);
+  EXPECT_FALSE(Shown(game, "InterstitialClose"));
+  game.runFor(1);
+  EXPECT_TRUE(Shown(game, "InterstitialClose"));
+  EXPECT_EQ(Logged(game, "waitPLay"), 1);
+  game.tap(game.find("InterstitialClose"));
+  game.runFrames(2);
+
+  int shown = 0;
+  Velmora::Ads::OurAds broken(
+      {"Broken", [](GameObject& go) { go.AddComponent<InterstitialBannerController>(); }});
+  broken.OnInterstShow.Add([&](Velmora::Ads::IAdsWrapper&) { ++shown; });
+  broken.ShowInterst();
+  game.runFrames(3);
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_EQ(shown, 0);
+}
+
+TEST(PromoHouseAds, TheBannerDrawsAtTheTopCentredOnItsPlaceAndATapOpensItsLink) {
+  DataDir dir;
+  SeedCache(dir.path);
+  Harness game({.dataDir = dir.path});
+  StartOffline(game);
+  auto* banner = BannerController::instance.get();
+  ASSERT_TRUE(banner);
+  EXPECT_TRUE(banner->isShow());
+  EXPECT_EQ(banner->texture, MGC::ourBanner.value);
+  // The place is 1280 × 100 at the top; the 64 × 10 picture keeps the height, centred.
+  EXPECT_FLOAT_EQ(banner->rect.y, 0);
+  EXPECT_FLOAT_EQ(banner->rect.h, 100);
+  EXPECT_FLOAT_EQ(banner->rect.w, 640);
+  EXPECT_FLOAT_EQ(banner->rect.x, 640);
+  game.tapAt({960, 50});
+  game.runFrames(2);
+  EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/banner-c"});
+  // Hidden by the mediation, the banner neither draws nor takes taps.
+  Velmora::Ads::AdsController::HideBanner();
+  EXPECT_FALSE(banner->isShow());
+  game.tapAt({960, 50});
+  game.runFrames(2);
+  EXPECT_EQ(game.urls().size(), 1u);
+}
+
+TEST(PromoHouseAds, TheDensityScaleRoundsHalvesToEvenAndIsNeverBelowOne) {
+  struct Case {
+    float dpi;
+    int scale;
+  } cases[] = {{240, 2}, {400, 2}, {480, 3}, {160, 1}, {80, 1}, {20, 1}, {0, 1}};
+  for (auto& c : cases) EXPECT_EQ(BannerController::DensityScale(c.dpi), c.scale) << c.dpi;
+}
