@@ -1,12 +1,12 @@
 // The browser build played in headless Chromium, the way a child would: the page loads from
-// this machine to the menu, the sound is switched off, a pack card is pressed, a picture is
+// this machine to the menu (with a promotion from its feed), the sound is switched off, a pack card is pressed, a picture is
 // dragged with the mouse onto its own shadow and sits there, and after a reload the sound
 // switch is still off. What the game shows is read from the scene dump the page exposes
 // (Module._sm_scene_dump); screenshots of the menu and the board land in build/web/.
 //
 //   tests/web/run.sh            (builds nothing: run tools/web/build.sh first)
 import { spawn } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -96,11 +96,34 @@ async function main() {
     page.on("pageerror", (e) => errors.push(e.message));
     page.on("console", (m) => { if (process.env.SM_WEB_VERBOSE) console.log("page: " + m.text()); });
 
+    // The promotion feed, from a server of its own (answered here): the page is started with
+    // its address, and the feed is an XML property list with a picture in it, as the real
+    // server sends. The browser's fetch brings it, so the server must allow the page (CORS).
+    const promoPicture = readFileSync(path.join(root, "tools/promo-server/sample/more.png"));
+    const feed = `<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+  <key>ImageInterstitialFrequency</key><integer>2</integer>
+  <key>image</key><string>${promoPicture.toString("base64")}</string>
+  <key>actionUrl</key><string>https://example.org/apps/zoo-puzzle</string>
+</dict></plist>`;
+    await page.route("**/shadow-match.html", async (route) => {
+      const response = await route.fetch();
+      const body = (await response.text()).replace('var args = ["--renderer"',
+        'var args = ["--promo-url", "https://promo.test", "--renderer"');
+      await route.fulfill({ response, body });
+    });
+    await page.route((u) => u.host === "promo.test", (route) => route.fulfill({
+      status: 200, contentType: "application/xml", body: feed,
+      headers: { "Access-Control-Allow-Origin": "*" } }));
+
     const started = Date.now();
     await page.goto(url);
     let scene = await waitFor(page, "the menu", menuShown);
     const menuMs = Date.now() - started;
     console.log(`page load to menu: ${menuMs} ms`);
+    await waitFor(page, "the promotion from the feed", (s) => find(s, "Canvas/MoreGamesLoop/Promotion"));
+    console.log("the promotion feed came through the browser's fetch");
     await page.screenshot({ path: path.join(webDir, "screenshot-menu.png") });
 
     // The sound switch: on at first, off after a press.
