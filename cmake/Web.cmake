@@ -15,9 +15,9 @@ file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/sdl/*.cpp
      platform/headless/*.cpp platform/sim/*.cpp platform/web/*.cpp)
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_include_directories(platform SYSTEM PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/compat"
-                           "${SM_WEB_SYSROOT}/include"
-                           "${SM_WEB_SYSROOT}/include/SDL2")
+target_include_directories(
+  platform SYSTEM PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/compat"
+  "${SM_WEB_SYSROOT}/include" "${SM_WEB_SYSROOT}/include/SDL2")
 # Static libraries in the order they need each other.
 set(SM_WEB_LIBS SDL2_mixer SDL2_ttf SDL2_image SDL2 freetype FLAC vorbisfile vorbisenc vorbis ogg
     png16 jpeg z)
@@ -43,7 +43,8 @@ set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS "${SM_WEB_SHELL}")
 target_link_options(
   shadow-match PRIVATE "--shell-file=${SM_WEB_SHELL}"
   "--preload-file=${SM_SOURCE_ASSETS}@/assets" -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
-  "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js" -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
+  "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js" -sFETCH=1 -lidbfs.js
+  -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   -sMINIFY_HTML=0  # this emscripten calls its HTML minifier wrongly
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_sm_scene_dump,_sm_persisted"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString"
