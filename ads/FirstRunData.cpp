@@ -66,5 +66,11 @@ std::optional<DateTime::TimePoint> FirstRunData::Parse(std::string_view s) {
   const year_month_day ymd{year(y), month(static_cast<unsigned>(mo)),
                            day(static_cast<unsigned>(d))};
   if (!ymd.ok()) return std::nullopt;
-  return sys_days(ymd) + hours(h) + minutes(mi);
+  // The clock counts nanoseconds in 64 bits (about 1678 to 2262): a year beyond would wrap
+  // into some other instant, so it reads as no date at all.
+  const minutes at = sys_days(ymd).time_since_epoch() + hours(h) + minutes(mi);
+  if (at < ceil<minutes>(DateTime::TimePoint::min().time_since_epoch()) ||
+      at > floor<minutes>(DateTime::TimePoint::max().time_since_epoch()))
+    return std::nullopt;
+  return DateTime::TimePoint(at);
 }

@@ -14,7 +14,10 @@ PerRun<SharedMulticast<const std::vector<std::string>&>> OrderAds::OnChangeOrder
 void OrderAds::Save(const std::vector<std::string>& orderAds) {
   nlohmann::json j;
   j["list"] = orderAds;
-  PlayerPrefs::SetString(ORDER_NAME, j.dump());
+  // A name from the feed may be any bytes: one that is not UTF-8 is stored with U+FFFD (no
+  // network has such a name) rather than failing the whole order.
+  PlayerPrefs::SetString(ORDER_NAME,
+                         j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   OnChangeOrder->Invoke(orderAds);
 }
 

@@ -6,11 +6,19 @@
 //     ReadTheThing(Text(data, size));
 //     return 0;
 //   }
+//
+// A reader of the preferences or the data dir runs inside one headless run of the game for
+// the whole process (`OneRun()`), its data dir a fresh folder in memory where the system has
+// one, so a durable write costs little.
 #pragma once
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 
 inline void Quiet() {
@@ -20,4 +28,29 @@ inline void Quiet() {
 
 inline std::string Text(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+/// The one run of this process (made on first use, never torn down: the fuzzer ends the
+/// process), with the log as quiet as Quiet() makes it; its data dir is removed at exit.
+inline engine::Engine& OneRun() {
+  static engine::Engine* run = [] {
+    namespace fs = std::filesystem;
+    std::string pattern =
+        (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+        "shadow-match-fuzz-XXXXXX";
+    static std::string dir = mkdtemp(pattern.data()) ? pattern : "";
+    if (dir.empty()) __builtin_trap();
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    });
+    engine::EngineOptions o;
+    o.dataDir = dir;
+    o.seed = 1;
+    o.draw = false;
+    auto* engine = new engine::Engine(o);
+    engine::Debug::SetFilter(engine::LogType::Exception);  // opening the log let everything in
+    return engine;
+  }();
+  return *run;
 }

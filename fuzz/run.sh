@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every libFuzzer target (or those named) for SECONDS each
-# (default 600), JOBS at a time (default 1), under ASan + UBSan. New inputs go to
+# (default 600), JOBS at a time (default 2), under ASan + UBSan. New inputs go to
 # build/fuzz/corpus/<name>, crashes to build/fuzz/crashes/; the committed seeds stay as they are.
 #
 #   fuzz/run.sh 3                      # each target three seconds (what ./test.sh does)
@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
-jobs=${JOBS:-1}
+jobs=${JOBS:-2}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" >/dev/null
@@ -31,10 +31,10 @@ run() {
     done=$(grep -E '^#[0-9]+[[:space:]]+DONE' "build/fuzz/logs/$name.log" | tail -1)
     runs=$(grep -oP 'stat::number_of_executed_units:\s+\K[0-9]+' "build/fuzz/logs/$name.log")
     rate=$(grep -oP 'stat::average_exec_per_sec:\s+\K[0-9]+' "build/fuzz/logs/$name.log")
-    printf '%-12s clean: %s runs, %s exec/s, %s\n' "$name" "$runs" "$rate" \
+    printf '%-14s clean: %s runs, %s exec/s, %s\n' "$name" "$runs" "$rate" \
       "$(grep -oE 'cov: [0-9]+ ft: [0-9]+' <<<"$done")"
   else
-    printf '%-12s FAILED: see build/fuzz/logs/%s.log and build/fuzz/crashes/\n' "$name" "$name"
+    printf '%-14s FAILED: see build/fuzz/logs/%s.log and build/fuzz/crashes/\n' "$name" "$name"
     return 1
   fi
 }

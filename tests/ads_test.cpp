@@ -420,7 +420,9 @@ TEST(FirstRunData, StoredFormRoundTripAndUnreadableTextReadsAsNow) {
   EXPECT_EQ(FirstRunData::Format(t), "05-03-2024 17:42");
   EXPECT_EQ(FirstRunData::Parse("05-03-2024 17:42"), floor<minutes>(t));
   for (const char* bad : {"", "5-3-2024 17:42", "31-02-2024 10:00", "05-03-2024 24:00",
-                          "05/03/2024 17:42", "05-03-2024 17:42:00", "ab-03-2024 17:42"})
+                          "05/03/2024 17:42", "05-03-2024 17:42:00", "ab-03-2024 17:42",
+                          // Beyond what the clock holds (about 1678 to 2262): no wrapped instant.
+                          "05-03-0242 17:42", "31-12-9999 23:59", "01-01-1600 00:00"})
     EXPECT_FALSE(FirstRunData::Parse(bad)) << bad;
 
   Harness game;
