@@ -15,6 +15,7 @@
 #include "app/Monkey.h"
 #include "app/game.h"
 #include "platform/ad_network.h"
+#include "platform/browser.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sdl/frontend.h"
@@ -75,13 +76,16 @@ void TuneMemory() {
   // of its own that goes back to the system when freed (glibc would otherwise raise it after
   // the first free and park pictures in heaps that never shrink), and two arenas stop the
   // decoding threads from growing heaps of their own.
+#ifdef M_ARENA_MAX  // glibc's; a browser's heap is one block that only grows
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 int RunGame(const Flags& flags) {
   bool headless = flags.headless;
-  if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+  if (!headless && !Browser::present() && !std::getenv("DISPLAY") &&
+      !std::getenv("WAYLAND_DISPLAY")) {
     std::fprintf(stderr, "No display found (DISPLAY is not set): running headless.\n");
     headless = true;
   }
@@ -107,7 +111,9 @@ int RunGame(const Flags& flags) {
   }
 
   if (flags.adFill >= 0) AdNetwork::SetFill(flags.adFill);
-  Engine eng(eo);
+  // On the heap: in a web page the frame loop outlives this function's frame.
+  auto engine = std::make_unique<Engine>(eo);
+  Engine& eng = *engine;
   FrontendOptions fo;
   fo.headless = headless;
   fo.fullscreen = flags.fullscreen;
@@ -133,6 +139,18 @@ int RunGame(const Flags& flags) {
 
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
+  if (Browser::present()) {
+    // The browser paces the frames (one per animation frame, none while the tab hides) and
+    // keeps the page running after this returns; the engine and window stay for its life.
+    Browser::RunFrames([e = engine.release(), fr = frontend.release(), last]() mutable {
+      if ((fr && !fr->PollEvents(*e)) || e->quit) return false;
+      auto now = clock::now();
+      e->Frame(std::chrono::duration<double>(now - last).count());
+      last = now;
+      return true;
+    });
+    return 0;
+  }
   auto nextFrame = last;
   while (!eng.quit) {
     if (frontend && !frontend->PollEvents(eng)) break;

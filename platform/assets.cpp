@@ -471,6 +471,17 @@ namespace {
 std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare = 0,
                                  size_t most = 8);
 std::thread g_background;
+
+// The browser build has no threads: everything decodes on the game's own, when it is needed.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+// The cores pictures may decode on.
+size_t Cores() {
+  return kThreads ? std::max(1u, std::thread::hardware_concurrency()) : 1;
+}
 }  // namespace
 
 void Assets::PrefetchInBackground(std::vector<std::string> folders) {
@@ -489,6 +500,7 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
     });
   }
   if (paths.empty()) return;  // all decoded: no thread to start, nothing to wait for
+  if (!kThreads) return;      // each picture decodes when it is asked for
   WaitForPrefetch();
   detail::EnsureAudioOpen();
   // One core stays free for the game's own frames. Two threads have the next board ready
@@ -640,7 +652,7 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t s
     };
     // Pictures decode into their own buffers, counted against the cache budget, so more
     // threads cost no memory beyond the pictures themselves.
-    size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    size_t cores = Cores();
     size_t threads = std::min<size_t>({todo.size(), most, std::max<size_t>(1, cores - spare)});
     std::vector<std::thread> workers;
     // A picture SDL2_image refuses leaves its error text in the thread's own storage, which a
@@ -820,8 +832,7 @@ void Assets::SetDrawScale(float scale) {
     }
   };
   std::vector<std::thread> workers;
-  size_t threads =
-      std::min<size_t>({live.size(), 8, std::max(1u, std::thread::hardware_concurrency())});
+  size_t threads = std::min<size_t>({live.size(), 8, Cores()});
   for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
   work();
   for (auto& w : workers) w.join();

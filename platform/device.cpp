@@ -14,6 +14,9 @@
 
 #include "platform/detail.h"
 #include "platform/log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser.h"
+#endif
 
 extern char** environ;
 
@@ -157,6 +160,9 @@ bool Device::OpenURL(const std::string& given) {
     f << url << "\n";
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  return web::OpenInNewTab(url);
+#endif
   // The URL is one argument of xdg-open; no shell ever sees it.
   std::string arg = url;
   char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};

@@ -740,7 +740,10 @@ void Engine::CheckTriggers() {
       if (o != t && &o->gameObject() != &t->gameObject() && tb.Overlaps(o->WorldBounds()))
         now.push_back({Ref<Component>(t), Ref<Component>(o)});
   }
-  for (auto& [t, o] : overlaps_) {
+  for (auto& pair : overlaps_) {
+    // Named, not bound: older compilers (the browser build's) cannot capture a binding.
+    auto& t = pair.first;
+    auto& o = pair.second;
     if (!t || !o) continue;
     bool still = std::any_of(now.begin(), now.end(),
                              [&t = t, &o = o](auto& q) { return q.first == t && q.second == o; });

@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "platform/per_run.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser.h"
+#endif
 
 namespace engine {
 
@@ -65,6 +68,11 @@ bool Network::IsLoopback(std::string_view url) {
 NetworkReachability Network::internetReachability() {
   if (offline()) return NetworkReachability::NotReachable;
   if (auto& s = *g_simulated) return *s;
+#ifdef __EMSCRIPTEN__
+  // A page sees no interfaces; the browser knows whether it is online.
+  return web::Online() ? NetworkReachability::ReachableViaLocalAreaNetwork
+                       : NetworkReachability::NotReachable;
+#endif
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
   std::set<std::string> up;

@@ -48,7 +48,10 @@ class SdlText {
     int fontSize = 0;
     float wrapWidth = 0;  // local units; 0 = no wrapping
     bool rich = true;
-    auto operator<=>(const LayoutKey&) const = default;
+    // Spelled out: the browser build's C++ library has no <=> for strings.
+    auto Tied() const { return std::tie(text, font, fontSize, wrapWidth, rich); }
+    bool operator<(const LayoutKey& k) const { return Tied() < k.Tied(); }
+    bool operator==(const LayoutKey& k) const { return Tied() == k.Tied(); }
   };
   struct Seg {
     int run;

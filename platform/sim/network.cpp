@@ -76,6 +76,13 @@ class NetworkThread : public Component {
  private:
   // Hands one callback over and waits until it has run.
   void OnWorker(std::function<void()> fn) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A web page has no threads: the callback runs here, still marked as the network's.
+    t_onWorker = true;
+    fn();
+    t_onWorker = false;
+    return;
+#endif
     if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
     std::unique_lock lock(mutex_);
     job_ = std::move(fn);

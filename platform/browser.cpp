@@ -1,0 +1,17 @@
+// The desktop has no page: platform/web/browser.cpp is the browser build's.
+#ifndef __EMSCRIPTEN__
+#include "platform/browser.h"
+
+namespace engine {
+
+bool Browser::present() {
+  return false;
+}
+
+void Browser::RunFrames(std::function<bool()> frame) {
+  while (frame()) {
+  }
+}
+
+}  // namespace engine
+#endif

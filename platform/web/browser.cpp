@@ -1,0 +1,110 @@
+// The page around the game: the frame loop on the browser's animation frame, links in new
+// tabs, files as downloads, the data dir on IndexedDB, and the scene dump for the page's
+// scripts (tests read it to see what the child sees).
+#include "platform/web/browser.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "platform/browser.h"
+#include "platform/engine.h"
+
+namespace engine {
+
+namespace {
+std::function<bool()> g_frame;
+
+void Tick() {
+  if (g_frame && !g_frame()) {
+    g_frame = nullptr;
+    emscripten_cancel_main_loop();
+  }
+}
+}  // namespace
+
+bool Browser::present() {
+  return true;
+}
+
+void Browser::RunFrames(std::function<bool()> frame) {
+  g_frame = std::move(frame);
+  // 0 frames a second: on requestAnimationFrame, paced by the browser.
+  emscripten_set_main_loop(Tick, 0, 1);
+}
+
+namespace web {
+
+bool OpenInNewTab(const std::string& url) {
+  // noopener: the page opened gets no handle back on the game's (and window.open then answers
+  // null even when the tab opened, so there is nothing to check). A blocked pop-up is the
+  // browser's to tell.
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+  return true;
+}
+
+void OfferDownload(const std::string& path, const std::string& mimeType) {
+  EM_ASM(
+      {
+        var path = UTF8ToString($0);
+        var bytes = FS.readFile(path);
+        var url = URL.createObjectURL(new Blob([bytes], {
+          type:
+            UTF8ToString($1)
+        }));
+        var a = document.createElement("a");
+        a.href = url;
+        a.download = path.substring(path.lastIndexOf("/") + 1);
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(
+            function() { URL.revokeObjectURL(url); }, 10000);
+      },
+      path.c_str(), mimeType.c_str());
+}
+
+void PersistDataDir() {
+  // Writes that come while a copy runs are taken by one more copy after it.
+  EM_ASM({
+    if (Module.smSyncing) {
+      Module.smSyncAgain = true;
+      return;
+    }
+    Module.smSyncing = true;
+    var done = function(err) {
+      if (err) console.warn("Saving the preferences to IndexedDB failed: " + err);
+      Module.smSyncing = false;
+      if (Module.smSyncAgain) {
+        Module.smSyncAgain = false;
+        Module.smPersist();
+      }
+    };
+    Module.smPersist = function() {
+      Module.smSyncing = true;
+      FS.syncfs(false, done);
+    };
+    FS.syncfs(false, done);
+  });
+}
+
+bool Online() {
+  return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
+
+}  // namespace web
+}  // namespace engine
+
+extern "C" {
+// The live scene as JSON (the same dump as F9 writes), for the page's scripts; "" before the
+// engine is up.
+EMSCRIPTEN_KEEPALIVE const char* sm_scene_dump() {
+  static std::string dump;
+  dump = engine::Engine::exists() ? engine::Engine::current().DumpScene() : "";
+  return dump.c_str();
+}
+// 1 when every change to the data dir has reached IndexedDB.
+EMSCRIPTEN_KEEPALIVE int sm_persisted() {
+  return EM_ASM_INT({ return Module.smSyncing ? 0 : 1; });
+}
+}
