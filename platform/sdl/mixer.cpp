@@ -35,7 +35,9 @@ bool OpenMixer(bool silent) {
       SDL_SetHint(SDL_HINT_AUDIODRIVER, "");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     Mix_Init(MIX_INIT_OGG);  // before opening, so the OGG decoder is there for every clip
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+    // 2048 frames (46 ms) a buffer: the mixer wakes half as often as with 1024, which was most
+    // of what a resting menu costs, and a drop's sound still comes with the finger.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) return false;
     return true;
   };
   if (!silent && tryOpen(nullptr)) {
