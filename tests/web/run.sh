@@ -13,14 +13,15 @@ skip() {
 }
 optional=no
 [ "${1:-}" = --if-built ] && optional=yes
-[ -f "$ROOT/build/web/shadow-match.html" ] ||
-  skip $optional "no web build (tools/web/build.sh makes one)"
-# Up to date with the sources where the toolchain and its libraries are here (seconds when
-# nothing changed; the libraries' first build is tools/web/build.sh's to do, not a test's).
+# Built, or brought up to date, where the toolchain and its libraries are here (about a minute
+# from a fresh clone, seconds when nothing changed; the libraries' first build, some ten
+# minutes, is tools/web/build.sh's to do, not a test's).
 CACHE=${SM_WEB_CACHE:-$HOME/.cache/shadow-match-web}
 if command -v emcc >/dev/null && [ -f "$CACHE/sysroot/.built-sdl2_mixer" ]; then
   "$ROOT/tools/web/build.sh" >/dev/null
 fi
+[ -f "$ROOT/build/web/shadow-match.html" ] ||
+  skip $optional "no web build (tools/web/build.sh makes one)"
 command -v node >/dev/null || skip $optional "node is missing (apt-get install nodejs)"
 CHROMIUM=${CHROMIUM:-$(command -v chromium || true)}
 [ -n "$CHROMIUM" ] || skip $optional "chromium is missing (apt-get install chromium)"
