@@ -33,7 +33,7 @@ std::string Logger::Compose(std::string_view format, const std::vector<std::stri
         digits = true;
         ++j;
       }
-      // "{0}" or "{0:spec}" (the spec is not applied: arguments arrive as text already).
+      // "{0}" or "{0:format}" (the format is not applied: arguments arrive as text already).
       if (digits && close != std::string_view::npos && (j == close || format[j] == ':') &&
           index < arguments.size()) {
         out += arguments[index];

@@ -698,7 +698,11 @@ std::vector<PictureRef> Assets::LoadPictures(const std::vector<std::string>& pat
   return LoadMany(paths);
 }
 
-std::vector<std::string> Assets::List(std::string_view folder) {
+namespace {
+// Asset paths (without extension) of the regular files in a folder that `keep` takes, sorted
+// and cached under `key` (listings do not change while the game runs).
+template <class Keep>
+std::vector<std::string> ListFolder(std::string_view folder, const std::string& key, Keep keep) {
   std::vector<std::string> out;
   if (!Safe(folder)) {
     Debug::LogError("Assets: refused path '" + std::string(folder) + "'");
@@ -706,53 +710,37 @@ std::vector<std::string> Assets::List(std::string_view folder) {
   }
   std::string rel(folder);
   while (!rel.empty() && rel.back() == '/') rel.pop_back();
+  const std::string cacheKey = key + rel;
   {
     std::lock_guard lock(g_cacheMutex);
-    if (auto it = g_lists.find(rel); it != g_lists.end()) return it->second;
+    if (auto it = g_lists.find(cacheKey); it != g_lists.end()) return it->second;
   }
   std::error_code ec;
   fs::path dir = fs::path(g_root) / rel;
   if (!fs::is_directory(dir, ec)) return out;
   for (auto& e : fs::directory_iterator(dir, ec)) {
-    if (!e.is_regular_file()) continue;
+    if (!e.is_regular_file(ec) || !keep(e.path())) continue;
     std::string name = e.path().stem().string();
     out.push_back(rel.empty() ? name : rel + "/" + name);
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   std::lock_guard lock(g_cacheMutex);
-  g_lists[rel] = out;
+  g_lists[cacheKey] = out;
   return out;
+}
+}  // namespace
+
+std::vector<std::string> Assets::List(std::string_view folder) {
+  return ListFolder(folder, "", [](const fs::path&) { return true; });
 }
 
 std::vector<std::string> Assets::ListPictures(std::string_view folder) {
-  std::vector<std::string> out;
-  if (!Safe(folder)) {
-    Debug::LogError("Assets: refused path '" + std::string(folder) + "'");
-    return out;
-  }
-  std::string rel(folder);
-  while (!rel.empty() && rel.back() == '/') rel.pop_back();
-  const std::string key = "\x01pictures:" + rel;  // beside the plain listings in one cache
-  {
-    std::lock_guard lock(g_cacheMutex);
-    if (auto it = g_lists.find(key); it != g_lists.end()) return it->second;
-  }
-  std::error_code ec;
-  fs::path dir = fs::path(g_root) / rel;
-  for (auto& e : fs::directory_iterator(dir, ec)) {
-    std::string name = e.path().filename().string();
-    std::string ext = e.path().extension().string();
-    if (!e.is_regular_file(ec) || name.front() == '.') continue;
-    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg") continue;
-    std::string stem = e.path().stem().string();
-    out.push_back(rel.empty() ? stem : rel + "/" + stem);
-  }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  std::lock_guard lock(g_cacheMutex);
-  g_lists[key] = out;
-  return out;
+  // Cached beside the plain listings under a key no folder path can have.
+  return ListFolder(folder, "\x01pictures:", [](const fs::path& file) {
+    std::string name = file.filename().string(), ext = file.extension().string();
+    return name.front() != '.' && (ext == ".png" || ext == ".jpg" || ext == ".jpeg");
+  });
 }
 
 std::vector<PictureRef> Assets::LoadAllPictures(std::string_view folder) {

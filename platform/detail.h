@@ -1,5 +1,6 @@
 // Internals shared by the platform's own source files; game code never includes this.
 #pragma once
+#include <cstddef>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ void EnsureAudioOpen();
 std::shared_mutex& DecodeMutex();
 /// What the system shows over the game (the toast): screenshots leave it out.
 std::vector<Ref<GameObject>>& SystemOverlays();
+
+/// A "file://" URL's file read whole into `body`, for both web backends: false and a reason
+/// when it cannot be opened or read, or is larger than `maxBody` bytes.
+bool ReadUrlFile(const std::string& url, std::size_t maxBody, std::string& body,
+                 std::string& error);
 
 }  // namespace detail
 }  // namespace engine

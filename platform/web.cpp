@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/detail.h"
 #include "platform/per_run.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/browser.h"
@@ -63,6 +64,29 @@ bool Network::IsLoopback(std::string_view url) {
   }
   if (!authority.empty() && authority[0] != ':') return false;
   return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+bool detail::ReadUrlFile(const std::string& url, std::size_t maxBody, std::string& body,
+                         std::string& error) {
+  std::string path = url.substr(7);  // after "file://"
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  if (!f) {
+    error = "cannot open " + path;
+    return false;
+  }
+  auto size = static_cast<std::size_t>(f.tellg());
+  if (size > maxBody) {
+    error = path + " is larger than " + std::to_string(maxBody) + " bytes";
+    return false;
+  }
+  body.resize(size);
+  f.seekg(0);
+  if (!f.read(body.data(), static_cast<std::streamsize>(size))) {
+    body.clear();
+    error = "cannot read " + path;
+    return false;
+  }
+  return true;
 }
 
 NetworkReachability Network::internetReachability() {

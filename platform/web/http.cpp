@@ -53,23 +53,7 @@ void Finish(const std::shared_ptr<WebRequest>& request, bool picture, Outcome ou
 
 Outcome ReadFile(const std::string& url, const WebOptions& o) {
   Outcome out;
-  std::string path = url.substr(7);
-  std::ifstream f(path, std::ios::binary | std::ios::ate);
-  if (!f) {
-    out.error = "cannot open " + path;
-    return out;
-  }
-  auto size = static_cast<std::size_t>(f.tellg());
-  if (size > o.maxBody) {
-    out.error = path + " is larger than " + std::to_string(o.maxBody) + " bytes";
-    return out;
-  }
-  out.body.resize(size);
-  f.seekg(0);
-  if (!f.read(out.body.data(), static_cast<std::streamsize>(size))) {
-    out.body.clear();
-    out.error = "cannot read " + path;
-  }
+  detail::ReadUrlFile(url, o.maxBody, out.body, out.error);
   return out;
 }
 
