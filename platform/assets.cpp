@@ -43,7 +43,16 @@ size_t g_decodingBytes = 0;  // pictures being decoded now, already counted agai
 // again on every board: half again as long to open a board, a quarter of the boards a second.
 constexpr size_t kRecentBudget = 64u << 20;
 std::map<std::string, ClipRef> g_clips;
-std::atomic<float> g_drawScale{1};
+// The share of its file's pixels each way a picture keeps in this window (see SetDrawScale).
+struct DrawScale {
+  float fit = 1, cover = 1;
+  // A picture the size of the whole reference canvas is a full-screen one, drawn to cover the
+  // window: kept at that size, it is drawn as a plain copy, not resampled every frame.
+  float For(std::uint64_t fileWidth, std::uint64_t fileHeight) const {
+    return fileWidth >= 1920 && fileHeight >= 1080 ? cover : fit;
+  }
+};
+std::atomic<DrawScale> g_drawScale{DrawScale{}};
 std::set<std::string, std::less<>> g_heldOnly;  // pictures the recent list leaves out
 // Folder listings: the assets do not change while the game runs, and every board lists the
 // same few folders again.
@@ -134,7 +143,7 @@ void JpegQuiet(j_common_ptr, int) {}
 
 // Only locals that stay untouched after setjmp, so the jump back leaves them valid.
 Decoded DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out, Reservation* room,
-                   std::string* why, float scale) {
+                   std::string* why, DrawScale drawScale) {
   jpeg_decompress_struct c;
   JpegError err;
   c.err = jpeg_std_error(&err.mgr);
@@ -153,6 +162,7 @@ Decoded DecodeJpeg(const std::uint8_t* data, size_t size, Picture& out, Reservat
     return Decoded::TooLarge;
   }
   c.out_color_space = JCS_EXT_RGBA;  // libjpeg-turbo writes the alpha byte itself
+  const float scale = drawScale.For(c.image_width, c.image_height);
   if (scale < 1) {  // decoded at the next eighth up: less to decode and to hold meanwhile
     c.scale_num = static_cast<unsigned>(std::clamp(static_cast<int>(std::ceil(scale * 8)), 1, 8));
     c.scale_denom = 8;
@@ -216,7 +226,7 @@ constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};  
 // background's would be 6 MB more at the moment the board loads.
 // Anything but a PNG or JPEG is left to SDL2_image (Failed, with no reason given).
 Decoded DecodeDirect(const std::vector<std::uint8_t>& bytes, Picture& out, Reservation* room,
-                     std::string* why, float scale) {
+                     std::string* why, DrawScale scale) {
   Decoded d = Decoded::Failed;
   if (bytes.size() > sizeof kPng && std::memcmp(bytes.data(), kPng, sizeof kPng) == 0)
     d = DecodePng(bytes.data(), bytes.size(), out, room, why);
@@ -291,81 +301,102 @@ std::shared_ptr<Picture> FromSurface(SDL_Surface* s, std::string path, std::stri
   SDL_FreeSurface(rgba);
   return pic;
 }
-// `p` resampled to tw × th by area: each new pixel the coverage-weighted mean of the pixels it
-// covers, colour weighted by alpha so clear pixels do not darken an outline. One output row at
-// a time, so no second full-size buffer.
-void ResampleArea(Picture& p, int tw, int th) {
-  const int sw = p.width, sh = p.height;
+// Each new pixel's share of the old pixels it covers, in fixed point, summing to exactly `one`.
+struct AreaTaps {
   struct Tap {
     int first = 0, count = 0;
-    float weight[8];  // a new pixel covers at most eight old ones each way (scale ≥ 1/7)
+    std::uint32_t weight[8];  // a new pixel covers at most eight old ones each way (scale ≥ 1/7)
   };
-  auto taps = [](int from, int to) {
-    std::vector<Tap> out(static_cast<size_t>(to));
+  std::vector<Tap> at;
+  AreaTaps(int from, int to, std::uint32_t one) : at(static_cast<size_t>(to)) {
     const double k = static_cast<double>(from) / to;
     for (int i = 0; i < to; ++i) {
-      double a = i * k, b = std::min<double>(from, (i + 1) * k);
-      Tap& t = out[static_cast<size_t>(i)];
+      const double a = i * k, b = std::min<double>(from, (i + 1) * k);
+      Tap& t = at[static_cast<size_t>(i)];
       t.first = static_cast<int>(a);
-      for (int j = t.first; j < b && t.count < 8; ++j)
-        t.weight[t.count++] =
-            static_cast<float>((std::min<double>(j + 1, b) - std::max<double>(j, a)) / k);
+      std::uint32_t sum = 0;
+      int big = 0;
+      for (int j = t.first; j < b && t.count < 8; ++j, ++t.count) {
+        const double cover = (std::min<double>(j + 1, b) - std::max<double>(j, a)) / (b - a);
+        t.weight[t.count] = static_cast<std::uint32_t>(std::lround(cover * one));
+        sum += t.weight[t.count];
+        if (t.weight[t.count] > t.weight[big]) big = t.count;
+      }
+      t.weight[big] += one - sum;  // what rounding left over
     }
-    return out;
-  };
-  const auto xs = taps(sw, tw), ys = taps(sh, th);
+  }
+};
+
+// `p` resampled to tw × th by area: each new pixel the coverage-weighted mean of the pixels it
+// covers. Down the columns first, one new row at a time (so no second full-size buffer), then
+// across it. Integer sums: a background is resampled as its board opens.
+void ResampleArea(Picture& p, int tw, int th) {
+  const size_t n = static_cast<size_t>(p.width) * 4;  // bytes in an old row
+  std::uint8_t alpha = 255;
+  for (size_t i = 3; i < p.rgba.size(); i += 4) alpha &= p.rgba[i];
+  const bool opaque = alpha == 255;
+  constexpr std::uint32_t kAcross = 1 << 14;
+  const AreaTaps xs(p.width, tw, kAcross);
   std::vector<std::uint8_t> out(static_cast<size_t>(tw) * th * 4);
-  // Each old row is resampled across once (alpha multiplied in), then added to the one or two
-  // new rows it falls in: a row shared by two new rows is kept from one to the next.
-  std::vector<float> line(static_cast<size_t>(sw) * 4), across(static_cast<size_t>(tw) * 4),
-      shared(across.size()), acc(across.size());
-  int sharedRow = -1;
-  auto resampleAcross = [&](int y, std::vector<float>& into) {
-    const std::uint8_t* src = p.rgba.data() + static_cast<size_t>(y) * sw * 4;
-    for (int x = 0; x < sw; ++x) {
-      const float a = src[x * 4 + 3];
-      line[x * 4] = src[x * 4] * a;
-      line[x * 4 + 1] = src[x * 4 + 1] * a;
-      line[x * 4 + 2] = src[x * 4 + 2] * a;
-      line[x * 4 + 3] = a;
-    }
-    for (int tx = 0; tx < tw; ++tx) {
-      const Tap& t = xs[static_cast<size_t>(tx)];
-      const float* l = &line[static_cast<size_t>(t.first) * 4];
-      float r = 0, g = 0, b = 0, a = 0;
-      for (int j = 0; j < t.count; ++j, l += 4) {
-        const float w = t.weight[j];
-        r += w * l[0], g += w * l[1], b += w * l[2], a += w * l[3];
+  std::vector<std::uint16_t> down(n);
+  if (opaque) {
+    // Down in 16 bits (weights out of 256), across in 32: the result is 2^22 times the mean.
+    const AreaTaps ys(p.height, th, 256);
+    for (int ty = 0; ty < th; ++ty) {
+      const auto& t = ys.at[static_cast<size_t>(ty)];
+      std::fill(down.begin(), down.end(), std::uint16_t{0});
+      for (int k = 0; k < t.count; ++k) {
+        const std::uint8_t* src = p.rgba.data() + static_cast<size_t>(t.first + k) * n;
+        const auto w = static_cast<std::uint16_t>(t.weight[k]);
+        for (size_t i = 0; i < n; ++i) down[i] = static_cast<std::uint16_t>(down[i] + w * src[i]);
       }
-      float* o = &into[static_cast<size_t>(tx) * 4];
-      o[0] = r, o[1] = g, o[2] = b, o[3] = a;
-    }
-  };
-  for (int ty = 0; ty < th; ++ty) {
-    std::fill(acc.begin(), acc.end(), 0.f);
-    const Tap& t = ys[static_cast<size_t>(ty)];
-    for (int k = 0; k < t.count; ++k) {
-      const int y = t.first + k;
-      const std::vector<float>* row = &shared;
-      if (y != sharedRow) {
-        const bool last = k == t.count - 1;  // the next new row may begin on it
-        resampleAcross(y, last ? shared : across);
-        if (last)
-          sharedRow = y;
-        else
-          row = &across;
+      std::uint8_t* dst = out.data() + static_cast<size_t>(ty) * tw * 4;
+      for (int tx = 0; tx < tw; ++tx, dst += 4) {
+        const auto& s = xs.at[static_cast<size_t>(tx)];
+        const std::uint16_t* d = &down[static_cast<size_t>(s.first) * 4];
+        std::uint32_t r = 0, g = 0, b = 0;
+        for (int j = 0; j < s.count; ++j, d += 4)
+          r += s.weight[j] * d[0], g += s.weight[j] * d[1], b += s.weight[j] * d[2];
+        constexpr std::uint32_t kHalf = 1u << 21;
+        dst[0] = static_cast<std::uint8_t>((r + kHalf) >> 22);
+        dst[1] = static_cast<std::uint8_t>((g + kHalf) >> 22);
+        dst[2] = static_cast<std::uint8_t>((b + kHalf) >> 22);
+        dst[3] = 255;
       }
-      const float w = t.weight[k];
-      for (size_t i = 0; i < acc.size(); ++i) acc[i] += w * (*row)[i];
     }
-    std::uint8_t* dst = out.data() + static_cast<size_t>(ty) * tw * 4;
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.f, 255.f)); };
-    for (int tx = 0; tx < tw; ++tx, dst += 4) {
-      const float* o = &acc[static_cast<size_t>(tx) * 4];
-      const float a = o[3];
-      dst[3] = byte(a);
-      const float inv = a > 0 ? 1 / a : 0;
-      for (int c = 0; c < 3; ++c) dst[c] = byte(o[c] * inv);
+  } else {
+    // Colour weighted by alpha (values up to 255 × 255), so clear pixels do not darken an
+    // outline: down and across in 32 bits.
+    constexpr std::uint32_t kDown = 1 << 14;
+    const AreaTaps ys(p.height, th, kDown);
+    std::vector<std::uint32_t> acc(n);
+    for (int ty = 0; ty < th; ++ty) {
+      const auto& t = ys.at[static_cast<size_t>(ty)];
+      std::fill(acc.begin(), acc.end(), 0u);
+      for (int k = 0; k < t.count; ++k) {
+        const std::uint8_t* src = p.rgba.data() + static_cast<size_t>(t.first + k) * n;
+        const std::uint32_t w = t.weight[k];
+        for (size_t i = 0; i < n; i += 4) {
+          const std::uint32_t wa = w * src[i + 3];
+          acc[i] += wa * src[i], acc[i + 1] += wa * src[i + 1], acc[i + 2] += wa * src[i + 2];
+          acc[i + 3] += wa * 255;
+        }
+      }
+      for (size_t i = 0; i < n; ++i)
+        down[i] = static_cast<std::uint16_t>((acc[i] + kDown / 2) / kDown);
+      std::uint8_t* dst = out.data() + static_cast<size_t>(ty) * tw * 4;
+      for (int tx = 0; tx < tw; ++tx, dst += 4) {
+        const auto& s = xs.at[static_cast<size_t>(tx)];
+        const std::uint16_t* d = &down[static_cast<size_t>(s.first) * 4];
+        std::uint32_t c[4] = {0, 0, 0, 0};
+        for (int j = 0; j < s.count; ++j, d += 4)
+          for (int ch = 0; ch < 4; ++ch) c[ch] += s.weight[j] * d[ch];
+        dst[3] = static_cast<std::uint8_t>((c[3] + 255 * kAcross / 2) / (255 * kAcross));
+        const float toColour = dst[3] > 0 ? 255.f / static_cast<float>(c[3]) : 0.f;
+        for (int ch = 0; ch < 3; ++ch)
+          dst[ch] = static_cast<std::uint8_t>(
+              std::min(255.f, static_cast<float>(c[ch]) * toColour + 0.5f));
+      }
     }
   }
   p.rgba = std::move(out);
@@ -374,9 +405,11 @@ void ResampleArea(Picture& p, int tw, int th) {
 }
 
 // Keeps an asset picture at the draw scale: its pixels then cost what the window shows of it.
-void FitToScale(Picture& p, float scale) {
-  if (scale >= 1 || p.width <= 0 || p.height <= 0) return;
+void FitToScale(Picture& p, DrawScale drawScale) {
+  if (p.width <= 0 || p.height <= 0) return;
   const int fw = p.layoutWidth(), fh = p.layoutHeight();
+  const float scale = drawScale.For(fw, fh);
+  if (scale >= 1) return;
   const int tw = std::max(1, static_cast<int>(std::lround(fw * scale)));
   const int th = std::max(1, static_cast<int>(std::lround(fh * scale)));
   if (tw < p.width && th < p.height && p.width <= 7 * tw && p.height <= 7 * th) {
@@ -435,7 +468,7 @@ std::shared_ptr<Picture> Decode(const std::vector<std::uint8_t>& bytes, std::str
   }
   std::shared_lock decoding(detail::DecodeMutex());
   // Only the game's own pictures follow the window; decoded bytes stay as they came.
-  const float scale = path.empty() ? 1.f : g_drawScale.load();
+  const DrawScale scale = path.empty() ? DrawScale{} : g_drawScale.load();
   try {
     auto pic = std::make_shared<Picture>();
     switch (DecodeDirect(bytes, *pic, room, why, scale)) {
@@ -530,7 +563,7 @@ void Assets::SetRoot(std::string root) {
   g_recentBytes = 0;
   g_clips.clear();
   g_lists.clear();
-  g_drawScale = 1;  // until a window says otherwise
+  g_drawScale = DrawScale{};  // until a window says otherwise
 }
 
 const std::string& Assets::root() {
@@ -796,10 +829,11 @@ void SwapPixels(const PictureRef& live, Picture& fresh) {
 }
 }  // namespace
 
-void Assets::SetDrawScale(float scale) {
-  scale = std::clamp(scale, 0.05f, 1.f);
-  const float was = g_drawScale.exchange(scale);
-  if (scale <= was) return;  // pictures already kept keep their sharper pixels
+void Assets::SetDrawScale(float fit, float cover) {
+  const DrawScale scale{std::clamp(fit, 0.05f, 1.f), std::clamp(cover, 0.05f, 1.f)};
+  const DrawScale was = g_drawScale.exchange(scale);
+  // Pictures already kept keep their sharper pixels.
+  if (scale.fit <= was.fit && scale.cover <= was.cover) return;
   // Every live picture kept with fewer pixels than the new scale wants is decoded again and
   // takes the new pixels in place, so whoever holds it draws it sharper from the next frame.
   WaitForPrefetch();
@@ -808,7 +842,9 @@ void Assets::SetDrawScale(float scale) {
     std::lock_guard lock(g_cacheMutex);
     for (auto& [key, weak] : g_pictures)
       if (auto p = weak.lock())
-        if (p->fileWidth > 0 && p->width < std::lround(p->fileWidth * scale)) live.push_back(p);
+        if (p->fileWidth > 0 &&
+            p->width < std::lround(p->fileWidth * scale.For(p->fileWidth, p->fileHeight)))
+          live.push_back(p);
   }
   std::vector<std::string> paths;
   for (auto& p : live) paths.push_back(p->path);

@@ -78,8 +78,12 @@ class Assets {
   static void KeepOnlyWhileHeld(std::string_view path);
   /// Asset pictures decoded from now on keep this fraction of their file's pixels each way
   /// (at most 1): what the window shows of the 1920 × 1080 reference canvas needs no more.
-  /// Raised (the window grew), the live pictures kept smaller are decoded again, in place.
-  static void SetDrawScale(float scale);
+  /// Pictures the size of the whole canvas (backgrounds, full-screen panels) are drawn to
+  /// cover the window and keep `cover` instead. Raised (the window grew), the live pictures
+  /// kept smaller are decoded again, in place.
+  ///
+  ///   Assets::SetDrawScale(std::min(w / 1920.f, h / 1080.f), std::max(w / 1920.f, h / 1080.f));
+  static void SetDrawScale(float fit, float cover);
   /// Lets an asset picture's pixels go, its sizes kept, while a copy lives elsewhere (a GPU
   /// texture); false (pixels kept) for a picture made from bytes, which has no file to return to.
   static bool ReleasePixels(const PictureRef& picture);

@@ -349,10 +349,32 @@ TEST(FrontendPixels, AnUnchangedPictureOrLabelIsNotMadeAgain) {
   EXPECT_EQ(d.renderer().text().renders(), renders);
 }
 
+TEST(FrontendPixels, AFullScreenPictureIsKeptAtTheSizeItCoversTheWindowAt) {
+  // 16:10: the reference canvas fits at a third, the background covers at 400 / 1080.
+  Drawn d(640, 400);
+  PictureRef background, item;
+  d.start([&] {
+    background = Assets::LoadPicture("Textures/Backgrounds/BackgroundFarm/Background1");
+    item = Assets::LoadPicture("Textures/Items/ItemsAnimals/Elephant");
+    auto& go = Box("Background", nullptr, {}, {1920, 1080});
+    go.AddComponent<Image>().picture = background;
+    go.AddComponent<CoverScreen>();
+  });
+  d.game.frame();
+  ASSERT_TRUE(background && item);
+  EXPECT_EQ(background->width, 711);
+  EXPECT_EQ(background->height, 400);
+  EXPECT_EQ(item->width, std::lround(item->layoutWidth() / 3.0)) << "other pictures fit";
+  // Drawn at its own size: a plain copy each frame, not a resample.
+  Rect r = d.game.engine().ScreenRectOf(*d.game.find("Background"));
+  EXPECT_EQ(std::lround(r.w), background->width);
+  EXPECT_EQ(std::lround(r.h), background->height);
+}
+
 TEST(FrontendPixels, AWindowThatGrewDrawsItsPicturesFromTheirSharperPixels) {
   auto draw = [](bool grow) {
     Drawn d;  // a quarter of the reference canvas: pictures are kept at a quarter
-    if (!grow) Assets::SetDrawScale(1);
+    if (!grow) Assets::SetDrawScale(1, 1);
     PictureRef next;
     Image* image = nullptr;
     d.start([&] {
@@ -370,7 +392,7 @@ TEST(FrontendPixels, AWindowThatGrewDrawsItsPicturesFromTheirSharperPixels) {
     fade();
     EXPECT_EQ(next->width, grow ? 64 : 256);
     if (grow) {
-      Assets::SetDrawScale(1);  // as the front end does once a larger window settles
+      Assets::SetDrawScale(1, 1);  // as the front end does once a larger window settles
       EXPECT_EQ(next->width, 256);
       fade();
     }

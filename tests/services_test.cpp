@@ -332,7 +332,7 @@ TEST(Assets, AWindowSmallerThanTheCanvasKeepsFewerPixelsYetLaysOutTheSame) {
   }
 
   Assets::SetRoot(Assets::root());  // nothing cached
-  Assets::SetDrawScale(0.5f);
+  Assets::SetDrawScale(0.5f, 0.5f);
   std::vector<PictureRef> half;
   for (size_t i = 0; i < paths.size(); ++i) {
     PictureRef p = Assets::LoadPicture(paths[i]);
@@ -363,7 +363,7 @@ TEST(Assets, AWindowSmallerThanTheCanvasKeepsFewerPixelsYetLaysOutTheSame) {
   EXPECT_EQ(Assets::DecodePicture(png)->width, full[0].width);
 
   // The window grew: the same pictures, held all along, take their full pixels.
-  Assets::SetDrawScale(1);
+  Assets::SetDrawScale(1, 1);
   for (size_t i = 0; i < paths.size(); ++i) {
     EXPECT_EQ(half[i]->width, full[i].width) << paths[i];
     EXPECT_EQ(half[i]->layoutWidth(), full[i].width);

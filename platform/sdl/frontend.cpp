@@ -330,8 +330,9 @@ bool SdlFrontend::Open() {
 
 void SdlFrontend::FollowWindowScale() {
   resizedAt_ = 0;
-  Assets::SetDrawScale(std::min(renderer_->width() / Camera::kReferenceWidth,
-                                renderer_->height() / Camera::kReferenceHeight));
+  const float across = renderer_->width() / Camera::kReferenceWidth,
+              down = renderer_->height() / Camera::kReferenceHeight;
+  Assets::SetDrawScale(std::min(across, down), std::max(across, down));
 }
 
 // ---------------------------------------------------------------- input
