@@ -181,8 +181,8 @@ void GameController::ShowPictures(std::vector<Laid>& laid,
       laid[k].picture = DrawPicture(size);
       if (laid[k].picture.empty()) break;
       if ((picture = Assets::LoadPicture(laid[k].picture))) {
-        laid[k].stencil->SetSize(
-            {static_cast<float>(picture->width), static_cast<float>(picture->height)});
+        laid[k].stencil->SetSize({static_cast<float>(picture->layoutWidth()),
+                                  static_cast<float>(picture->layoutHeight())});
         PlaceStencil(*laid[k].stencil, *laid[k].area);
       }
     }

@@ -229,7 +229,7 @@ TEST(BoardLayout, DrawsDistinctPicturesAndMatchingSilhouettes) {
         EXPECT_EQ(silhouette->picture, picture);
         EXPECT_TRUE(silhouette->silhouette);
         EXPECT_EQ(silhouette->color.a, 1);  // one flat shape: nothing shows through
-        EXPECT_EQ(it->stencilTransform->size().x, picture->width);
+        EXPECT_EQ(it->stencilTransform->size().x, picture->layoutWidth());
         // The picture fits the item box with its proportions kept.
         float s = it->itemImageObject->localScale.x;
         EXPECT_FLOAT_EQ(s, std::min(313.f / picture->width, 246.4f / picture->height));
@@ -339,28 +339,31 @@ TEST(BoardLayout, APackWithTooFewPicturesHidesTheSpareSilhouettesAndStillEnds) {
 
 TEST(BoardLayout, FilesThatAreNoPictureOrCannotBeReadCostNoSlot) {
   // "Stray" has notes and a thumbnail cache beside five pictures; in "Broken" three of eight
-  // pictures cannot be read, and every draw that meets one draws again.
-  for (const char* pack : {"Stray", "Broken"}) {
-    for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
-      SCOPED_TRACE(std::string(pack) + " seed " + std::to_string(seed));
-      Board b(pack, seed);
-      ASSERT_TRUE(b.ok);
-      auto items = b.visibleItems();
-      ASSERT_EQ(items.size(), 5u);
-      std::set<std::string> shown;
-      for (auto* it : items) {
-        auto picture = b.pictureOf(*it);
-        ASSERT_TRUE(picture);
-        shown.insert(picture->path);
-        EXPECT_EQ(it->stencilTransform->GetComponent<Image>()->picture, picture);
-        EXPECT_TRUE(it->stencilTransform->activeInHierarchy());
-        EXPECT_EQ(it->stencilTransform->size().x, picture->width);
+  // pictures cannot be read, and every draw that meets one draws again. Drawn in a window half
+  // the canvas, pictures keep half their pixels but silhouettes still lay out by the file.
+  for (bool drawn : {false, true})
+    for (const char* pack : {"Stray", "Broken"}) {
+      for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(std::string(pack) + " seed " + std::to_string(seed) + (drawn ? " drawn" : ""));
+        if (drawn && std::string(pack) != "Broken") continue;  // only redraws lay out again
+        Board b(pack, seed, Fixture().root(), drawn);
+        ASSERT_TRUE(b.ok);
+        auto items = b.visibleItems();
+        ASSERT_EQ(items.size(), 5u);
+        std::set<std::string> shown;
+        for (auto* it : items) {
+          auto picture = b.pictureOf(*it);
+          ASSERT_TRUE(picture);
+          shown.insert(picture->path);
+          EXPECT_EQ(it->stencilTransform->GetComponent<Image>()->picture, picture);
+          EXPECT_TRUE(it->stencilTransform->activeInHierarchy());
+          EXPECT_EQ(it->stencilTransform->size().x, picture->layoutWidth());
+        }
+        EXPECT_EQ(shown.size(), 5u);
+        b.placeAll();
+        EXPECT_TRUE(b.gc().IsGameEnded());
       }
-      EXPECT_EQ(shown.size(), 5u);
-      b.placeAll();
-      EXPECT_TRUE(b.gc().IsGameEnded());
     }
-  }
 }
 
 TEST(BoardLayout, APackOfPicturesAloneBorrowsTheFirstPacksBackgrounds) {
