@@ -7,6 +7,9 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <setjmp.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -511,9 +514,16 @@ constexpr bool kThreads = false;
 #else
 constexpr bool kThreads = true;
 #endif
-// The cores pictures may decode on.
+// The cores pictures may decode on: those the game may run on (a machine's count can be far
+// more), since decoding threads beyond them only take turns and hold pixels meanwhile.
 size_t Cores() {
-  return kThreads ? std::max(1u, std::thread::hardware_concurrency()) : 1;
+  if (!kThreads) return 1;
+#ifdef __linux__
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    return static_cast<size_t>(std::max(1, CPU_COUNT(&allowed)));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 }  // namespace
 

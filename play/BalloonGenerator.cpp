@@ -25,11 +25,7 @@ void BalloonGenerator::Start() {
   int type = Random::Range(1, balloonsTipesNumber + 1);
   std::string root = GlobalController::current ? GlobalController::current->balloonsImagesPath
                                                : std::string("Textures/Balloons/Tipe1/");
-  // The colours decode side by side (most boards bring a type not seen yet), then come from
-  // the cache in name order.
-  std::string folder = BalloonFolder(root, type);
-  Assets::Prefetch(Assets::List(folder));
-  balloonsImages = Assets::LoadAllPictures(folder);
+  balloonsFolder = BalloonFolder(root, type);
 }
 
 void BalloonGenerator::StartBalloonsGeneration() {
@@ -39,6 +35,7 @@ void BalloonGenerator::StartBalloonsGeneration() {
 
 Routine BalloonGenerator::GenerateBalloons() {
   co_await WaitForSeconds(startBalloonGenerationDelay);
+  if (balloonsImages.empty()) balloonsImages = Assets::LoadAllPictures(balloonsFolder);
   while (balloonsGeneratorLifeTime > 0) {
     GameObject& balloon = GameObject::Instantiate(balloonPrefab, &gameObject());
     Vec3 templateScale = balloon.localScale;

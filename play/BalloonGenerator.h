@@ -1,6 +1,7 @@
 // The celebration: balloons of one random type rise from below the board for a few seconds,
 // then the level controller hears that the level is over.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/assets.h"
@@ -17,6 +18,9 @@ class BalloonGenerator : public engine::Component {
   float balloonsGeneratorLifeTime = 4;
   float startBalloonGenerationDelay = 0.5f;
   int balloonsTipesNumber = 5;
+  /// This board's balloon type: its colours are decoded in the background while the child
+  /// plays (the board's own pictures come first), and taken when the balloons rise.
+  std::string balloonsFolder;
   std::vector<engine::PictureRef> balloonsImages;
 
   void Start() override;

@@ -240,6 +240,11 @@ Routine GameController::DecodeTheRest(std::vector<std::string> pictures) {
   // Once the board is on screen, the rest of the pack and its other background decode in the
   // background while the child plays, so the pack's next boards find every picture ready.
   co_await WaitForEndOfFrame();
+  // The balloons rise first, at the end of this board.
+  if (auto* balloons = BalloonGenerator::current.get()) {
+    auto colours = Assets::List(balloons->balloonsFolder);
+    pictures.insert(pictures.begin(), colours.begin(), colours.end());
+  }
   Assets::PrefetchPathsInBackground(std::move(pictures));
 }
 
