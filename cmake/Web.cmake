@@ -38,11 +38,31 @@ target_link_libraries(shadow-match PRIVATE game)
 set_target_properties(shadow-match PROPERTIES SUFFIX ".html")
 set(SM_WEB_SHELL "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/shell.html")
 set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS "${SM_WEB_SHELL}")
+# The page carries its music as FLAC, a third of the download; the game on a desktop keeps
+# plain samples, which cost nothing to decode while it waits for the child.
+find_program(SM_SOX sox REQUIRED)
+file(GLOB SM_MUSIC CONFIGURE_DEPENDS "${SM_SOURCE_ASSETS}/Music/*.wav")
+set(SM_WEB_MUSIC)
+foreach(wav IN LISTS SM_MUSIC)
+  get_filename_component(name "${wav}" NAME_WE)
+  set(flac "${CMAKE_BINARY_DIR}/music/${name}.flac")
+  add_custom_command(
+    OUTPUT "${flac}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/music"
+    COMMAND "${SM_SOX}" "${wav}" -C 8 "${flac}"
+    DEPENDS "${wav}" VERBATIM)
+  list(APPEND SM_WEB_MUSIC "${flac}")
+  target_link_options(shadow-match PRIVATE "--preload-file=${flac}@/assets/Music/${name}.flac")
+endforeach()
+add_custom_target(web-music DEPENDS ${SM_WEB_MUSIC})
+add_dependencies(shadow-match web-music)
+set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS ${SM_WEB_MUSIC})
 # The assets are one preloaded package (about 8 MB: small enough that fetching per pack would
 # only add waits between boards); the data dir lives on IndexedDB (see platform/web/).
 target_link_options(
   shadow-match PRIVATE "--shell-file=${SM_WEB_SHELL}"
-  "--preload-file=${SM_SOURCE_ASSETS}@/assets" -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
+  "--preload-file=${SM_SOURCE_ASSETS}@/assets" "--exclude-file=*.wav" -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=128MB
   "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js" -sFETCH=1 -lidbfs.js
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   -sMINIFY_HTML=0  # this emscripten calls its HTML minifier wrongly

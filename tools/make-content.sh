@@ -112,10 +112,10 @@ say "synthesising sounds and music"
 node "$content/synth.mjs" "$build"
 encode() { # one row of audio.tsv
   IFS=$'\t' read -r kind name effects <<<"$1"
-  local wav="$BUILD/audio/$name.wav" dest="$ASSETS/$kind/$name.ogg" quality=4
-  # Music plays as long as the game runs: FLAC costs a small fraction of Vorbis to decode,
-  # which is most of what the game spends while it waits for the child.
-  [ "$kind" = Music ] && dest="$ASSETS/$kind/$name.flac" quality=8
+  local wav="$BUILD/audio/$name.wav" dest="$ASSETS/$kind/$name.ogg" coding=(-C 4)
+  # Music plays as long as the game runs, so it is kept as plain 16-bit samples: even FLAC's
+  # decoding was a third of all the game spends while it waits for the child (6 MB on disk).
+  [ "$kind" = Music ] && dest="$ASSETS/$kind/$name.wav" coding=(-b 16)
   mkdir -p "$ASSETS/$kind"
   if [[ "$effects" == loop-reverb* ]]; then
     # Reverberate three copies and keep the middle one, so the tail of the loop's
@@ -123,18 +123,18 @@ encode() { # one row of audio.tsv
     local frames
     frames=$(soxi -s "$wav")
     sox -R "$wav" "$BUILD/audio/$name-3.wav" repeat 2
-    sox -R -G "$BUILD/audio/$name-3.wav" -r 44100 -C "$quality" "$dest" reverb ${effects#loop-reverb } \
+    sox -R -G "$BUILD/audio/$name-3.wav" -r 44100 "${coding[@]}" "$dest" reverb ${effects#loop-reverb } \
       trim "${frames}s" "${frames}s" gain -n -3
   else
     # shellcheck disable=SC2086
-    sox -R -G "$wav" -r 44100 -C 4 "$dest" $effects gain -n -3
+    sox -R -G "$wav" -r 44100 "${coding[@]}" "$dest" $effects gain -n -3
     # Lossy coding can push a sharp sound's peak up a little: aim lower once if so.
     local peak target
     peak=$(sox "$dest" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
     if awk -v p="$peak" 'BEGIN {exit !(p > -2.5)}'; then
       target=$(awk -v p="$peak" 'BEGIN {printf "%.2f", -6 - p}')
       # shellcheck disable=SC2086
-      sox -R -G "$wav" -r 44100 -C 4 "$dest" $effects gain -n "$target"
+      sox -R -G "$wav" -r 44100 "${coding[@]}" "$dest" $effects gain -n "$target"
     fi
   fi
 }

@@ -15,9 +15,8 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
-constexpr int kMainChannels = 8;
-constexpr std::uintmax_t kStreamFrom =
-    256 * 1024;  // bytes of file  // one per channel id (mod 8): music and looping clips
+constexpr int kMainChannels = 8;                    // one per channel id (mod 8): music and loops
+constexpr std::uintmax_t kStreamFrom = 256 * 1024;  // bytes of file from which a clip streams
 
 std::mutex g_mixerMutex;
 bool g_open = false;

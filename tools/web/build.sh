@@ -7,10 +7,10 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 CACHE=${SM_WEB_CACHE:-$HOME/.cache/shadow-match-web}
 JOBS=${JOBS:-6}
 
-# emcc, and dpkg-source for the libraries' Debian sources.
-if ! command -v emcc >/dev/null || ! command -v dpkg-source >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then apt-get install -y emscripten dpkg-dev >/dev/null; else
-    echo "missing: sudo apt-get install emscripten dpkg-dev" >&2
+# emcc, dpkg-source for the libraries' Debian sources, and sox for the page's music.
+if ! command -v emcc >/dev/null || ! command -v dpkg-source >/dev/null || ! command -v sox >/dev/null; then
+  if [ "$(id -u)" = 0 ]; then apt-get install -y emscripten dpkg-dev sox >/dev/null; else
+    echo "missing: sudo apt-get install emscripten dpkg-dev sox" >&2
     exit 1
   fi
 fi
