@@ -47,7 +47,7 @@ size_t g_decodingBytes = 0;  // pictures being decoded now, already counted agai
 constexpr size_t kRecentBudget = 64u << 20;
 std::map<std::string, ClipRef> g_clips;
 // The share of its file's pixels each way a picture keeps in this window (see SetDrawScale).
-struct DrawScale {
+struct alignas(8) DrawScale {  // aligned so the atomic is lock-free
   float fit = 1, cover = 1;
   // A picture the size of the whole reference canvas is a full-screen one, drawn to cover the
   // window: kept at that size, it is drawn as a plain copy, not resampled every frame.
