@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "platform/detail.h"
+#include "platform/input.h"
 #include "platform/log.h"
 
 namespace fs = std::filesystem;
@@ -52,7 +53,8 @@ struct alignas(8) DrawScale {  // aligned so the atomic is lock-free
   // A picture the size of the whole reference canvas is a full-screen one, drawn to cover the
   // window: kept at that size, it is drawn as a plain copy, not resampled every frame.
   float For(std::uint64_t fileWidth, std::uint64_t fileHeight) const {
-    return fileWidth >= 1920 && fileHeight >= 1080 ? cover : fit;
+    return fileWidth >= Camera::kReferenceWidth && fileHeight >= Camera::kReferenceHeight ? cover
+                                                                                          : fit;
   }
 };
 std::atomic<DrawScale> g_drawScale{DrawScale{}};

@@ -341,29 +341,32 @@ TEST(BoardLayout, FilesThatAreNoPictureOrCannotBeReadCostNoSlot) {
   // "Stray" has notes and a thumbnail cache beside five pictures; in "Broken" three of eight
   // pictures cannot be read, and every draw that meets one draws again. Drawn in a window half
   // the canvas, pictures keep half their pixels but silhouettes still lay out by the file.
-  for (bool drawn : {false, true})
-    for (const char* pack : {"Stray", "Broken"}) {
-      for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
-        SCOPED_TRACE(std::string(pack) + " seed " + std::to_string(seed) + (drawn ? " drawn" : ""));
-        if (drawn && std::string(pack) != "Broken") continue;  // only redraws lay out again
-        Board b(pack, seed, Fixture().root(), drawn);
-        ASSERT_TRUE(b.ok);
-        auto items = b.visibleItems();
-        ASSERT_EQ(items.size(), 5u);
-        std::set<std::string> shown;
-        for (auto* it : items) {
-          auto picture = b.pictureOf(*it);
-          ASSERT_TRUE(picture);
-          shown.insert(picture->path);
-          EXPECT_EQ(it->stencilTransform->GetComponent<Image>()->picture, picture);
-          EXPECT_TRUE(it->stencilTransform->activeInHierarchy());
-          EXPECT_EQ(it->stencilTransform->size().x, picture->layoutWidth());
-        }
-        EXPECT_EQ(shown.size(), 5u);
-        b.placeAll();
-        EXPECT_TRUE(b.gc().IsGameEnded());
+  const struct {
+    const char* pack;
+    bool drawn;
+  } cases[] = {{"Stray", false}, {"Broken", false}, {"Broken", true}};
+  for (auto& c : cases) {
+    for (std::uint64_t seed : {1, 2, 3, 4, 5, 6}) {
+      SCOPED_TRACE(std::string(c.pack) + " seed " + std::to_string(seed) +
+                   (c.drawn ? " drawn" : ""));
+      Board b(c.pack, seed, Fixture().root(), c.drawn);
+      ASSERT_TRUE(b.ok);
+      auto items = b.visibleItems();
+      ASSERT_EQ(items.size(), 5u);
+      std::set<std::string> shown;
+      for (auto* it : items) {
+        auto picture = b.pictureOf(*it);
+        ASSERT_TRUE(picture);
+        shown.insert(picture->path);
+        EXPECT_EQ(it->stencilTransform->GetComponent<Image>()->picture, picture);
+        EXPECT_TRUE(it->stencilTransform->activeInHierarchy());
+        EXPECT_EQ(it->stencilTransform->size().x, picture->layoutWidth());
       }
+      EXPECT_EQ(shown.size(), 5u);
+      b.placeAll();
+      EXPECT_TRUE(b.gc().IsGameEnded());
     }
+  }
 }
 
 TEST(BoardLayout, APackOfPicturesAloneBorrowsTheFirstPacksBackgrounds) {
