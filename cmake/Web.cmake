@@ -11,7 +11,7 @@ endif()
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/sdl/*.cpp
+file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/core/*.cpp platform/sdl/*.cpp
      platform/headless/*.cpp platform/sim/*.cpp platform/web/*.cpp)
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 

@@ -8,7 +8,7 @@
 #include "app/game.h"
 #include "device/FPSDisplay.h"
 #include "device/TestWindow.h"
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/headless/harness.h"
 #include "platform/text_layout.h"
 #include "tests/game_steps.h"

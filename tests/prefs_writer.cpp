@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 

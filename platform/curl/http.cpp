@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/engine.h"
 #include "platform/jobs.h"
 #include "platform/web.h"

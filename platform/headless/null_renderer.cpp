@@ -2,7 +2,7 @@
 // laid out on a fixed advance (0.55 em a character, lines of 1.2 em) so hit-tests still work.
 #include <memory>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/text_layout.h"
 
 namespace engine {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/backend.h"
-#include "platform/detail.h"
+#include "platform/core/backend.h"
+#include "platform/core/detail.h"
 #include "platform/log.h"
 
 namespace engine {

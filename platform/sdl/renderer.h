@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/sdl/soft_canvas.h"
 #include "platform/sdl/text.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/jobs.h"
 #include "platform/log.h"
 #include "platform/routine.h"

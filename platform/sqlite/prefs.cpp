@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/log.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/engine.h"
 #include "platform/jobs.h"
 #include "platform/web.h"

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/web/browser.h"

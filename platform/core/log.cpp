@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "platform/assets.h"
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"

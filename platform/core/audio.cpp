@@ -1,6 +1,6 @@
 #include "platform/audio.h"
 
-#include "platform/backend.h"
+#include "platform/core/backend.h"
 #include "platform/engine.h"
 #include "platform/time.h"
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/log.h"
 
 namespace engine {

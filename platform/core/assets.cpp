@@ -24,7 +24,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/input.h"
 #include "platform/log.h"
 

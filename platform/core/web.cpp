@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/per_run.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/browser.h"

@@ -5,7 +5,7 @@
 #include <csetjmp>
 #include <functional>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"

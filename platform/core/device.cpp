@@ -12,7 +12,7 @@
 #include <map>
 #include <thread>
 
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/log.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/browser.h"

@@ -10,7 +10,7 @@
 
 #include "platform/analytics.h"
 #include "platform/animation.h"
-#include "platform/detail.h"
+#include "platform/core/detail.h"
 #include "platform/gui.h"
 #include "platform/jobs.h"
 #include "platform/log.h"
