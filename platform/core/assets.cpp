@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "platform/core/detail.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 
@@ -529,6 +530,28 @@ size_t Cores() {
 }
 }  // namespace
 
+namespace {
+// Without threads (a web page): one picture a frame on the game's own thread, none while a
+// finger is down, so a drag never waits for a decode.
+std::vector<std::string> g_betweenFrames;
+void DecodeNextBetweenFrames() {
+  if (!Engine::exists() || g_betweenFrames.empty()) return;
+  if (Engine::current().pointersDown() == 0) {
+    std::string path = std::move(g_betweenFrames.front());
+    g_betweenFrames.erase(g_betweenFrames.begin());
+    Assets::LoadPicture(path);
+  }
+  if (!g_betweenFrames.empty()) Engine::current().Post(DecodeNextBetweenFrames);
+}
+void DecodeBetweenFrames(std::vector<std::string> paths) {
+  bool idle = g_betweenFrames.empty();
+  for (auto& p : paths)
+    if (std::find(g_betweenFrames.begin(), g_betweenFrames.end(), p) == g_betweenFrames.end())
+      g_betweenFrames.push_back(std::move(p));
+  if (idle && Engine::exists()) Engine::current().Post(DecodeNextBetweenFrames);
+}
+}  // namespace
+
 void Assets::PrefetchInBackground(std::vector<std::string> folders) {
   std::vector<std::string> paths;
   for (auto& f : folders)
@@ -545,7 +568,7 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
     });
   }
   if (paths.empty()) return;  // all decoded: no thread to start, nothing to wait for
-  if (!kThreads) return;      // each picture decodes when it is asked for
+  if (!kThreads) return DecodeBetweenFrames(std::move(paths));
   WaitForPrefetch();
   detail::EnsureAudioOpen();
   // One core stays free for the game's own frames. Two threads have the next board ready
