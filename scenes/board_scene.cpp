@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "device/ButtonSaveScreenshot.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
@@ -12,6 +14,7 @@
 #include "scenes/board_templates.h"
 #include "scenes/house_ads_templates.h"
 #include "scenes/scenes.h"
+#include "shell/ChildAge.h"
 
 using namespace engine;
 
@@ -20,27 +23,58 @@ namespace {
 // Stencils are drawn at the pictures' own size inside areas scaled down by this, and a
 // carried item grows to the same size, so it covers its silhouette exactly.
 constexpr float kStencilScale = 0.42f;
-constexpr int kItems = 5;
-
-// Where the stencils may go: the upper two thirds of the board, in two staggered rows, so a
-// dragging hand coming up from the items does not hide its target. World centres and sizes.
+// The stencils go in the upper part of the board, in rows, so a dragging hand coming up from
+// the items does not hide its target. Every area holds the largest silhouette (640 px at the
+// stencil scale, 269 units) whole, and neighbouring areas keep more than the layout's offset
+// between them: silhouettes never overlap each other, the tray or the corner controls.
 struct AreaPlace {
   Vec2 centre, size;
 };
-constexpr AreaPlace kAreas[kItems] = {
-    {{-560, 280}, {500, 330}}, {{0, 280}, {500, 330}},   {{560, 280}, {500, 330}},
-    {{-300, -20}, {520, 290}}, {{300, -20}, {520, 290}},
+struct BoardShape {
+  std::vector<AreaPlace> areas;
+  float itemsSpacing, itemWidth, itemHeight;
 };
+
+// Rows of areas, spread evenly over [left, right] with a gap between them.
+void AddRow(std::vector<AreaPlace>& areas, int count, float left, float right, float bottom,
+            float top) {
+  constexpr float kGap = 24;
+  float width = (right - left - kGap * static_cast<float>(count - 1)) / static_cast<float>(count);
+  for (int i = 0; i < count; ++i)
+    areas.push_back(
+        {{left + width / 2 + static_cast<float>(i) * (width + kGap), (bottom + top) / 2},
+         {width, top - bottom}});
+}
+
+// The 16:9 play area for 3 to 6 pictures: one row of silhouettes for three, two rows above
+// the tray for more (the upper row clear of the home and camera corners and the banner).
+BoardShape LandscapeShape(int count) {
+  constexpr float kUpperTop = 435, kUpperBottom = 140, kLowerTop = 120, kLowerBottom = -230;
+  BoardShape shape;
+  int upper = count == 3 ? 3 : (count + 1) / 2;
+  if (count == 3) {
+    AddRow(shape.areas, 3, -790, 790, kLowerBottom, kUpperTop);
+  } else {
+    AddRow(shape.areas, upper, -790, 790, kUpperBottom, kUpperTop);
+    AddRow(shape.areas, count - upper, -900, 900, kLowerBottom, kLowerTop);
+  }
+  // Six pictures across a 1920-wide tray take slightly smaller boxes.
+  shape.itemsSpacing = count >= 6 ? 310 : 375;
+  shape.itemWidth = count >= 6 ? 290 : 313;
+  shape.itemHeight = shape.itemWidth * (246.4f / 313);
+  return shape;
+}
 
 // Item slots along the bottom edge, the pictures' lower edge some 45 px above it: a finger
 // resting on a tablet's bezel still reaches them.
 constexpr float kItemsY = -372;
-constexpr float kItemsSpacing = 375;
 
-GameObject& MakeItemSlot(GameObject& parent, int k) {
+GameObject& MakeItemSlot(GameObject& parent, int k, int count, const BoardShape& shape) {
   auto& slot = GameObject::Create("Item" + std::to_string(k), &parent);
-  slot.SetSize({313, 246.4f});
-  slot.localPosition = {(k - (kItems - 1) / 2.0f) * kItemsSpacing, kItemsY, 0};
+  slot.SetSize({shape.itemWidth, shape.itemHeight});
+  slot.localPosition = {
+      (static_cast<float>(k) - static_cast<float>(count - 1) / 2.0f) * shape.itemsSpacing, kItemsY,
+      0};
   auto& hit = slot.AddComponent<Image>();  // takes the finger over the whole box
   hit.color = {1, 1, 1, 0};
   auto& item = slot.AddComponent<ItemController>();
@@ -52,7 +86,7 @@ GameObject& MakeItemSlot(GameObject& parent, int k) {
   anim.clips = board::FunMotions(item);
 
   auto& picture = GameObject::Create("ItemImage", &slot);
-  picture.SetSize({313, 246.4f});
+  picture.SetSize({shape.itemWidth, shape.itemHeight});
   picture.AddComponent<Image>().raycastTarget = false;
   item.itemImageObject = &picture;
   return slot;
@@ -77,6 +111,8 @@ GameObject& MakeStencil(GameObject& area, int j) {
 }  // namespace
 
 void BuildBoardScene() {
+  const int count = ChildAge::PicturesPerBoard();
+  const BoardShape shape = LandscapeShape(count);
   auto& canvas = GameObject::Create("Canvas");
   canvas.SetSize({1920, 1080});
 
@@ -96,18 +132,19 @@ void BuildBoardScene() {
 
   auto& areas = GameObject::Create("StencilAreas", &canvas);
   std::vector<Ref<GameObject>> areaObjects, stencilObjects;
-  for (int k = 0; k < kItems; ++k) {
+  for (int k = 0; k < count; ++k) {
+    const AreaPlace& place = shape.areas[k];
     auto& area = GameObject::Create("StencilArea" + std::to_string(k), &areas);
-    area.localPosition = {kAreas[k].centre.x, kAreas[k].centre.y, 0};
+    area.localPosition = {place.centre.x, place.centre.y, 0};
     area.localScale = {kStencilScale, kStencilScale, 1};
-    area.SetSize({kAreas[k].size.x / kStencilScale, kAreas[k].size.y / kStencilScale});
+    area.SetSize({place.size.x / kStencilScale, place.size.y / kStencilScale});
     areaObjects.emplace_back(&area);
     stencilObjects.emplace_back(&MakeStencil(area, k));
   }
 
   auto& items = GameObject::Create("Items", &canvas);
   std::vector<Ref<GameObject>> itemObjects;
-  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k));
+  for (int k = 0; k < count; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k, count, shape));
 
   auto& generatorObject = GameObject::Create("BalloonGenerator", &canvas);
   // Balloons start at the generator's world y taken as their local y, i.e. twice as low as
@@ -207,6 +244,6 @@ void BuildBoardScene() {
   game.nextButtonText = &captionText;
   game.restartDelay = 6;
   game.offset = 10;
-  game.itemsWidth = 313;
-  game.itemsHeight = 246.4f;
+  game.itemsWidth = shape.itemWidth;
+  game.itemsHeight = shape.itemHeight;
 }

@@ -453,7 +453,12 @@ bool SdlFrontend::PollEvents(Engine& engine) {
           case SDL_WINDOWEVENT_MAXIMIZED:
             // Seen again (or uncovered): a resting screen is drawn anew, frames skipped while
             // hidden included.
+            engine.visible = true;
             engine.Invalidate();
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            engine.visible = false;  // the daily play time does not count meanwhile
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseAll(engine);
