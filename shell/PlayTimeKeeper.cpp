@@ -44,7 +44,7 @@ double PlayTimeKeeper::SecondsToday() {
     keeper->FollowTheCalendar();
     return keeper->seconds_;
   }
-  return Stored(kDayKey, 0, 99991231) == Today() ? Stored(kSecondsKey, 0, kMostSeconds) : 0;
+  return Stored(kDayKey, 0, 99991231) >= Today() ? Stored(kSecondsKey, 0, kMostSeconds) : 0;
 }
 
 bool PlayTimeKeeper::TimeIsUp() {
@@ -54,7 +54,7 @@ bool PlayTimeKeeper::TimeIsUp() {
   if (auto* keeper = current.get()) {
     keeper->FollowTheCalendar();
     grants = keeper->grants_;
-  } else if (Stored(kDayKey, 0, 99991231) == Today()) {
+  } else if (Stored(kDayKey, 0, 99991231) >= Today()) {
     grants = Stored(kGrantsKey, 0, 1000);
   }
   return SecondsToday() >= 60.0 * limit * (1 + grants);
@@ -86,13 +86,13 @@ void PlayTimeKeeper::Load() {
 }
 
 void PlayTimeKeeper::FollowTheCalendar() {
+  // Only a later day starts a new count. A clock set back keeps the later day and its count,
+  // so setting it back and then forward again gives no time either.
   int today = Today();
-  if (today == day_) return;
-  if (today > day_) {
-    seconds_ = 0;
-    grants_ = 0;
-  }
+  if (today <= day_) return;
   day_ = today;
+  seconds_ = 0;
+  grants_ = 0;
   Save();
 }
 

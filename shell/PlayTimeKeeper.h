@@ -2,7 +2,8 @@
 // limit). Time counts while a board or the menu is on screen and the window is visible; the
 // count starts again at local midnight and is kept in the preference store at least every
 // ten counted seconds, so a restart or a crash loses at most those. The calendar day only
-// moves forward: a clock set back keeps today's count.
+// moves forward: a clock set back keeps the day's count (and a clock set a year back waits
+// for the day it was set back from).
 //
 // When the time is up, the board in play is finished and the menu's goodbye screen stays
 // until a grown-up answers the sum, which gives the chosen time once more for today.
@@ -46,8 +47,7 @@ class PlayTimeKeeper : public engine::Component {
  private:
   void Load();
   void Save();
-  /// Starts a new day's count when the local date has moved on; a date that moved back keeps
-  /// the count.
+  /// Starts a new day's count when the local date has moved past the stored day.
   void FollowTheCalendar();
 
   int day_ = 0;
