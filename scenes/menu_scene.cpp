@@ -180,8 +180,8 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
         .raycastTarget = false;
     int stars = ChildAge::PicturesFor(age);
     for (int k = 0; k < stars; ++k) {
-      float sx = (static_cast<float>(k) - static_cast<float>(stars - 1) / 2) * 30;
-      PictureObject("Star" + std::to_string(k), &button.gameObject(), {30, 30}, {sx, -60, 0},
+      float sx = (static_cast<float>(k) - static_cast<float>(stars - 1) / 2) * 27;
+      PictureObject("Star" + std::to_string(k), &button.gameObject(), {26, 26}, {sx, -60, 0},
                     "Textures/Effects/Star1")
           .raycastTarget = false;
     }
@@ -243,6 +243,11 @@ void BuildGoodbyeScreen(GameObject& canvas) {
                                "Textures/Items/ItemsSea/Turtle");
   turtle.color = {0.72f, 0.78f, 0.95f, 1};  // in the moonlight
   turtle.raycastTarget = false;
+  // Its eye closed: the open one painted over in the head's moonlit green, a lid line drawn.
+  auto& eyelid = Panel("Eyelid", &turtle.gameObject(), {20, 24}, {-206, -17, 0});
+  eyelid.AddComponent<Image>().color = {0.549f, 0.729f, 0.22f, 1};
+  auto& lid = Panel("Lid", &turtle.gameObject(), {20, 5}, {-207, -20, 0});
+  lid.AddComponent<Image>().color = {0.08f, 0.08f, 0.10f, 1};
   for (int i = 0; i < 3; ++i) {
     auto& z = Label("Snore" + std::to_string(i), &screen, {120, 120},
                     {180 + static_cast<float>(i) * 70, 150 + static_cast<float>(i) * 70, 0},
@@ -254,13 +259,13 @@ void BuildGoodbyeScreen(GameObject& canvas) {
       &Label("GoodbyeText", &screen, {1400, 120}, {0, -380, 0}, 56, {0.90f, 0.93f, 1, 1});
   // For the grown-up only: small, in the corner, words rather than a picture to press.
   auto& grownUp =
-      PictureButton("GrownUpButton", &screen, {300, 100}, {760, 460, 0}, "Textures/UI/Panel");
+      PictureButton("GrownUpButton", &screen, {420, 100}, {700, 460, 0}, "Textures/UI/Panel");
   auto& face = *grownUp.GetComponent<Image>();
   face.preserveAspect = false;
   face.type = ImageType::Sliced;
   face.border = {40, 40, 40, 40};
   face.color = {1, 1, 1, 0.8f};
-  goodbye.grownUpText = &Label("GrownUpText", &grownUp.gameObject(), {280, 90}, {}, 30);
+  goodbye.grownUpText = &Label("GrownUpText", &grownUp.gameObject(), {390, 90}, {}, 30);
   grownUp.onClick.Add([&goodbye] { goodbye.AskForMoreTime(); });
   screen.SetActive(false);
 }

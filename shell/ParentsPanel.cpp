@@ -136,7 +136,9 @@ void ParentsPanel::BuildChart() {
     float bottom = -area.y / 2 + labels;
     auto& col = Box("Day" + std::to_string(i), chart, {column, area.y}, {x, 0, 0});
     bool today = i + 1 == days.size();
-    Caption("DayLabel", &col, {column, labels}, {0, -area.y / 2 + labels / 2, 0}, 30,
+    // "Today" may be a long word: its label reaches over the short day numbers beside it.
+    Caption("DayLabel", &col, {today ? column * 1.6f : column, labels},
+            {0, -area.y / 2 + labels / 2, 0}, 30,
             today ? TableText("TodayText") : std::to_string(d.day % 100));
     float y = bottom;
     for (const std::string& pack : packs) {
