@@ -24,6 +24,7 @@
 #include "platform/headless/harness.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "play/GameController.h"
 #include "play/ItemController.h"
@@ -440,4 +441,29 @@ TEST(PlayTime, TheCountAndTheBoardsSurviveAKillAndARestart) {
   EXPECT_TRUE(goodbye);
   EXPECT_LE(StoredInt(dir, PlayTimeKeeper::kSecondsKey), 75);
   fs::remove_all(dir);
+}
+
+// ------------------------------------------------------------------ the bots
+
+TEST(PlayTime, TheBotsAnswerTheGoodbyeAsAGrownUpAndPlayOn) {
+  struct Case {
+    const char* bot;
+    bool autoplay, monkey;
+  };
+  for (Case c : {Case{"autoplay", true, false}, Case{"monkey", false, true}}) {
+    SCOPED_TRACE(c.bot);
+    Harness game;
+    Flags flags;
+    flags.autoplay = c.autoplay;
+    flags.monkey = c.monkey;
+    flags.monkeyEvents = 1000000;
+    flags.playLimit = 1;
+    game.start([flags] { RegisterGame(flags); });
+    game.runFor(250);
+    EXPECT_GE(PlayerPrefs::GetInt(PlayTimeKeeper::kGrantsKey), 2);
+    auto days = PlayedBoards::Parse(PlayerPrefs::GetString(PlayedBoards::kKey));
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_GE(days[0].total(), 5);
+    EXPECT_FALSE(Application::quitRequested());
+  }
 }
