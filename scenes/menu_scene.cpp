@@ -5,8 +5,8 @@
 #include "platform/ui.h"
 #include "promo/MoreGamesButton.h"
 #include "promo/MoreGamesLoop.h"
-#include "scenes/menu_templates.h"
 #include "scenes/house_ads_templates.h"
+#include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CalculatorController.h"
 #include "shell/ExitWindow.h"
@@ -200,8 +200,8 @@ GameObject& BuildExitWindow(GameObject& canvas) {
 void BuildMenuScene() {
   // Back from a board, most of the menu's pictures have left the cache: they decode together
   // on several cores rather than one by one as the scene is built. (At start the loader has
-  // decoded them already.)
-  Assets::WaitForPrefetch();
+  // decoded them already.) A board's prefetch of its pack's next boards is not wanted now.
+  Assets::StopPrefetch();
   auto pictures = Assets::LoadPictures(Assets::List("Textures/MenuButtons"));
   for (auto& ui : Assets::LoadPictures(Assets::List("Textures/UI"))) pictures.push_back(ui);
   auto& canvas = GameObject::Create("Canvas");
