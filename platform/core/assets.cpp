@@ -844,7 +844,8 @@ ClipRef Assets::LoadClip(std::string_view path) {
     return nullptr;
   }
   ClipRef clip = detail::DecodeClip(f, key);
-  if (!clip) return nullptr;
+  // A clip that cannot be decoded is remembered as none for the run: it is not decoded (and
+  // its failure logged) again every time it would play.
   std::lock_guard lock(g_cacheMutex);
   g_clips[key] = clip;
   return clip;
