@@ -2,6 +2,7 @@
 
 #include "ads/ShowBannerCntr.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "promo/MoreGamesButton.h"
 #include "promo/MoreGamesLoop.h"
@@ -226,8 +227,12 @@ void BuildMenuScene() {
   banner.SetSize({1280, 100});
   HouseBannerPlace(banner);
 
-  auto& quit = PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
-  quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
+  // No door where the game cannot leave (a web page).
+  if (Application::canQuit()) {
+    auto& quit =
+        PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
+    quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
+  }
 
   auto& settingsPanel = BuildSettings(canvas, menu);
   auto& settingsButton =
