@@ -20,9 +20,11 @@ constexpr float kStencilScale = 0.42f;
 struct AreaPlace {
   Vec2 centre, size;
 };
+// The rows keep a stencil's stray past its area (4 units) off the other row, and the upper
+// corners off the home button.
 constexpr AreaPlace kAreas[5] = {
-    {{-560, 280}, {500, 330}}, {{0, 280}, {500, 330}},   {{560, 280}, {500, 330}},
-    {{-300, -20}, {520, 290}}, {{300, -20}, {520, 290}},
+    {{-560, 280}, {480, 320}}, {{0, 280}, {480, 320}},   {{560, 280}, {480, 320}},
+    {{-300, -25}, {520, 270}}, {{300, -25}, {520, 270}},
 };
 constexpr float kItemsY = -372;
 constexpr float kItemsSpacing = 375;
@@ -38,11 +40,13 @@ constexpr float kMinTouch = 150;      // an item's rectangle each way, however t
 
 }  // namespace
 
-std::vector<BoardLayout::Slot> BoardLayout::Plan(Rect world, const std::vector<Vec2>& pictures) {
-  return world.h > world.w ? PortraitPlan(world, pictures) : LandscapePlan(pictures);
+std::vector<BoardLayout::Slot> BoardLayout::Plan(Rect world, const std::vector<Vec2>& pictures,
+                                                 Vec2 itemBox) {
+  return world.h > world.w ? PortraitPlan(world, pictures) : LandscapePlan(pictures, itemBox);
 }
 
-std::vector<BoardLayout::Slot> BoardLayout::LandscapePlan(const std::vector<Vec2>& pictures) {
+std::vector<BoardLayout::Slot> BoardLayout::LandscapePlan(const std::vector<Vec2>& pictures,
+                                                          Vec2 itemBox) {
   const int n = static_cast<int>(pictures.size());
   std::vector<Slot> plan(n);
   // Other counts than five: the same two rows of areas, the items spread along the bottom.
@@ -51,9 +55,10 @@ std::vector<BoardLayout::Slot> BoardLayout::LandscapePlan(const std::vector<Vec2
   for (int k = 0; k < n; ++k) {
     Slot& s = plan[k];
     s.item = {(k - (n - 1) / 2.0f) * spacing, kItemsY};
-    s.itemSize = kItemBox;
+    // Six along the bottom need narrower boxes than five.
+    s.itemSize = {std::min(itemBox.x, spacing - 24), itemBox.y};
     Vec2 p = pictures[k];
-    s.restScale = std::min(kItemBox.x / std::max(1.f, p.x), kItemBox.y / std::max(1.f, p.y));
+    s.restScale = std::min(s.itemSize.x / std::max(1.f, p.x), s.itemSize.y / std::max(1.f, p.y));
     s.carriedScale = kStencilScale;
     s.insertDistance = kInsertDistance;
     if (n == 5) {
@@ -63,8 +68,8 @@ std::vector<BoardLayout::Slot> BoardLayout::LandscapePlan(const std::vector<Vec2
       const bool first = k < top;
       const int inRow = first ? top : n - top, col = first ? k : k - top;
       const float cell = std::min(560.f, 1680.f / std::max(1, inRow));
-      s.areaCentre = {(col - (inRow - 1) / 2.0f) * cell, first ? 280.f : -20.f};
-      s.areaSize = {cell - 60, first ? 330.f : 290.f};
+      s.areaCentre = {(col - (inRow - 1) / 2.0f) * cell, first ? 280.f : -25.f};
+      s.areaSize = {cell - 80, first ? 320.f : 270.f};
     }
   }
   return plan;
@@ -113,10 +118,10 @@ std::vector<BoardLayout::Slot> BoardLayout::PortraitPlan(Rect world,
     tray.assign(rows, kMinTouch);
     for (int k = 0; k < n; ++k) {
       float h = pictures[k].y * scale[k];
-      area[areaCell[k].row] = std::max(area[areaCell[k].row], h + 2 * kGap);
+      area[areaCell[k].row] = std::max(area[areaCell[k].row], h);
       tray[trayCell[k].row] = std::max(tray[trayCell[k].row], h);
     }
-    float need = kTrayGap + (rows - 1) * kGap;
+    float need = kTrayGap + 2 * (rows - 1) * kGap;
     for (int r = 0; r < rows; ++r) need += area[r] + tray[r];
     return need;
   };
@@ -134,11 +139,8 @@ std::vector<BoardLayout::Slot> BoardLayout::PortraitPlan(Rect world,
       (scaled(mid) > avail ? hi : lo) = mid;
     }
     float need = scaled(lo);
-    if (need > avail) {
-      float g = avail / need;
-      for (float& s : scale) s *= g;
-      rowHeights(scale, area, tray);
-    }
+    for (int i = 0; i < 8 && need > avail; ++i, need = rowHeights(scale, area, tray))
+      for (float& s : scale) s *= avail / need;
   }
   float need = rowHeights(scale, area, tray);
   // Room left over goes mostly to the silhouettes, where it makes the layout more varied.
@@ -169,7 +171,7 @@ std::vector<BoardLayout::Slot> BoardLayout::PortraitPlan(Rect world,
     s.itemSize = {std::clamp(pictures[k].x * scale[k], std::min(kMinTouch, room), room),
                   std::max(pictures[k].y * scale[k], kMinTouch)};
     s.areaCentre = {cellX(a), areaY[a.row]};
-    s.areaSize = {cellWidth(a.row) - kGap, area[a.row] - kGap};
+    s.areaSize = {cellWidth(a.row) - kGap, area[a.row]};
     // The snap distance grows with the pictures.
     s.insertDistance = kInsertDistance * scale[k] / kStencilScale;
   }
@@ -184,7 +186,7 @@ void BoardLayout::Start() {
     auto* item = slot->GetComponent<ItemController>();
     GameObject* stencil = item ? item->stencilTransform.get() : nullptr;
     if (!stencil || !stencil->parent()) continue;
-    pieces_.push_back({slot, stencil->parent(), stencil, stencil->size(), stencil->localPosition});
+    pieces_.push_back({slot, stencil->parent(), stencil, stencil->size()});
   }
   for (GameObject* go : {homeButton, screenshotButton, nextButton, bannerPlace, helpHand,
                          balloonGenerator, removalArea})
@@ -208,46 +210,42 @@ void BoardLayout::Apply() {
   laidFor_ = world;
   std::vector<Vec2> pictures;
   for (auto& p : pieces_) pictures.push_back(p.picture);
-  std::vector<Slot> plan = Plan(world, pictures);
   const float offset = game ? game->offset : 10;
   Vec2 box = game ? Vec2{game->itemsWidth, game->itemsHeight} : kItemBox;
+  std::vector<Slot> plan = Plan(world, pictures, box);
   for (size_t k = 0; k < pieces_.size(); ++k) {
     Piece& piece = pieces_[k];
     Slot& s = plan[k];
     GameObject* area = piece.area.get();
     GameObject* slot = piece.slot.get();
     if (!area || !slot) continue;
-    // A stencil keeps its share of the free margin, so it stays inside its new area, and a
-    // fresh board's uniform draw stays uniform.
+    // A stencil keeps its share of the free margin, so it stays inside its new area and a
+    // fresh board's uniform draw stays uniform; a placed picture keeps its stencil's share.
     GameObject* stencil = piece.stencil.get();
     if (stencil && stencil->destroyed()) stencil = nullptr;
-    Vec2 share{0, 0};
+    auto margin = [&] {
+      Vec2 a = area->size();
+      return Vec2{offset + (a.x - piece.picture.x) * 0.5f, offset + (a.y - piece.picture.y) * 0.5f};
+    };
     if (stencil) {
-      Vec2 a = area->size(), st = stencil->size();
-      float mx = offset + (a.x - st.x) * 0.5f, my = offset + (a.y - st.y) * 0.5f;
-      share = {std::fabs(mx) > 1e-3f ? stencil->localPosition.x / mx : 0,
-               std::fabs(my) > 1e-3f ? stencil->localPosition.y / my : 0};
+      Vec2 m = margin();
+      piece.share = {std::fabs(m.x) > 1e-3f ? stencil->localPosition.x / m.x : 0,
+                     std::fabs(m.y) > 1e-3f ? stencil->localPosition.y / m.y : 0};
+      piece.share = {std::clamp(piece.share.x, -1.f, 1.f), std::clamp(piece.share.y, -1.f, 1.f)};
     }
     area->localPosition = {s.areaCentre.x, s.areaCentre.y, area->localPosition.z};
     area->localScale = {s.carriedScale, s.carriedScale, area->localScale.z};
     area->SetSize({s.areaSize.x / s.carriedScale, s.areaSize.y / s.carriedScale});
-    if (stencil) {
-      Vec2 a = area->size(), st = stencil->size();
-      float mx = offset + (a.x - st.x) * 0.5f, my = offset + (a.y - st.y) * 0.5f;
-      stencil->localPosition = {std::clamp(share.x, -1.f, 1.f) * mx,
-                                std::clamp(share.y, -1.f, 1.f) * my, stencil->localPosition.z};
-      piece.stencilAt = stencil->localPosition;
-    }
+    const Vec2 m = margin();
+    const Vec2 at{piece.share.x * m.x, piece.share.y * m.y};
+    if (stencil) stencil->localPosition = {at.x, at.y, stencil->localPosition.z};
 
     auto* item = slot->GetComponent<ItemController>();
     if (!item) continue;
-    // A wide board fits the pictures into the level's item box, as the level set them.
-    float rest = world.h > world.w ? s.restScale
-                                   : std::min(box.x / std::max(1.f, piece.picture.x),
-                                              box.y / std::max(1.f, piece.picture.y));
+    const float rest = s.restScale;
     item->dragScale = s.carriedScale;
     item->insertDistance = s.insertDistance;
-    slot->SetSize(world.h > world.w ? s.itemSize : box);
+    slot->SetSize(s.itemSize);
     GameObject* image = item->itemImageObject;
     auto scaleImage = [image](float v) {
       if (image) image->localScale = {v, v, image->localScale.z};
@@ -255,8 +253,7 @@ void BoardLayout::Apply() {
     const float z = slot->position().z;
     if (item->InFunMode()) {
       Vec3 c = area->position();
-      slot->SetPosition(
-          {c.x + piece.stencilAt.x * s.carriedScale, c.y + piece.stencilAt.y * s.carriedScale, z});
+      slot->SetPosition({c.x + at.x * s.carriedScale, c.y + at.y * s.carriedScale, z});
       scaleImage(s.carriedScale);
     } else if (item->IsDraging()) {
       // Under the finger it stays; let go away from its silhouette, it goes to its new slot.

@@ -26,10 +26,12 @@ class BoardLayout : public engine::Component {
     float insertDistance = 100;
   };
   /// The layout for the pictures (their native sizes, one per slot that has one, any count)
-  /// in a window showing `world`.
-  static std::vector<Slot> Plan(engine::Rect world, const std::vector<engine::Vec2>& pictures);
+  /// in a window showing `world`; a wide board fits them into `itemBox` while they rest.
+  static std::vector<Slot> Plan(engine::Rect world, const std::vector<engine::Vec2>& pictures,
+                                engine::Vec2 itemBox = {313, 246.4f});
   /// The wide layout: the board as it was made for five pictures.
-  static std::vector<Slot> LandscapePlan(const std::vector<engine::Vec2>& pictures);
+  static std::vector<Slot> LandscapePlan(const std::vector<engine::Vec2>& pictures,
+                                         engine::Vec2 itemBox = {313, 246.4f});
   /// The upright layout: silhouette rows over a tray of pictures.
   static std::vector<Slot> PortraitPlan(engine::Rect world,
                                         const std::vector<engine::Vec2>& pictures);
@@ -52,8 +54,8 @@ class BoardLayout : public engine::Component {
  private:
   struct Piece {
     engine::Ref<engine::GameObject> slot, area, stencil;
-    engine::Vec2 picture;    // native size
-    engine::Vec3 stencilAt;  // the stencil's place in its area, kept once it is gone
+    engine::Vec2 picture;  // native size
+    engine::Vec2 share;    // the stencil's place in its area's free margin, -1 .. 1 each way
   };
   void PlaceControls(engine::Rect world, bool upright, float trayY);
   std::vector<Piece> pieces_;

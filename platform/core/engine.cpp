@@ -112,6 +112,11 @@ void Engine::SetFrontend(Frontend* f) {
 Renderer& Engine::renderer() {
   return frontend_ ? frontend_->renderer() : *nullRenderer_;
 }
+
+void Engine::ResizeHeadless(int width, int height) {
+  nullRenderer_ = MakeNullRenderer(width, height);
+  Invalidate();
+}
 AudioDevice& Engine::audio() {
   if (frontend_) return frontend_->audio();
   if (!audio_) audio_ = MakeMixerAudio(true);
