@@ -51,6 +51,9 @@ class Engine {
 
   const EngineOptions& options() const { return options_; }
   void SetFrontend(Frontend* frontend);  // not owned; nullptr = null renderer and silent audio
+  /// Without a front end: the window the null renderer stands for takes this size (a test
+  /// turning the phone).
+  void ResizeHeadless(int width, int height);
   Renderer& renderer();
   AudioDevice& audio();
 
