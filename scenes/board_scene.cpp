@@ -1,11 +1,10 @@
-#include <vector>
-
 #include "device/ButtonSaveScreenshot.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "play/BalloonGenerator.h"
+#include "play/BoardLayout.h"
 #include "play/DestroyArea.h"
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
@@ -23,58 +22,15 @@ namespace {
 // Stencils are drawn at the pictures' own size inside areas scaled down by this, and a
 // carried item grows to the same size, so it covers its silhouette exactly.
 constexpr float kStencilScale = 0.42f;
-// The stencils go in the upper part of the board, in rows, so a dragging hand coming up from
-// the items does not hide its target. Every area holds the largest silhouette (640 px at the
-// stencil scale, 269 units) whole, and neighbouring areas keep more than the layout's offset
-// between them: silhouettes never overlap each other, the tray or the corner controls.
-struct AreaPlace {
-  Vec2 centre, size;
-};
-struct BoardShape {
-  std::vector<AreaPlace> areas;
-  float itemsSpacing, itemWidth, itemHeight;
-};
+// The pieces of a board: one for each picture the child's age asks for (set in the grown-ups'
+// corner), five without an age. They start where the wide board has them; BoardLayout moves
+// them for the window's shape once the pictures are drawn.
+using WidePlan = std::vector<BoardLayout::Slot>;
 
-// Rows of areas, spread evenly over [left, right] with a gap between them.
-void AddRow(std::vector<AreaPlace>& areas, int count, float left, float right, float bottom,
-            float top) {
-  constexpr float kGap = 24;
-  float width = (right - left - kGap * static_cast<float>(count - 1)) / static_cast<float>(count);
-  for (int i = 0; i < count; ++i)
-    areas.push_back(
-        {{left + width / 2 + static_cast<float>(i) * (width + kGap), (bottom + top) / 2},
-         {width, top - bottom}});
-}
-
-// The 16:9 play area for 3 to 6 pictures: one row of silhouettes for three, two rows above
-// the tray for more (the upper row clear of the home and camera corners and the banner).
-BoardShape LandscapeShape(int count) {
-  constexpr float kUpperTop = 435, kUpperBottom = 140, kLowerTop = 120, kLowerBottom = -230;
-  BoardShape shape;
-  int upper = count == 3 ? 3 : (count + 1) / 2;
-  if (count == 3) {
-    AddRow(shape.areas, 3, -790, 790, kLowerBottom, kUpperTop);
-  } else {
-    AddRow(shape.areas, upper, -790, 790, kUpperBottom, kUpperTop);
-    AddRow(shape.areas, count - upper, -900, 900, kLowerBottom, kLowerTop);
-  }
-  // Six pictures across a 1920-wide tray take slightly smaller boxes.
-  shape.itemsSpacing = count >= 6 ? 310 : 375;
-  shape.itemWidth = count >= 6 ? 290 : 313;
-  shape.itemHeight = shape.itemWidth * (246.4f / 313);
-  return shape;
-}
-
-// Item slots along the bottom edge, the pictures' lower edge some 45 px above it: a finger
-// resting on a tablet's bezel still reaches them.
-constexpr float kItemsY = -372;
-
-GameObject& MakeItemSlot(GameObject& parent, int k, int count, const BoardShape& shape) {
+GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   auto& slot = GameObject::Create("Item" + std::to_string(k), &parent);
-  slot.SetSize({shape.itemWidth, shape.itemHeight});
-  slot.localPosition = {
-      (static_cast<float>(k) - static_cast<float>(count - 1) / 2.0f) * shape.itemsSpacing, kItemsY,
-      0};
+  slot.SetSize({313, 246.4f});
+  slot.localPosition = {wide[k].item.x, wide[k].item.y, 0};
   auto& hit = slot.AddComponent<Image>();  // takes the finger over the whole box
   hit.color = {1, 1, 1, 0};
   auto& item = slot.AddComponent<ItemController>();
@@ -86,7 +42,7 @@ GameObject& MakeItemSlot(GameObject& parent, int k, int count, const BoardShape&
   anim.clips = board::FunMotions(item);
 
   auto& picture = GameObject::Create("ItemImage", &slot);
-  picture.SetSize({shape.itemWidth, shape.itemHeight});
+  picture.SetSize({313, 246.4f});
   picture.AddComponent<Image>().raycastTarget = false;
   item.itemImageObject = &picture;
   return slot;
@@ -111,8 +67,8 @@ GameObject& MakeStencil(GameObject& area, int j) {
 }  // namespace
 
 void BuildBoardScene() {
-  const int count = ChildAge::PicturesPerBoard();
-  const BoardShape shape = LandscapeShape(count);
+  const int kItems = ChildAge::PicturesPerBoard();
+  const WidePlan kWide = BoardLayout::LandscapePlan(std::vector<Vec2>(kItems, Vec2{640, 640}));
   auto& canvas = GameObject::Create("Canvas");
   canvas.SetSize({1920, 1080});
 
@@ -132,19 +88,18 @@ void BuildBoardScene() {
 
   auto& areas = GameObject::Create("StencilAreas", &canvas);
   std::vector<Ref<GameObject>> areaObjects, stencilObjects;
-  for (int k = 0; k < count; ++k) {
-    const AreaPlace& place = shape.areas[k];
+  for (int k = 0; k < kItems; ++k) {
     auto& area = GameObject::Create("StencilArea" + std::to_string(k), &areas);
-    area.localPosition = {place.centre.x, place.centre.y, 0};
+    area.localPosition = {kWide[k].areaCentre.x, kWide[k].areaCentre.y, 0};
     area.localScale = {kStencilScale, kStencilScale, 1};
-    area.SetSize({place.size.x / kStencilScale, place.size.y / kStencilScale});
+    area.SetSize({kWide[k].areaSize.x / kStencilScale, kWide[k].areaSize.y / kStencilScale});
     areaObjects.emplace_back(&area);
     stencilObjects.emplace_back(&MakeStencil(area, k));
   }
 
   auto& items = GameObject::Create("Items", &canvas);
   std::vector<Ref<GameObject>> itemObjects;
-  for (int k = 0; k < count; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k, count, shape));
+  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k, kWide));
 
   auto& generatorObject = GameObject::Create("BalloonGenerator", &canvas);
   // Balloons start at the generator's world y taken as their local y, i.e. twice as low as
@@ -236,6 +191,17 @@ void BuildBoardScene() {
   banner.SetSize({1280, 100});
   HouseBannerPlace(banner);
 
+  // After the level controller, whose first frame draws the pictures this lays out.
+  auto& layout = GameObject::Create("BoardLayout", &canvas).AddComponent<BoardLayout>();
+  layout.game = &game;
+  layout.homeButton = &home;
+  layout.screenshotButton = &screenshot;
+  layout.nextButton = &next;
+  layout.bannerPlace = &banner;
+  layout.helpHand = &handObject;
+  layout.balloonGenerator = &generatorObject;
+  layout.removalArea = &removal;
+
   game.itemsObjects = itemObjects;
   game.stencilObjects = stencilObjects;
   game.stencilAreasObjects = areaObjects;
@@ -244,6 +210,6 @@ void BuildBoardScene() {
   game.nextButtonText = &captionText;
   game.restartDelay = 6;
   game.offset = 10;
-  game.itemsWidth = shape.itemWidth;
-  game.itemsHeight = shape.itemHeight;
+  game.itemsWidth = 313;
+  game.itemsHeight = 246.4f;
 }

@@ -113,10 +113,17 @@ TEST(ChildAge, EachAgeGivesItsPicturesOnEveryPackWithNothingOverlapping) {
     int age;  // 0: none chosen
     size_t pictures;
   };
+  struct Shape {
+    int w, h;
+  };
+  // 16:9, 4:3, 20:9, and phones held upright (9:16, 9:19.5).
+  const Shape shapes[] = {{1920, 1080}, {1024, 768}, {2400, 1080}, {1080, 1920}, {1080, 2340}};
   for (Case c : {Case{0, 5}, Case{2, 3}, Case{3, 4}, Case{4, 5}, Case{5, 6}}) {
     for (std::uint64_t seed : {1, 2}) {
-      SCOPED_TRACE("age " + std::to_string(c.age) + " seed " + std::to_string(seed));
-      Harness game({.seed = seed});
+      const Shape shape = shapes[(c.age + seed) % std::size(shapes)];
+      SCOPED_TRACE("age " + std::to_string(c.age) + " seed " + std::to_string(seed) + " " +
+                   std::to_string(shape.w) + "x" + std::to_string(shape.h));
+      Harness game({.seed = seed, .width = shape.w, .height = shape.h});
       Flags flags;
       flags.age = c.age;
       ASSERT_TRUE(StartGame(game, flags));
@@ -128,7 +135,7 @@ TEST(ChildAge, EachAgeGivesItsPicturesOnEveryPackWithNothingOverlapping) {
           ASSERT_EQ(items.size(), c.pictures);
           std::set<std::string> pictures;
           std::vector<Rect> shown;
-          const Rect screen{0, 0, 1920, 1080};
+          const Rect screen{0, 0, static_cast<float>(shape.w), static_cast<float>(shape.h)};
           for (auto* it : items) {
             pictures.insert(it->itemImageObject->GetComponent<Image>()->picture->path);
             for (const GameObject* go : {it->itemImageObject, it->stencilTransform.get()}) {
