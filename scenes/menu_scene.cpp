@@ -1,5 +1,6 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "ads/ShowBannerCntr.h"
 #include "platform/scene.h"
@@ -156,6 +157,16 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   return panel;
 }
 
+// Where an object goes while the window is taller than wide (its size too, if given).
+PortraitLayout& Tall(GameObject& go, Vec3 at, std::optional<Vec2> size = std::nullopt) {
+  auto* tall = go.GetComponent<PortraitLayout>();
+  if (!tall) tall = &go.AddComponent<PortraitLayout>();
+  tall->position = at;
+  tall->size = size;
+  tall->scale.reset();
+  return *tall;
+}
+
 // The grown-ups' corner: the child's age on the left with the daily play time under it, what
 // was played on the right.
 GameObject& BuildParentsPanel(GameObject& canvas) {
@@ -163,10 +174,14 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
   panel.AddComponent<ShowBannerCntr>();
   auto& card = Card(&panel, {1760, 1000});
   GameObject& c = card.gameObject();
+  // Held upright, the card stands tall: the age and the play time over the chart.
+  Tall(c, {0, 0, 0}, Vec2{1040, 1760});
   auto& parents = panel.AddComponent<ParentsPanel>();
   parents.titleText = &Label("Title", &c, {1300, 90}, {0, 420, 0}, 56);
+  Tall(parents.titleText->gameObject(), {0, 790, 0}, Vec2{900, 90});
 
   parents.ageText = &Label("AgeText", &c, {800, 70}, {-430, 320, 0}, 44);
+  Tall(parents.ageText->gameObject(), {0, 670, 0});
   for (int age = ChildAge::kYoungest; age <= ChildAge::kOldest; ++age) {
     // The age as a big digit, and under it one star for each picture a board then shows.
     float x = -760 + static_cast<float>(age - ChildAge::kYoungest) * 220;
@@ -186,11 +201,13 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
                     "Textures/Effects/Star1")
           .raycastTarget = false;
     }
+    Tall(button.gameObject(), {-330 + static_cast<float>(age - ChildAge::kYoungest) * 220, 530, 0});
     button.onClick.Add([&parents, age] { parents.ChooseAge(age); });
     parents.ageButtons.push_back({age, &face});
   }
 
   parents.limitText = &Label("LimitText", &c, {800, 70}, {-430, 10, 0}, 44);
+  Tall(parents.limitText->gameObject(), {0, 370, 0});
   for (size_t i = 0; i < std::size(PlayTimeKeeper::kChoices); ++i) {
     int minutes = PlayTimeKeeper::kChoices[i];
     float x = -780 + static_cast<float>(i) * 175;
@@ -203,16 +220,22 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
     auto& label = Label("Minutes", &button.gameObject(), {150, 110}, {}, 52);
     label.text = std::to_string(minutes);
     if (minutes == 0) parents.offText = &label;
+    Tall(button.gameObject(), {-360 + static_cast<float>(i) * 180, 240, 0});
     button.onClick.Add([&parents, minutes] { parents.ChooseLimit(minutes); });
     parents.limitButtons.push_back({minutes, &face});
   }
   parents.todayText = &Label("TodayText", &c, {800, 70}, {-430, -260, 0}, 40);
+  Tall(parents.todayText->gameObject(), {0, 110, 0});
 
   parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 320, 0}, 44);
   parents.chart = &Panel("Chart", &c, {760, 440}, {440, 60, 0});
   parents.legend = &Panel("Legend", &c, {760, 140}, {440, -270, 0});
+  Tall(parents.chartText->gameObject(), {0, -20, 0});
+  Tall(*parents.chart, {0, -300, 0});
+  Tall(*parents.legend, {0, -620, 0});
 
   auto& close = PictureButton("Close", &c, {130, 130}, {800, 430, 0}, "Textures/UI/Close");
+  Tall(close.gameObject(), {420, 790, 0});
   close.onClick.Add([&panel] {
     panel.SetActive(false);
     PickSound();
@@ -258,6 +281,7 @@ void BuildGoodbyeScreen(GameObject& canvas) {
   }
   goodbye.goodbyeText =
       &Label("GoodbyeText", &screen, {1400, 120}, {0, -380, 0}, 56, {0.90f, 0.93f, 1, 1});
+  Tall(goodbye.goodbyeText->gameObject(), {0, -420, 0}, Vec2{960, 200});
   // For the grown-up only: small, in the corner, words rather than a picture to press.
   auto& grownUp =
       PictureButton("GrownUpButton", &screen, {420, 100}, {700, 460, 0}, "Textures/UI/Panel");
@@ -267,6 +291,7 @@ void BuildGoodbyeScreen(GameObject& canvas) {
   face.border = {40, 40, 40, 40};
   face.color = {1, 1, 1, 0.8f};
   goodbye.grownUpText = &Label("GrownUpText", &grownUp.gameObject(), {390, 90}, {}, 30);
+  Tall(grownUp.gameObject(), {280, 820, 0});
   grownUp.onClick.Add([&goodbye] { goodbye.AskForMoreTime(); });
   screen.SetActive(false);
 }
