@@ -265,6 +265,12 @@ TEST(PlayTime, TheCountIsKeptEveryTenSecondsAndGoesOnAfterARestart) {
     int stored = PlayerPrefs::GetInt(PlayTimeKeeper::kSecondsKey);
     EXPECT_GE(stored, PlayTimeKeeper::SecondsToday() - 10.5);
     EXPECT_LE(stored, PlayTimeKeeper::SecondsToday());
+    // A minimised window counts nothing.
+    double before = PlayTimeKeeper::SecondsToday();
+    game.engine().visible = false;
+    game.runFor(20);
+    EXPECT_NEAR(PlayTimeKeeper::SecondsToday(), before, 0.01);
+    game.engine().visible = true;
   }
   {
     Harness game({.dataDir = dir.string()});
