@@ -5,8 +5,8 @@
 #include "platform/ui.h"
 #include "promo/MoreGamesButton.h"
 #include "promo/MoreGamesLoop.h"
-#include "scenes/menu_templates.h"
 #include "scenes/house_ads_templates.h"
+#include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CalculatorController.h"
 #include "shell/ExitWindow.h"
@@ -165,8 +165,9 @@ void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
 
   // Keypad: 1–9 in rows like a phone, then 0 and OK.
   for (int d = 1; d <= 9; ++d) {
-    float x = 160 + static_cast<float>((d - 1) % 3) * 185;
-    float y = 220 - static_cast<float>((d - 1) / 3) * 185;
+    int column = (d - 1) % 3, row = (d - 1) / 3;
+    float x = 160 + static_cast<float>(column) * 185;
+    float y = 220 - static_cast<float>(row) * 185;
     auto& key = PictureButton("Key" + std::to_string(d), &c, {165, 165}, {x, y, 0},
                               "Textures/UI/Key" + std::to_string(d));
     key.onClick.Add([&check, d] { check.NumberEnter(d); });

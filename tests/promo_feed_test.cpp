@@ -331,7 +331,9 @@ TEST(PromoFeed, ThePromotionServerFlagTakesHttpsOrThisMachineOnly) {
     bool help = false;
     auto flags = ParseFlags({"--promo-url", c.url, "--offline"}, error, help);
     EXPECT_EQ(flags.has_value(), c.ok) << c.url << ": " << error;
-    if (flags) EXPECT_TRUE(flags->offline);
+    if (flags) {
+      EXPECT_TRUE(flags->offline);
+    }
   }
 }
 
