@@ -10,6 +10,7 @@
 
 #include "platform/analytics.h"
 #include "platform/animation.h"
+#include "platform/browser.h"
 #include "platform/core/detail.h"
 #include "platform/gui.h"
 #include "platform/jobs.h"
@@ -133,7 +134,11 @@ void Engine::Post(std::function<void()> job) {
   std::lock_guard lock(jobsMutex_);
   jobs_.push_back(std::move(job));
   // The game thread may be waiting for input with nothing due: the job should not wait too.
-  if (frontend_ && std::this_thread::get_id() != gameThread_) frontend_->Wake();
+  if (std::this_thread::get_id() != gameThread_) {
+    if (frontend_) frontend_->Wake();
+  } else if (phase == Phase::Idle) {
+    Browser::Wake();  // in a page, jobs come between frames (a download's callback)
+  }
 }
 
 void Engine::Register(RoutineState* s, std::weak_ptr<RoutineState> w) {
@@ -218,11 +223,17 @@ void Engine::DestroyNow(std::unique_ptr<GameObject> go) {
 // ---------------------------------------------------------------- the frame
 
 void Engine::Frame(double dt) {
-  clock.unscaledDelta = static_cast<float>(std::min(dt, 1.0 / 3.0));
+  constexpr double kMaxDelta = 1.0 / 3.0;
+  clock.unscaledDelta = static_cast<float>(std::min(dt, kMaxDelta));
   clock.delta = clock.unscaledDelta * clock.timeScale;
-  clock.time += clock.delta;
+  // A rest the engine allowed is no stall: game time keeps pace with real time over it (a
+  // still screen had nothing to move), while each frame's delta stays capped.
+  bool rested = clock.realtime + dt <= restUntil_ + kMaxDelta;
+  clock.time += rested && dt > kMaxDelta ? dt * clock.timeScale : clock.delta;
+  restUntil_ = 0;
   clock.realtime += dt;
   clock.frame++;
+  wakeAt_.clear();
 
   phase = Phase::Load;
   LoadPendingScene();
@@ -284,7 +295,14 @@ double Engine::SecondsUntilNeeded() {
         return 0;
     }
   }
-  return std::max(0.0, soonest);
+  for (double at : wakeAt_) soonest = std::min(soonest, at - clock.realtime);
+  soonest = std::max(0.0, soonest);
+  restUntil_ = clock.realtime + soonest;
+  return soonest;
+}
+
+void Engine::WakeAt(double realtime) {
+  wakeAt_.push_back(realtime);
 }
 
 void Engine::LoadPendingScene() {
@@ -1118,8 +1136,12 @@ void Application::SetTargetFrameRate(int fps) {
 int Application::targetFrameRate() {
   return g_engine->clock.targetFps;
 }
+bool Application::canQuit() {
+  return !Browser::present();
+}
 void Application::Quit() {
-  g_engine->quit = true;
+  // A page that stopped its loop would only freeze: the tab stays open whatever it does.
+  if (canQuit()) g_engine->quit = true;
 }
 bool Application::quitRequested() {
   return g_engine->quit;
