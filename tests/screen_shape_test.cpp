@@ -250,6 +250,34 @@ GameObject* CentredCard(Harness& game, float screenWidth) {
   return best;
 }
 
+// A window is open, its card inside the screen, everything on it inside the card (its close
+// control on the card's corner), every button on it large enough for a finger.
+void ExpectFits(Harness& game, const std::string& name, const Rect& screen, float finger) {
+  SCOPED_TRACE(name);
+  GameObject* shade = game.find(name);
+  ASSERT_TRUE(shade && shade->activeInHierarchy());
+  GameObject* window = nullptr;
+  for (size_t i = 0; i < shade->childCount() && !window; ++i)
+    if (shade->child(i)->name == "Card") window = shade->child(i);
+  ASSERT_TRUE(window);
+  Rect windowRect = game.engine().ScreenRectOf(*window);
+  EXPECT_TRUE(Inside(windowRect, screen)) << Show(windowRect);
+  game.engine().ForEachObject([&](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    for (GameObject* up = go.parent(); up; up = up->parent())
+      if (up == window) {
+        Rect r = game.engine().ScreenRectOf(go);
+        EXPECT_TRUE(Inside(r, go.name == "Close" ? screen : windowRect))
+            << go.name << Show(r) << " in " << Show(windowRect);
+        if (go.GetComponent<Button>()) {
+          EXPECT_GE(r.w, finger) << go.name;
+          EXPECT_GE(r.h, finger) << go.name;
+        }
+        break;
+      }
+  });
+}
+
 // The menu on every shape: its controls take a finger and stay inside the screen; upright the
 // pack in the middle fills most of the width, and each arrow steps one card. The settings
 // window fits the screen, its words inside its card.
@@ -294,26 +322,20 @@ TEST(ScreenShapes, TheMenuAndItsSettingsFitEveryShape) {
 
     game.tap(game.find("SettingsButton"));
     game.runFrames(3);
-    GameObject* panel = game.find("SettingsPanel");
-    ASSERT_TRUE(panel && panel->activeInHierarchy());
-    GameObject* window = panel->child(0);
-    Rect windowRect = game.engine().ScreenRectOf(*window);
-    EXPECT_TRUE(Inside(windowRect, screen)) << Show(windowRect);
-    game.engine().ForEachObject([&](GameObject& go) {
-      if (!go.activeInHierarchy() || go.parent() == nullptr) return;
-      for (GameObject* up = go.parent(); up; up = up->parent())
-        if (up == window) {
-          Rect r = game.engine().ScreenRectOf(go);
-          // The close control sits on the card's corner.
-          EXPECT_TRUE(Inside(r, go.name == "Close" ? screen : windowRect))
-              << go.name << Show(r) << " in " << Show(windowRect);
-          if (go.GetComponent<Button>()) {
-            EXPECT_GE(r.w, finger) << go.name;
-            EXPECT_GE(r.h, finger) << go.name;
-          }
-          break;
-        }
-    });
+    ExpectFits(game, "SettingsPanel", screen, finger);
+    // The quit window, and the sum behind the privacy link.
+    game.tap(game.find("Close"));
+    game.runFrames(3);
+    game.tap(game.find("QuitButton"));
+    game.runFrames(3);
+    ExpectFits(game, "ExitWindow", screen, finger);
+    game.tap(game.find("No"));
+    game.runFrames(3);
+    game.tap(game.find("SettingsButton"));
+    game.runFrames(3);
+    game.tap(game.find("PrivacyButton"));
+    game.runFrames(3);
+    ExpectFits(game, "CalculatorPanel", screen, finger);
   }
 }
 
