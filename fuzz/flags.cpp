@@ -1,8 +1,7 @@
 // The command line: arguments separated by NUL bytes.
-#include "app/flags.h"
-
 #include <vector>
 
+#include "app/flags.h"
 #include "fuzz/fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,8 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Quiet();
-  for (auto& entry :
-       JsonHelper::getJsonList<Localisation>(Text(data, size), "Localisation/English"))
+  for (auto& entry : JsonHelper::getJsonList<Localisation>(Text(data, size), "Localisation/English"))
     (void)entry.Value.size();
   return 0;
 }
