@@ -51,6 +51,9 @@ class Engine {
 
   const EngineOptions& options() const { return options_; }
   void SetFrontend(Frontend* frontend);  // not owned; nullptr = null renderer and silent audio
+  /// Without a front end: the window the null renderer stands for takes this size (a test
+  /// turning the phone).
+  void ResizeHeadless(int width, int height);
   Renderer& renderer();
   AudioDevice& audio();
 
@@ -102,6 +105,7 @@ class Engine {
   enum class Phase { Idle, Load, Fixed, Start, Input, Update, Routines, Destroy, Draw, EndOfFrame };
   Phase phase = Phase::Idle;
   bool quit = false;
+  bool visible = true;  // the window can be seen (the front end keeps this up to date)
   int pendingScene = -1;
   std::vector<std::pair<int, std::pair<std::string, SceneManager::Builder>>> builders;
   std::vector<std::function<void()>> hooksBefore, hooksAfter;

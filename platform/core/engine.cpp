@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -112,6 +114,11 @@ void Engine::SetFrontend(Frontend* f) {
 }
 Renderer& Engine::renderer() {
   return frontend_ ? frontend_->renderer() : *nullRenderer_;
+}
+
+void Engine::ResizeHeadless(int width, int height) {
+  nullRenderer_ = MakeNullRenderer(width, height);
+  Invalidate();
 }
 AudioDevice& Engine::audio() {
   if (frontend_) return frontend_->audio();
@@ -800,7 +807,10 @@ struct Signature {
   }
   template <class T>
   void Add(const T& v) {
-    Bytes(&v, sizeof v);
+    if constexpr (std::is_pointer_v<T>)
+      Add(reinterpret_cast<std::uintptr_t>(v));  // a picture counts by which one it is
+    else
+      Bytes(&v, sizeof v);
   }
   void Add(const std::string& s) {
     Add(s.size());
@@ -853,8 +863,7 @@ void Engine::Draw() {
   if (!options_.draw && !redrawing_) return;
 
   Renderer& r = renderer();
-  const float textScale =
-      std::min(r.width() / Camera::kReferenceWidth, r.height() / Camera::kReferenceHeight);
+  const float textScale = Camera::Scale();
   // What this frame shows, each drawable with the pixels it reaches and a hash of its looks.
   items_.clear();
   for (auto [at, isText] : drawableAt_) {
@@ -1142,6 +1151,9 @@ void Application::Quit() {
 bool Application::quitRequested() {
   return g_engine->quit;
 }
+bool Application::isVisible() {
+  return g_engine->visible;
+}
 
 void MainThread::Post(std::function<void()> job) {
   g_engine->Post(std::move(job));
@@ -1182,20 +1194,32 @@ struct View {
 };
 View CurrentView() {
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  float s = std::min(w / Camera::kReferenceWidth, h / Camera::kReferenceHeight);
-  return {s, (w - Camera::kReferenceWidth * s) / 2, (h - Camera::kReferenceHeight * s) / 2};
+  Vec2 ref = Camera::ReferenceSize();
+  float s = std::min(w / ref.x, h / ref.y);
+  return {s, (w - ref.x * s) / 2, (h - ref.y * s) / 2};
 }
 }  // namespace
 
+bool Camera::Portrait() {
+  return Screen::height() > Screen::width();
+}
+Vec2 Camera::ReferenceSize() {
+  return Portrait() ? Vec2{kReferenceHeight, kReferenceWidth}
+                    : Vec2{kReferenceWidth, kReferenceHeight};
+}
+float Camera::Scale() {
+  return CurrentView().scale;
+}
+
 Vec3 Camera::ScreenToWorldPoint(Vec2 p) {
   View v = CurrentView();
-  return {(p.x - v.ox) / v.scale - kReferenceWidth / 2,
-          kReferenceHeight / 2 - (p.y - v.oy) / v.scale, 0};
+  Vec2 ref = ReferenceSize();
+  return {(p.x - v.ox) / v.scale - ref.x / 2, ref.y / 2 - (p.y - v.oy) / v.scale, 0};
 }
 Vec2 Camera::WorldToScreenPoint(Vec3 w) {
   View v = CurrentView();
-  return {v.ox + (w.x + kReferenceWidth / 2) * v.scale,
-          v.oy + (kReferenceHeight / 2 - w.y) * v.scale};
+  Vec2 ref = ReferenceSize();
+  return {v.ox + (w.x + ref.x / 2) * v.scale, v.oy + (ref.y / 2 - w.y) * v.scale};
 }
 Rect Camera::ScreenWorldRect() {
   View v = CurrentView();

@@ -53,6 +53,9 @@ class Harness {
   /// Frames until pred holds; false if `timeout` seconds of real time pass first.
   bool runUntil(const std::function<bool()>& pred, double timeout = 30);
 
+  /// The window takes another size from the next frame on (a phone turned, a window dragged).
+  void resize(int width, int height) { engine_->ResizeHeadless(width, height); }
+
   GameObject* find(std::string_view name) { return engine_->FindObject(name); }
   /// The index-th live component of type T, in hierarchy order.
   template <class T>
