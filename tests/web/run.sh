@@ -31,3 +31,4 @@ if [ ! -d node_modules/playwright-core ]; then
   npm ci --no-audit --no-fund --silent || skip $optional "playwright-core could not be installed"
 fi
 node play.test.mjs
+node packs.test.mjs
