@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
 #include "app/Monkey.h"
@@ -20,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/sdl/frontend.h"
 #include "platform/time.h"
+#include "platform/trace.h"
 #include "scenes/demo_scene.h"
 
 namespace fs = std::filesystem;
@@ -43,9 +45,10 @@ std::string FindAssets(const std::string& given) {
 }
 
 namespace {
-// The longest a resting screen goes without a frame. Below the engine's one-third-second cap
-// on a frame's delta, so game time keeps pace with real time while nothing happens.
-constexpr std::chrono::milliseconds kIdleFrame{100};
+// The longest a resting screen goes without a frame. Just below the engine's one-third-second
+// cap on a frame's delta, so game time keeps pace with real time while nothing happens; each
+// such frame wakes the process, three times a second on a still menu.
+constexpr std::chrono::milliseconds kIdleFrame{330};
 
 bool WritePng(Renderer& r, const std::string& path) {
   auto pixels = r.ReadPixels();
@@ -64,7 +67,8 @@ bool WritePng(Renderer& r, const std::string& path) {
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (out) out.close();
   if (out.fail()) {
-    Debug::LogError("Screenshot: cannot write " + path + ": " + std::strerror(errno));
+    Debug::LogError("Screenshot: cannot write " + path + ": " +
+                    std::generic_category().message(errno));
     return false;
   }
   return true;
@@ -76,9 +80,9 @@ void TuneMemory() {
   // of its own that goes back to the system when freed (glibc would otherwise raise it after
   // the first free and park pictures in heaps that never shrink), and two arenas stop the
   // decoding threads from growing heaps of their own.
-#ifdef M_ARENA_MAX  // glibc's; a browser's heap is one block that only grows
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  mallopt(M_ARENA_MAX, 2);
+#ifdef M_ARENA_MAX                        // glibc's; a browser's heap is one block that only grows
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // NOLINT(concurrency-mt-unsafe): no thread runs yet
+  mallopt(M_ARENA_MAX, 2);                // NOLINT(concurrency-mt-unsafe)
 #endif
 }
 
@@ -112,7 +116,9 @@ int RunGame(const Flags& flags) {
 
   if (flags.adFill >= 0) AdNetwork::SetFill(flags.adFill);
   // On the heap: in a web page the frame loop outlives this function's frame.
+  Trace::Mark("main");
   auto engine = std::make_unique<Engine>(eo);
+  Trace::Mark("engine");
   Engine& eng = *engine;
   FrontendOptions fo;
   fo.headless = headless;
@@ -128,6 +134,7 @@ int RunGame(const Flags& flags) {
     if (!flags.sizeGiven) fo.width = 1920, fo.height = 1080;
     frontend = MakeSdlFrontend(fo);
   }
+  Trace::Mark("frontend");
   eng.SetFrontend(frontend.get());
   RegisterGame(flags);
   if (flags.demo) {

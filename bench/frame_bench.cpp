@@ -165,7 +165,8 @@ void BM_ScreenshotFrame(benchmark::State& state) {
   Game game;
   std::string home = game.h.dataDir() + "/home";
   std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-  setenv("HOME", home.c_str(), 1);
+  // The pictures folder follows HOME; nothing else reads the environment while a board runs.
+  setenv("HOME", home.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
   game.OpenBoard();
   game.h.runFor(0.5);
   GameObject* camera = game.h.find("ButtonSaveScreenshot");
@@ -181,7 +182,7 @@ void BM_ScreenshotFrame(benchmark::State& state) {
   }
   if (PlayerPrefs::GetInt("IndexScreenshot") != static_cast<int>(state.iterations()))
     state.SkipWithError("not every press saved a screenshot");
-  setenv("HOME", oldHome.c_str(), 1);
+  setenv("HOME", oldHome.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
 }
 BENCHMARK(BM_ScreenshotFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

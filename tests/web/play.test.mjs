@@ -204,11 +204,12 @@ async function main() {
     console.log("the promotion feed came through the browser's fetch");
     await page.screenshot({ path: path.join(webDir, "screenshot-menu.png") });
 
+
     // The sound switch: on at first, off after a press.
     let sound = await openSettings(page);
     // Browsers start sound only after the user's first gesture: this press was it.
-    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
-      Module.SDL2.audioContext.state);
+    const audio = await page.evaluate(() => Module.smAudio && Module.smAudio.ctx &&
+      Module.smAudio.ctx.state);
     if (audio !== "running") fail("the sound did not start with the first press: " + audio);
     if (sound.picture !== "Textures/UI/SoundOn") fail("the sound starts as " + sound.picture);
     await press(page, await dump(page), sound.path);
@@ -230,6 +231,14 @@ async function main() {
     await press(page, await dump(page), close.path);
     scene = await waitFor(page, "the settings to close",
       (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
+
+    // A page cannot close its tab: the menu shows no door, and Escape asks nothing.
+    if ((await dump(page)).objects.some((o) => o.active && o.path.endsWith("/QuitButton")))
+      fail("the menu shows a door in a page, which cannot quit");
+    await page.keyboard.press("Escape");
+    await page.waitForTimeout(500);
+    if (find(await dump(page), "Canvas/ExitWindow")) fail("Escape on the menu asked to leave");
+    console.log("no door in the page, and Escape on the menu asks nothing");
 
     // A pack card, then the board.
     const pressed = Date.now();
