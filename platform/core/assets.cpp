@@ -814,6 +814,19 @@ std::vector<std::string> ListFolder(std::string_view folder, const std::string& 
 }
 }  // namespace
 
+void detail::ForgetListings() {
+  std::lock_guard lock(g_cacheMutex);
+  g_lists.clear();
+}
+
+#ifndef __EMSCRIPTEN__  // a web page's packs arrive after the start: platform/web/packs.cpp
+Assets::PackArrival Assets::PackState(std::string_view) {
+  return PackArrival::Here;
+}
+void Assets::FetchPack(std::string_view) {}
+void Assets::FetchPacksInBackground() {}
+#endif
+
 std::vector<std::string> Assets::List(std::string_view folder) {
   return ListFolder(folder, "", [](const fs::path&) { return true; });
 }

@@ -45,7 +45,7 @@ void ApplyBanner() {
   auto& b = g->banner;
   auto* strip = b.strip.get();
   if (!strip) return;
-  const float y = (Camera::kReferenceHeight - strip->size().y) / 2;
+  const float y = (Camera::ReferenceSize().y - strip->size().y) / 2;
   strip->localPosition.y = b.top ? y : -y;
   strip->SetActive(b.loaded && b.visible);
 }
