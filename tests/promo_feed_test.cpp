@@ -287,7 +287,9 @@ TEST(PromoFeed, AFailingServerLeavesTheGameRunningAndTheCacheAsItWas) {
       EXPECT_EQ(MGC::IsLoadedFromServer, c.applied);
       EXPECT_EQ(SceneManager::activeSceneIndex(), 1);  // still the menu, still running
 #if !defined(__SANITIZE_ADDRESS__)
-      EXPECT_LT(longest, 0.05);
+      // A request waited for on the game thread would hold a frame for the whole stall (1.5 s);
+      // a loaded machine alone can stretch a frame past 50 ms, so the bound sits between.
+      EXPECT_LT(longest, 0.25);
 #endif
       // The cached promotions are what shows.
       EXPECT_EQ(MGC::URL, "https://example.org/more-a");

@@ -3,30 +3,99 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
 #include "platform/core/backend.h"
 #include "platform/core/detail.h"
 #include "platform/log.h"
+#include "platform/trace.h"
 
 namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
-constexpr int kMainChannels = 8;  // one per channel id (mod 8): music and loops
-constexpr std::uintmax_t kStreamFrom =
-    std::uintmax_t{256} * 1024;  // bytes of file from which a clip streams
+constexpr int kMainChannels = 8;                    // one per channel id (mod 8): music and loops
+constexpr std::uintmax_t kStreamFrom = 256 * 1024;  // bytes of file from which a clip streams
 
+// What is wrong with a WAV file whose chunks claim more bytes than the file holds ("" when
+// none does, or it is no WAV): SDL allocates a chunk at the size it claims, so a damaged
+// 200-byte file could cost gigabytes.
+std::string WavOverclaim(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return "";
+  auto u32 = [](const unsigned char* b) {
+    return static_cast<std::uint64_t>(b[0]) | static_cast<std::uint64_t>(b[1]) << 8 |
+           static_cast<std::uint64_t>(b[2]) << 16 | static_cast<std::uint64_t>(b[3]) << 24;
+  };
+  std::string wrong;
+  unsigned char head[12];
+  std::uint64_t size = 0;
+  if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+      std::memcmp(head + 8, "WAVE", 4) == 0 && std::fseek(f, 0, SEEK_END) == 0) {
+    size = static_cast<std::uint64_t>(std::max(0L, std::ftell(f)));
+    for (std::uint64_t at = 12; at + 8 <= size && wrong.empty();) {
+      unsigned char chunk[8];
+      if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 || std::fread(chunk, 1, 8, f) != 8)
+        break;
+      const std::uint64_t length = u32(chunk + 4);
+      if (length > size - at - 8)
+        wrong = "a chunk claims " + std::to_string(length) + " bytes, more than the file's " +
+                std::to_string(size);
+      at += 8 + length + (length & 1);
+    }
+  }
+  std::fclose(f);
+  return wrong;
+}
+// 2048 frames (46 ms) a buffer: the mixer wakes half as often as with 1024, which was most of
+// what a resting menu costs, and a drop's sound still comes with the finger.
+constexpr int kBufferFrames = 2048;
+// Nothing played for this long (music off, the last effect over): the device closes, and its
+// thread stops waking the game. An effect opens it again.
+constexpr Uint64 kRestAfterMs = 1500;
+
+// Lock order: this, then the decode mutex.
 std::mutex g_mixerMutex;
-bool g_open = false;
-bool g_silent = true;
+bool g_open = false;               // opened once: its format is known, clips are decoded for it
+bool g_awake = false;              // its device is open now, its thread waking every buffer
+std::atomic<bool> g_silent{true};  // on SDL's silent driver (or not open yet)
+bool g_wantSound = false;          // a window asked for a real device
+int g_freq = 0, g_channels = 0;
+Uint16 g_format = 0;
+Uint64 g_quietSince = 0;  // when the device was last seen with nothing to play
+// The first buffer mixed after a wake-up, for the trace.
+std::atomic<bool> g_markWake{false};
 
-bool OpenMixer(bool silent) {
-  std::lock_guard lock(g_mixerMutex);
-  if (g_open) return true;
+void AfterMix(void*, Uint8*, int) {
+  if (g_markWake.exchange(false)) Trace::Mark("sound-resumed");
+}
+
+void Allocate() {
+  Mix_AllocateChannels(kChannels);
+  Mix_ReserveChannels(kMainChannels);
+  Mix_SetPostMix(Trace::enabled() ? AfterMix : nullptr, nullptr);
+}
+
+// Opens the device, the first time as `g_wantSound` says, again after a rest with the very
+// format the clips were decoded for. Called with g_mixerMutex held.
+bool WakeLocked() {
+  if (g_awake) return true;
   std::unique_lock decoding(detail::DecodeMutex());
+  if (g_open) {
+    if (Mix_OpenAudioDevice(g_freq, g_format, g_channels, kBufferFrames, nullptr, 0) != 0) {
+      Debug::LogWarning(std::string("Audio: the device did not open again: ") + Mix_GetError());
+      return false;
+    }
+    g_awake = true;
+    Allocate();
+    return true;
+  }
   auto tryOpen = [](const char* driver) {
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (driver)
@@ -35,15 +104,13 @@ bool OpenMixer(bool silent) {
       SDL_SetHint(SDL_HINT_AUDIODRIVER, "");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     Mix_Init(MIX_INIT_OGG);  // before opening, so the OGG decoder is there for every clip
-    // 2048 frames (46 ms) a buffer: the mixer wakes half as often as with 1024, which was most
-    // of what a resting menu costs, and a drop's sound still comes with the finger.
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) return false;
     return true;
   };
-  if (!silent && tryOpen(nullptr)) {
+  if (g_wantSound && tryOpen(nullptr)) {
     g_silent = false;
   } else {
-    if (!silent)
+    if (g_wantSound)
       Debug::LogWarning(std::string("No sound device (") + Mix_GetError() +
                         "); playing on silently");
     if (!tryOpen("dummy")) {
@@ -52,23 +119,34 @@ bool OpenMixer(bool silent) {
     }
     g_silent = true;
   }
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(kMainChannels);
-  g_open = true;
+  Mix_QuerySpec(&g_freq, &g_format, &g_channels);
+  Allocate();
+  g_open = g_awake = true;
   return true;
+}
+
+bool OpenMixer() {
+  std::lock_guard lock(g_mixerMutex);
+  return WakeLocked();
 }
 
 class MixerAudio : public AudioDevice {
  public:
   explicit MixerAudio(bool silent) {
-    OpenMixer(silent);
+    {
+      std::lock_guard lock(g_mixerMutex);
+      // The device itself opens when first wanted: a clip to decode or to play.
+      if (!g_open && !silent) g_wantSound = true;
+    }
     owner_.fill(-1);
   }
 
   void Play(int channel, const ClipRef& clip, bool loop, float volume, bool mute) override {
     played.push_back(clip ? clip->path : "");
     // Nobody hears the silent device: decoding and mixing for it would only cost CPU.
-    if (!g_open || g_silent || !clip || !clip->native) return;
+    if (g_silent || !clip || !clip->native) return;
+    std::lock_guard lock(g_mixerMutex);
+    if (!Wake()) return;
     if (clip->streamed) {  // one stream at a time: the music
       musicChannel_ = channel;
       Mix_VolumeMusic(mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
@@ -80,7 +158,8 @@ class MixerAudio : public AudioDevice {
     Mix_PlayChannel(ch, static_cast<Mix_Chunk*>(clip->native.get()), loop ? -1 : 0);
   }
   void Stop(int channel) override {
-    if (!g_open) return;
+    std::lock_guard lock(g_mixerMutex);
+    if (!g_awake) return;
     if (channel == musicChannel_) {
       Mix_HaltMusic();
       musicChannel_ = -1;
@@ -89,11 +168,14 @@ class MixerAudio : public AudioDevice {
   }
   void PlayOneShot(int channel, const ClipRef& clip, float volume, bool mute) override {
     played.push_back(clip ? clip->path : "");
-    if (!g_open || g_silent || !clip || !clip->native) return;
+    // A muted effect is over before it could be heard: no reason to wake the device for it.
+    if (g_silent || !clip || !clip->native || mute) return;
     if (clip->streamed) {
       Debug::LogWarning("Audio: " + clip->path + " is too long to play as an effect");
       return;
     }
+    std::lock_guard lock(g_mixerMutex);
+    if (!Wake()) return;
     int ch = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip->native.get()), 0);
     if (ch < 0) return;
     owner_[ch] = channel;
@@ -103,7 +185,8 @@ class MixerAudio : public AudioDevice {
   void SetVolume(int channel, float volume) override { Apply(channel, false, volume); }
   void Pause(bool on) override {
     paused = on;
-    if (!g_open) return;
+    std::lock_guard lock(g_mixerMutex);
+    if (!g_awake) return;
     if (on) {
       Mix_Pause(-1);
       Mix_PauseMusic();
@@ -113,9 +196,36 @@ class MixerAudio : public AudioDevice {
     }
   }
 
+  /// Closes the device once nothing has played for a while (music off, no effect left).
+  void Rest() override {
+    std::lock_guard lock(g_mixerMutex);
+    if (!g_awake || paused) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+      g_quietSince = 0;
+      return;
+    }
+    if (!g_quietSince) g_quietSince = now;
+    if (now - g_quietSince < kRestAfterMs) return;
+    std::unique_lock decoding(detail::DecodeMutex());
+    Mix_CloseAudio();  // the clips stay, decoded for the format the device opens with again
+    g_awake = false;
+    g_quietSince = 0;
+    musicChannel_ = -1;
+    owner_.fill(-1);
+  }
+
  private:
+  bool Wake() {
+    const bool wasAsleep = !g_awake;
+    if (!WakeLocked()) return false;
+    g_quietSince = 0;
+    if (wasAsleep) g_markWake = true;
+    return true;
+  }
   void Apply(int channel, bool mute, float volume) {
-    if (!g_open) return;
+    std::lock_guard lock(g_mixerMutex);
+    if (!g_awake) return;
     int v = volume < 0 ? (mute ? 0 : MIX_MAX_VOLUME) : static_cast<int>(volume * MIX_MAX_VOLUME);
     if (channel == musicChannel_) Mix_VolumeMusic(v);
     Mix_Volume(channel % kMainChannels, v);
@@ -133,7 +243,13 @@ std::unique_ptr<AudioDevice> MakeMixerAudio(bool silent) {
 
 namespace detail {
 ClipRef DecodeClip(const std::string& file, const std::string& path) {
-  if (!OpenMixer(true)) return nullptr;
+  // Clips are decoded for the device's format: a resting device opens for it.
+  std::lock_guard lock(g_mixerMutex);
+  if (!WakeLocked()) return nullptr;
+  if (std::string wrong = WavOverclaim(file); !wrong.empty()) {
+    Debug::LogError("Assets: cannot decode clip '" + path + "': " + wrong);
+    return nullptr;
+  }
   std::unique_lock decoding(DecodeMutex());
   std::error_code ec;
   if (std::filesystem::file_size(file, ec) > kStreamFrom && !ec) {
@@ -173,7 +289,7 @@ ClipRef DecodeClip(const std::string& file, const std::string& path) {
   return clip;
 }
 void EnsureAudioOpen() {
-  OpenMixer(true);
+  OpenMixer();
 }
 }  // namespace detail
 
