@@ -16,6 +16,8 @@
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
 #include "shell/MusicSoundController.h"
+#include "shell/PlayTimeKeeper.h"
+#include "shell/PlayedBoards.h"
 
 using namespace engine;
 
@@ -231,6 +233,7 @@ void GameController::CheckGameEnd() {
   ++_insertedItemsCount;
   if (_insertedItemsCount == _itemsInLevel) {
     _isGameEnded = true;
+    PlayedBoards::Record(PackName());
     if (auto* hand = HelpHandController::current.get()) hand->DeactivateDragAndDropHelpHend();
     if (auto* balloons = BalloonGenerator::current.get()) balloons->StartBalloonsGeneration();
   }
@@ -255,11 +258,16 @@ Routine GameController::DecodeTheRest(std::vector<std::string> pictures) {
 
 Routine GameController::WaitAndLoadNewLevel() {
   co_await WaitForSeconds(restartDelay);
-  SceneManager::LoadScene(2);
+  SceneManager::LoadScene(NextLevelScene());
+}
+
+int GameController::NextLevelScene() {
+  // The day's play time is up: after this board comes the menu's goodbye, not another board.
+  return PlayTimeKeeper::TimeIsUp() ? 1 : 2;
 }
 
 void GameController::Restart() {
-  Navigate(2);
+  Navigate(NextLevelScene());
 }
 
 void GameController::GoHome() {

@@ -338,9 +338,15 @@ bool SdlFrontend::Open() {
 
 void SdlFrontend::FollowWindowScale() {
   resizedAt_ = 0;
+  // Full-screen pictures are 1920 × 1080 files whichever way the canvas stands; the canvas
+  // stands upright in a window taller than wide.
   const float across = renderer_->width() / Camera::kReferenceWidth,
               down = renderer_->height() / Camera::kReferenceHeight;
-  Assets::SetDrawScale(std::min(across, down), std::max(across, down));
+  const float canvas = renderer_->height() > renderer_->width()
+                           ? std::min(renderer_->width() / Camera::kReferenceHeight,
+                                      renderer_->height() / Camera::kReferenceWidth)
+                           : std::min(across, down);
+  Assets::SetDrawScale(canvas, std::max(across, down));
 }
 
 // ---------------------------------------------------------------- input
@@ -465,7 +471,12 @@ bool SdlFrontend::PollEvents(Engine& engine) {
           case SDL_WINDOWEVENT_MAXIMIZED:
             // Seen again (or uncovered): a resting screen is drawn anew, frames skipped while
             // hidden included.
+            engine.visible = true;
             engine.Invalidate();
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            engine.visible = false;  // the daily play time does not count meanwhile
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseAll(engine);
