@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <system_error>
 
 namespace engine {
 
@@ -14,7 +14,8 @@ bool Files::WriteWhole(const std::string& path, const void* data, std::size_t si
                        std::string* why, const std::string& given) {
   const std::string temp = given.empty() ? path + ".part" : given;
   auto fail = [&](const char* step) {
-    if (why) *why = std::string(step) + ": " + std::strerror(errno);
+    if (why)
+      *why = std::string(step) + ": " + std::error_code(errno, std::generic_category()).message();
     std::remove(temp.c_str());
     return false;
   };
