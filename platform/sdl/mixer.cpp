@@ -27,8 +27,8 @@ constexpr int kBufferFrames = 2048;
 constexpr Uint64 kRestAfterMs = 1500;
 
 // SDL2_mixer is opened when the first clip wants it, after the window's first frame: linked
-// at start it would load some thirty libraries first (MIDI, tracker and Opus decoders, glib,
-// JACK) that this game never uses, a sixth of the time an empty window takes to show.
+// at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
+// gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
 #define SM_MIXER_CALLS(X)                                                                      \
   X(Init)                                                                                      \
