@@ -101,10 +101,13 @@ void AdsController::Init() {
     Debug::Log("ADS! Stored network order: " + Joined(order));
   } else {
     for (Ads a : s._config->DefaultOrderAds()) order.emplace_back(ToString(a));
+    const bool unreadable = PlayerPrefs::HasKey(OrderAds::ORDER_NAME);
     Debug::Log(std::string("ADS! ") +
-               (PlayerPrefs::HasKey(OrderAds::ORDER_NAME) ? "Stored order unreadable, default"
-                                                          : "Default") +
+               (unreadable ? "Stored order unreadable, default" : "Default") +
                " network order: " + Joined(order));
+    // Said once: the unreadable value goes, and later starts take the default without a word
+    // until a feed sends an order again.
+    if (unreadable) PlayerPrefs::DeleteKey(OrderAds::ORDER_NAME);
   }
   s._orderAds = Usable(order);
   s._timeLastShowInterstitial = Time::realtimeSinceStartup();
@@ -243,8 +246,8 @@ void AdsController::ApplyOrder(const std::vector<std::string>& given) {
   auto& s = *g;
   if (s._adsOrder.empty()) return;
   const auto order = Usable(given);
-  // A new order of the same length (a reordering, say) waits for the next start.
-  if (order.size() == s._adsOrder.size()) return;
+  // Networks the new order no longer names leave now; a reordering and networks it adds wait
+  // for the next start.
   for (size_t i = 0; i < s._adsOrder.size();) {
     auto adapter = s._adsOrder[i];
     const std::string name(ToString(adapter->Name()));

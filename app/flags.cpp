@@ -1,5 +1,6 @@
 #include "app/flags.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -30,6 +31,9 @@ const char* FlagsUsage() {
          "  --offline             act as if there were no network\n"
          "  --region CC           the device's region, e.g. AT or US (consent is asked in the EU)\n"
          "  --ad-fill PERCENT     the simulated ad networks fill this share of loads\n"
+         "  --age N               the child's age, 2 to 5 (3 to 6 pictures a board); 0: none\n"
+         "  --play-limit MINUTES  daily play time, kept as the grown-ups' corner keeps it (0: "
+         "off)\n"
          "  --log                 keep every log line in log.txt, not only exceptions\n"
          "  --console             show the debug console and the frame-time overlay\n"
          "  --help                this text\n";
@@ -44,14 +48,28 @@ bool Number(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
+// The longest run asked for: a week, far past any test or soak.
+constexpr double kMaxSeconds = 7 * 24 * 3600;
+
+// Digits with at most one decimal point, as the whole numbers are read: no sign, space,
+// exponent or hexadecimal.
 bool Seconds(const std::string& s, double& out) {
-  try {
-    size_t n = 0;
-    out = std::stod(s, &n);
-    return n == s.size() && std::isfinite(out) && out >= 0;
-  } catch (...) {
+  const size_t dot = s.find('.');
+  const std::string whole = s.substr(0, dot),
+                    part = dot == std::string::npos ? "" : s.substr(dot + 1);
+  auto digits = [](const std::string& d) {
+    return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !digits(whole) || !digits(part) ||
+      (dot != std::string::npos && part.empty()))
     return false;
-  }
+  if (whole.size() > 7) return false;  // past a week in any case
+  // By hand: strtod would read the point as the locale's decimal sign, or not at all.
+  out = 0;
+  for (char c : whole) out = out * 10 + (c - '0');
+  double unit = 1;
+  for (char c : part.substr(0, 9)) out += (c - '0') * (unit /= 10);
+  return out <= kMaxSeconds;
 }
 }  // namespace
 
@@ -145,10 +163,23 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
         error = "--ad-fill needs a percentage from 0 to 100, not '" + v + "'";
         return std::nullopt;
       }
+    } else if (a == "--age") {
+      if (!value(v)) return std::nullopt;
+      if (!Number(v, f.age) || (f.age != 0 && (f.age < 2 || f.age > 5))) {
+        error = "--age needs the child's age, 2 to 5 (or 0 for none), not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--play-limit") {
+      if (!value(v)) return std::nullopt;
+      if (!Number(v, f.playLimit) || f.playLimit < 0 || f.playLimit > 24 * 60) {
+        error = "--play-limit needs whole minutes from 0 (off) to 1440, not '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--quit-after") {
       if (!value(v)) return std::nullopt;
       if (!Seconds(v, f.quitAfter)) {
-        error = "--quit-after needs seconds (e.g. 1 or 2.5), not '" + v + "'";
+        error =
+            "--quit-after needs seconds from 0 to 604800 (a week), e.g. 1 or 2.5, not '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--size") {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
 #include "app/Monkey.h"
@@ -66,7 +67,8 @@ bool WritePng(Renderer& r, const std::string& path) {
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (out) out.close();
   if (out.fail()) {
-    Debug::LogError("Screenshot: cannot write " + path + ": " + std::strerror(errno));
+    Debug::LogError("Screenshot: cannot write " + path + ": " +
+                    std::generic_category().message(errno));
     return false;
   }
   return true;
@@ -78,9 +80,9 @@ void TuneMemory() {
   // of its own that goes back to the system when freed (glibc would otherwise raise it after
   // the first free and park pictures in heaps that never shrink), and two arenas stop the
   // decoding threads from growing heaps of their own.
-#ifdef M_ARENA_MAX  // glibc's; a browser's heap is one block that only grows
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  mallopt(M_ARENA_MAX, 2);
+#ifdef M_ARENA_MAX                        // glibc's; a browser's heap is one block that only grows
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // NOLINT(concurrency-mt-unsafe): no thread runs yet
+  mallopt(M_ARENA_MAX, 2);                // NOLINT(concurrency-mt-unsafe)
 #endif
 }
 
@@ -147,12 +149,13 @@ int RunGame(const Flags& flags) {
   if (Browser::present()) {
     // The browser paces the frames (one per animation frame, none while the tab hides) and
     // keeps the page running after this returns; the engine and window stay for its life.
+    // Between frames the page rests as long as the engine says nothing is due.
     Browser::RunFrames([e = engine.release(), fr = frontend.release(), last]() mutable {
-      if ((fr && !fr->PollEvents(*e)) || e->quit) return false;
+      if ((fr && !fr->PollEvents(*e)) || e->quit) return -1.0;
       auto now = clock::now();
       e->Frame(std::chrono::duration<double>(now - last).count());
       last = now;
-      return true;
+      return e->SecondsUntilNeeded();
     });
     return 0;
   }

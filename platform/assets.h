@@ -60,8 +60,14 @@ class Assets {
   /// a later LoadPicture finds them ready, or decodes them itself if they are not yet.
   static void PrefetchInBackground(std::vector<std::string> folders);
   static void PrefetchPathsInBackground(std::vector<std::string> paths);
-  /// Waits for a background prefetch to finish.
+  /// Waits for a background prefetch to finish. A prefetch decodes at most a cache budget's
+  /// worth of pictures (64 MB), the first of its list first.
   static void WaitForPrefetch();
+  /// Stops a background prefetch after the pictures it is decoding now (quitting, leaving
+  /// the scene it was for).
+  static void StopPrefetch();
+  /// Pictures decoded from their files so far in this run.
+  static std::size_t decodedCount();
   /// These pictures (none where one cannot be loaded), in order; those not yet decoded are
   /// decoded on several threads at once.
   static std::vector<PictureRef> LoadPictures(const std::vector<std::string>& paths);
@@ -73,6 +79,16 @@ class Assets {
   /// hidden), sorted: a notes file or a thumbnail cache beside them is not listed.
   static std::vector<std::string> ListPictures(std::string_view folder);
   static ClipRef LoadClip(std::string_view path);
+
+  /// Whether a picture pack's pictures (its items and backgrounds, and what every board
+  /// shows) are here. A web page fetches each pack on its own after the start; on the
+  /// desktop every pack is here.
+  enum class PackArrival { Here, Coming, Failed };
+  static PackArrival PackState(std::string_view pack);
+  /// Fetches the pack now, ahead of the others (again after a failure).
+  static void FetchPack(std::string_view pack);
+  /// Fetches every pack not here yet, one after another, while nothing else is asked for.
+  static void FetchPacksInBackground();
   /// This picture is not kept once nobody holds it any more (a full-screen panel shown once):
   /// it costs memory only while its scene lives.
   static void KeepOnlyWhileHeld(std::string_view path);

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "platform/log.h"
+#include "platform/text_layout.h"
 
 namespace engine::json_detail {
 // One member into its field (the default when it is missing). A whole-number field takes only
@@ -50,8 +51,10 @@ void Read(const nlohmann::json& j, const char* name, T& out, const T& fallback) 
 #define SM_JSON_READ(v1)                                                \
   ::engine::json_detail::Read(nlohmann_json_j, #v1, nlohmann_json_t.v1, \
                               nlohmann_json_default_obj.v1);
+// A record that is only ever read leaves its to_json unused.
 #define JSON_RECORD(Type, ...)                                                          \
-  inline void to_json(nlohmann::json& nlohmann_json_j, const Type& nlohmann_json_t) {   \
+  [[maybe_unused]] inline void to_json(nlohmann::json& nlohmann_json_j,                 \
+                                       const Type& nlohmann_json_t) {                   \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))            \
   }                                                                                     \
   inline void from_json(const nlohmann::json& nlohmann_json_j, Type& nlohmann_json_t) { \
@@ -67,7 +70,8 @@ class Json {
   template <class T>
   static std::optional<T> FromJson(std::string_view text, std::string_view source = "") {
     try {
-      auto j = nlohmann::json::parse(text);
+      // One byte that is no UTF-8 (in a name, say) costs that letter, not the whole record.
+      auto j = nlohmann::json::parse(ValidUtf8(text));
       if (!j.is_object()) throw std::runtime_error("not a JSON object");
       return j.get<T>();
     } catch (const std::exception& e) {

@@ -29,9 +29,13 @@ class Application {
   /// Frames per second the loop aims for (the window paces itself to it).
   static void SetTargetFrameRate(int fps);
   static int targetFrameRate();
-  /// Ends the application after this frame.
+  /// Whether the application can end itself: a web page cannot close its own tab.
+  static bool canQuit();
+  /// Ends the application after this frame (nothing where it cannot quit).
   static void Quit();
   static bool quitRequested();
+  /// The window (or page) can be seen: not minimised, hidden or in a tab in the background.
+  static bool isVisible();
 };
 
 }  // namespace engine

@@ -16,6 +16,8 @@
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
 #include "shell/MusicSoundController.h"
+#include "shell/PlayTimeKeeper.h"
+#include "shell/PlayedBoards.h"
 
 using namespace engine;
 
@@ -101,8 +103,10 @@ void GameController::Start() {
     return;
   }
 
-  std::vector<std::string> rest = _pictures;
-  rest.insert(rest.end(), backgrounds.begin(), backgrounds.end());
+  // The backgrounds first: the next board shows one of them, but only a few of a large pack's
+  // pictures, and the prefetch stops at the cache's budget.
+  std::vector<std::string> rest = backgrounds;
+  rest.insert(rest.end(), _pictures.begin(), _pictures.end());
   StartCoroutine(DecodeTheRest(std::move(rest)));
 
   if (auto* global = GlobalController::current.get()) global->ShowInterstitial();
@@ -226,6 +230,7 @@ void GameController::CheckGameEnd() {
   ++_insertedItemsCount;
   if (_insertedItemsCount == _itemsInLevel) {
     _isGameEnded = true;
+    PlayedBoards::Record(PackName());
     if (auto* hand = HelpHandController::current.get()) hand->DeactivateDragAndDropHelpHend();
     if (auto* balloons = BalloonGenerator::current.get()) balloons->StartBalloonsGeneration();
   }
@@ -250,11 +255,16 @@ Routine GameController::DecodeTheRest(std::vector<std::string> pictures) {
 
 Routine GameController::WaitAndLoadNewLevel() {
   co_await WaitForSeconds(restartDelay);
-  SceneManager::LoadScene(2);
+  SceneManager::LoadScene(NextLevelScene());
+}
+
+int GameController::NextLevelScene() {
+  // The day's play time is up: after this board comes the menu's goodbye, not another board.
+  return PlayTimeKeeper::TimeIsUp() ? 1 : 2;
 }
 
 void GameController::Restart() {
-  Navigate(2);
+  Navigate(NextLevelScene());
 }
 
 void GameController::GoHome() {

@@ -18,6 +18,7 @@
 #include "shell/GlobalController.h"
 #include "shell/Loader.h"
 #include "shell/MusicSoundController.h"
+#include "shell/PlayTimeKeeper.h"
 
 using namespace engine;
 using Velmora::OrderAction::OrderActionController;
@@ -49,6 +50,7 @@ void BuildLoaderScene() {
   sound.soundPath = "Sounds/";
   sound.currentMusicController = &music;
   sound.currentSoundController = &effects;
+  global.AddComponent<PlayTimeKeeper>();
 
   // Made after the global controller, before the mediation starts: the ids it replaces are
   // the ones the networks start with.

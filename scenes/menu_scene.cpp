@@ -1,18 +1,25 @@
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "ads/ShowBannerCntr.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "promo/MoreGamesButton.h"
 #include "promo/MoreGamesLoop.h"
-#include "scenes/menu_templates.h"
 #include "scenes/house_ads_templates.h"
+#include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CalculatorController.h"
+#include "shell/ChildAge.h"
 #include "shell/ExitWindow.h"
+#include "shell/GoodbyeScreen.h"
 #include "shell/MainMenuController.h"
 #include "shell/MenuScrollController.h"
 #include "shell/MusicSoundController.h"
+#include "shell/ParentsPanel.h"
+#include "shell/PlayTimeKeeper.h"
 #include "shell/SettingsController.h"
 
 using namespace engine;
@@ -46,6 +53,9 @@ GameObject& BuildScroller(GameObject& canvas) {
   scroller.gamesButtonsParamsPath = "Configs/PacksList";
   scroller.menuButtonsImagesPath = "Textures/MenuButtons";
   scroller.firstStep = 1;  // the first three packs fill the first view
+  // Upright, one large card at a time, the next ones peeking in at the screen's edges; the
+  // view reaches past them, which changes nothing of the stepping.
+  Upright(view, {0, 60, 0}).scale = 1.6f;
 
   auto& left =
       PictureButton("LeftArrow", &canvas, {140, 140}, {-885, -20, 0}, "Textures/UI/ArrowLeft");
@@ -53,6 +63,9 @@ GameObject& BuildScroller(GameObject& canvas) {
   auto& right =
       PictureButton("RightArrow", &canvas, {140, 140}, {885, -20, 0}, "Textures/UI/ArrowRight");
   right.onClick.Add([&scroller] { scroller.Scroll(1); });
+  // Upright, under the card, where thumbs reach them.
+  Upright(left.gameObject(), {-300, -430, 0}, Vec2{180, 180});
+  Upright(right.gameObject(), {300, -430, 0}, Vec2{180, 180});
   scroller.LeftArrowButton = &left.gameObject();
   scroller.RightArrowButton = &right.gameObject();
   return view;
@@ -74,6 +87,7 @@ std::string MoreGamesPageUrl() {
 void BuildMoreGamesCorner(GameObject& canvas) {
   auto& card =
       PictureButton("MoreGamesLoop", &canvas, {200, 200}, {-820, -420, 0}, "Textures/UI/MoreGames");
+  Upright(card.gameObject(), {-360, -770, 0});
   auto& promotion = PictureObject("Promotion", &card.gameObject(), {200, 200}, {}, "");
   promotion.raycastTarget = false;  // taps go to the card
   auto& loop = card.gameObject().AddComponent<MoreGamesLoop>();
@@ -92,6 +106,9 @@ void BuildMoreGamesCorner(GameObject& canvas) {
 GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   auto& panel = Shade("SettingsPanel", &canvas);
   auto& card = Card(&panel, {1150, 820});
+  // Upright, the card stands upright too: the switches over the links over the grown-ups'
+  // corner, every control large enough for a finger on a phone.
+  Upright(card.gameObject(), {0, 0, 0}, Vec2{1000, 1380});
   auto& settings = panel.AddComponent<SettingsController>();
   panel.AddComponent<ShowBannerCntr>();  // the banner must not cover the switches
   settings.soundONImage = Assets::LoadPicture("Textures/UI/SoundOn");
@@ -102,9 +119,11 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   GameObject& c = card.gameObject();
 
   auto& sound = PictureButton("SoundSwitch", &c, {230, 230}, {-200, 200, 0}, "Textures/UI/SoundOn");
+  Upright(sound.gameObject(), {-210, 430, 0}, Vec2{260, 260});
   settings.soundImage = sound.GetComponent<Image>();
   sound.onClick.Add([&settings] { settings.SwitchSoundMode(); });
   auto& music = PictureButton("MusicSwitch", &c, {230, 230}, {200, 200, 0}, "Textures/UI/MusicOn");
+  Upright(music.gameObject(), {210, 430, 0}, Vec2{260, 260});
   settings.musicImage = music.GetComponent<Image>();
   music.onClick.Add([&settings] { settings.SwitchMusicMode(); });
 
@@ -112,8 +131,10 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   // until then.
   auto& rate = PictureButton("RateButton", &c, {170, 170}, {-380, -170, 0}, "Textures/UI/Rate");
   rate.onClick.Add([&settings] { settings.RateAsClick(); });
+  Upright(rate.gameObject(), {-210, 110, 0}, Vec2{190, 190});
   // The holder stays active while the button in it hides.
   auto& slot = Panel("MoreGames", &c, {170, 170}, {-150, -170, 0});
+  Upright(slot, {210, 110, 0});
   auto& more = PictureButton("MoreGamesButton", &slot, {170, 170}, {}, "Textures/UI/MoreGames");
   menu._moregameText = &Label("MoreGamesText", &more.gameObject(), {400, 70}, {0, -130, 0}, 40);
   auto& promotion = slot.AddComponent<MoreGamesButton>();
@@ -127,22 +148,164 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   // The grown-ups' corner: the privacy page, behind the sum, with the words that say so.
   auto& corner = Card(&c, {500, 400}, {270, -165, 0});
   corner.gameObject().name = "ParentsCorner";
+  Upright(corner.gameObject(), {0, -370, 0}, Vec2{760, 440});
   corner.color = {1, 0.93f, 0.82f, 1};
   corner.raycastTarget = false;
   GameObject& pc = corner.gameObject();
   menu.CallsText = &Label("CallsText", &pc, {440, 110}, {0, 125, 0}, 38);
   auto& privacy =
-      PictureButton("PrivacyButton", &pc, {150, 150}, {0, -5, 0}, "Textures/UI/Privacy");
+      PictureButton("PrivacyButton", &pc, {150, 150}, {-115, -5, 0}, "Textures/UI/Privacy");
   privacy.onClick.Add([&settings] { settings.ClickPrivacy(); });
-  menu._privacyText = &Label("PrivacyText", &pc, {440, 60}, {0, -125, 0}, 38);
+  menu._privacyText = &Label("PrivacyText", &pc, {250, 80}, {-115, -130, 0}, 30);
+  // Age, play time and what was played: the sleeping turtle of the goodbye screen.
+  auto& parents = PictureButton("ParentsButton", &pc, {150, 150}, {115, -5, 0},
+                                "Textures/Items/ItemsSea/Turtle");
+  parents.onClick.Add([&settings] { settings.ClickParents(); });
+  settings.parentsText = &Label("ParentsText", &pc, {250, 80}, {115, -130, 0}, 30);
+  Upright(menu.CallsText->gameObject(), {0, 140, 0}, Vec2{680, 110});
+  Upright(privacy.gameObject(), {-180, -10, 0}, Vec2{170, 170});
+  Upright(menu._privacyText->gameObject(), {-180, -160, 0}, Vec2{320, 80});
+  Upright(parents.gameObject(), {180, -10, 0}, Vec2{170, 170});
+  Upright(settings.parentsText->gameObject(), {180, -160, 0}, Vec2{320, 80});
 
   auto& close = PictureButton("Close", &c, {130, 130}, {520, 355, 0}, "Textures/UI/Close");
+  Upright(close.gameObject(), {440, 630, 0}, Vec2{160, 160});
   close.onClick.Add([&panel] {
     panel.SetActive(false);
     PickSound();
   });
   panel.SetActive(false);
   return panel;
+}
+
+// The grown-ups' corner: the child's age on the left with the daily play time under it, what
+// was played on the right.
+GameObject& BuildParentsPanel(GameObject& canvas) {
+  auto& panel = Shade("ParentsPanel", &canvas);
+  panel.AddComponent<ShowBannerCntr>();
+  auto& card = Card(&panel, {1760, 1000});
+  GameObject& c = card.gameObject();
+  // Held upright, the card stands tall: the age and the play time over the chart.
+  Upright(c, {0, 0, 0}, Vec2{kUprightCardWidth, 1760});
+  auto& parents = panel.AddComponent<ParentsPanel>();
+  parents.titleText = &Label("Title", &c, {1300, 90}, {0, 420, 0}, 56);
+  Upright(parents.titleText->gameObject(), {0, 790, 0}, Vec2{900, 90});
+
+  parents.ageText = &Label("AgeText", &c, {800, 70}, {-430, 320, 0}, 44);
+  Upright(parents.ageText->gameObject(), {0, 670, 0});
+  for (int age = ChildAge::kYoungest; age <= ChildAge::kOldest; ++age) {
+    // The age as a big digit, and under it one star for each picture a board then shows.
+    float x = -760 + static_cast<float>(age - ChildAge::kYoungest) * 220;
+    auto& button = PictureButton("Age" + std::to_string(age), &c, {200, 200}, {x, 170, 0},
+                                 "Textures/UI/Panel");
+    auto& face = *button.GetComponent<Image>();
+    face.preserveAspect = false;
+    face.type = ImageType::Sliced;
+    face.border = {64, 64, 64, 64};
+    PictureObject("Digit", &button.gameObject(), {110, 110}, {0, 25, 0},
+                  "Textures/UI/Key" + std::to_string(age))
+        .raycastTarget = false;
+    int stars = ChildAge::PicturesFor(age);
+    for (int k = 0; k < stars; ++k) {
+      float sx = (static_cast<float>(k) - static_cast<float>(stars - 1) / 2) * 27;
+      PictureObject("Star" + std::to_string(k), &button.gameObject(), {26, 26}, {sx, -60, 0},
+                    "Textures/Effects/Star1")
+          .raycastTarget = false;
+    }
+    Upright(button.gameObject(),
+            {-330 + static_cast<float>(age - ChildAge::kYoungest) * 220, 530, 0});
+    button.onClick.Add([&parents, age] { parents.ChooseAge(age); });
+    parents.ageButtons.push_back({age, &face});
+  }
+
+  parents.limitText = &Label("LimitText", &c, {800, 70}, {-430, 10, 0}, 44);
+  Upright(parents.limitText->gameObject(), {0, 370, 0});
+  for (size_t i = 0; i < std::size(PlayTimeKeeper::kChoices); ++i) {
+    int minutes = PlayTimeKeeper::kChoices[i];
+    float x = -780 + static_cast<float>(i) * 175;
+    auto& button = PictureButton("Limit" + std::to_string(minutes), &c, {160, 130}, {x, -115, 0},
+                                 "Textures/UI/Panel");
+    auto& face = *button.GetComponent<Image>();
+    face.preserveAspect = false;
+    face.type = ImageType::Sliced;
+    face.border = {64, 64, 64, 64};
+    auto& label = Label("Minutes", &button.gameObject(), {150, 110}, {}, 52);
+    label.text = std::to_string(minutes);
+    if (minutes == 0) parents.offText = &label;
+    Upright(button.gameObject(), {-360 + static_cast<float>(i) * 180, 240, 0});
+    button.onClick.Add([&parents, minutes] { parents.ChooseLimit(minutes); });
+    parents.limitButtons.push_back({minutes, &face});
+  }
+  parents.todayText = &Label("TodayText", &c, {800, 70}, {-430, -260, 0}, 40);
+  Upright(parents.todayText->gameObject(), {0, 110, 0});
+
+  parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 320, 0}, 44);
+  parents.chart = &Panel("Chart", &c, {760, 440}, {440, 60, 0});
+  parents.legend = &Panel("Legend", &c, {760, 140}, {440, -270, 0});
+  Upright(parents.chartText->gameObject(), {0, -20, 0});
+  Upright(*parents.chart, {0, -300, 0});
+  Upright(*parents.legend, {0, -620, 0});
+
+  auto& close = PictureButton("Close", &c, {130, 130}, {800, 430, 0}, "Textures/UI/Close");
+  Upright(close.gameObject(), {420, 790, 0});
+  close.onClick.Add([&panel] {
+    panel.SetActive(false);
+    PickSound();
+  });
+  panel.SetActive(false);
+  return panel;
+}
+
+// The goodbye screen: a night sky over the whole window, the sea pack's turtle asleep under
+// its snore, and a small control for the grown-ups in the corner.
+void BuildGoodbyeScreen(GameObject& canvas) {
+  auto& holder = Panel("Goodbye", &canvas, {1920, 1080});
+  auto& goodbye = holder.AddComponent<GoodbyeScreen>();
+  auto& screen = Panel("GoodbyeScreen", &holder, {1920, 1080});
+  auto& sky = screen.AddComponent<Image>();
+  sky.color = {0.07f, 0.10f, 0.24f, 1};  // takes every tap meant for the menu below
+  screen.AddComponent<CoverScreen>();
+  screen.AddComponent<ShowBannerCntr>();
+  goodbye.panel = &screen;
+  const Vec3 stars[] = {{-700, 380, 0}, {-420, 250, 0}, {560, 400, 0}, {760, 200, 0},
+                        {-820, -60, 0}, {300, 330, 0},  {820, -160, 0}};
+  for (size_t i = 0; i < std::size(stars); ++i) {
+    auto& star = PictureObject("NightStar" + std::to_string(i), &screen, {50, 50}, stars[i],
+                               "Textures/Effects/Star1");
+    star.color = {1, 1, 1, 0.6f};
+    star.raycastTarget = false;
+  }
+  auto& turtle = PictureObject("SleepingTurtle", &screen, {520, 520}, {-60, -40, 0},
+                               "Textures/Items/ItemsSea/Turtle");
+  turtle.color = {0.72f, 0.78f, 0.95f, 1};  // in the moonlight
+  turtle.raycastTarget = false;
+  // Its eye closed: the open one painted over in the head's moonlit green, a lid line drawn.
+  auto& eyelid = Panel("Eyelid", &turtle.gameObject(), {20, 24}, {-206, -17, 0});
+  eyelid.AddComponent<Image>().color = {0.549f, 0.729f, 0.22f, 1};
+  auto& lid = Panel("Lid", &turtle.gameObject(), {20, 5}, {-207, -20, 0});
+  lid.AddComponent<Image>().color = {0.08f, 0.08f, 0.10f, 1};
+  for (int i = 0; i < 3; ++i) {
+    auto& z = Label("Snore" + std::to_string(i), &screen, {120, 120},
+                    {180 + static_cast<float>(i) * 70, 150 + static_cast<float>(i) * 70, 0},
+                    60 + 16 * i, {0.85f, 0.90f, 1, 1});
+    z.text = "z";
+    goodbye.snore.push_back(&z);
+  }
+  goodbye.goodbyeText =
+      &Label("GoodbyeText", &screen, {1400, 120}, {0, -380, 0}, 56, {0.90f, 0.93f, 1, 1});
+  Upright(goodbye.goodbyeText->gameObject(), {0, -420, 0}, Vec2{960, 200});
+  // For the grown-up only: small, in the corner, words rather than a picture to press.
+  auto& grownUp =
+      PictureButton("GrownUpButton", &screen, {420, 100}, {700, 460, 0}, "Textures/UI/Panel");
+  auto& face = *grownUp.GetComponent<Image>();
+  face.preserveAspect = false;
+  face.type = ImageType::Sliced;
+  face.border = {40, 40, 40, 40};
+  face.color = {1, 1, 1, 0.8f};
+  goodbye.grownUpText = &Label("GrownUpText", &grownUp.gameObject(), {390, 90}, {}, 30);
+  Upright(grownUp.gameObject(), {280, 820, 0});
+  grownUp.onClick.Add([&goodbye] { goodbye.AskForMoreTime(); });
+  screen.SetActive(false);
 }
 
 void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
@@ -153,29 +316,42 @@ void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
   check.СalculatorPanel = &panel;
   auto& card = Card(&panel, {1400, 1000});
   GameObject& c = card.gameObject();
+  // Upright, the sum over the keypad, every key large enough for a finger on a phone.
+  Upright(c, {}, Vec2{1000, 1500});
   menu._calculatePanelText = &Label("Caption", &c, {1200, 90}, {0, 410, 0}, 52);
+  Upright(menu._calculatePanelText->gameObject(), {40, 620, 0}, Vec2{760, 120});
   check.TaskText = &Label("TaskText", &c, {600, 170}, {-330, 100, 0}, 110);
+  Upright(check.TaskText->gameObject(), {-180, 400, 0}, Vec2{500, 170});
   // The answer box stands out from the cream card even while it is empty.
   auto& answerBox = PictureObject("Answer", &c, {320, 170}, {-330, -120, 0}, "Textures/UI/Field");
   answerBox.preserveAspect = false;
   answerBox.type = ImageType::Sliced;
   answerBox.border = {40, 40, 40, 40};
   check.answerBox = &answerBox.gameObject();
+  Upright(answerBox.gameObject(), {260, 400, 0});
   check.ResultPanelText = &Label("ResultPanelText", &answerBox.gameObject(), {320, 170}, {}, 110);
 
   // Keypad: 1–9 in rows like a phone, then 0 and OK.
   for (int d = 1; d <= 9; ++d) {
-    float x = 160 + static_cast<float>((d - 1) % 3) * 185;
-    float y = 220 - static_cast<float>((d - 1) / 3) * 185;
+    int column = (d - 1) % 3, row = (d - 1) / 3;
+    float x = 160 + static_cast<float>(column) * 185;
+    float y = 220 - static_cast<float>(row) * 185;
     auto& key = PictureButton("Key" + std::to_string(d), &c, {165, 165}, {x, y, 0},
                               "Textures/UI/Key" + std::to_string(d));
+    Upright(key.gameObject(),
+            {-210 + static_cast<float>((d - 1) % 3) * 210,
+             150 - static_cast<float>((d - 1) / 3) * 210, 0},
+            Vec2{185, 185});
     key.onClick.Add([&check, d] { check.NumberEnter(d); });
   }
   auto& zero = PictureButton("Key0", &c, {165, 165}, {252, -335, 0}, "Textures/UI/Key0");
   zero.onClick.Add([&check] { check.NumberEnter(0); });
+  Upright(zero.gameObject(), {0, -480, 0}, Vec2{185, 185});
   auto& ok = PictureButton("KeyOk", &c, {165, 165}, {437, -335, 0}, "Textures/UI/KeyOk");
   ok.onClick.Add([&check] { check.ConfirmAnswer(); });
+  Upright(ok.gameObject(), {210, -480, 0}, Vec2{185, 185});
   auto& close = PictureButton("Close", &c, {130, 130}, {-600, 410, 0}, "Textures/UI/Close");
+  Upright(close.gameObject(), {-430, 680, 0}, Vec2{160, 160});
   close.onClick.Add([&check] { check.Hide(); });
   panel.SetActive(false);
 }
@@ -191,6 +367,7 @@ GameObject& BuildExitWindow(GameObject& canvas) {
   // card's corner, far from where a child's thumbs rest on the screen's sides and bottom.
   exit._buttonNo = &PictureButton("No", &c, {300, 300}, {0, -120, 0}, "Textures/UI/Play");
   exit._buttonYes = &PictureButton("Yes", &c, {130, 130}, {445, 235, 0}, "Textures/UI/Door");
+  Upright(exit._buttonYes->gameObject(), {430, 220, 0}, Vec2{160, 160});
   window.SetActive(false);
   return window;
 }
@@ -200,8 +377,8 @@ GameObject& BuildExitWindow(GameObject& canvas) {
 void BuildMenuScene() {
   // Back from a board, most of the menu's pictures have left the cache: they decode together
   // on several cores rather than one by one as the scene is built. (At start the loader has
-  // decoded them already.)
-  Assets::WaitForPrefetch();
+  // decoded them already.) A board's prefetch of its pack's next boards is not wanted now.
+  Assets::StopPrefetch();
   auto pictures = Assets::LoadPictures(Assets::List("Textures/MenuButtons"));
   for (auto& ui : Assets::LoadPictures(Assets::List("Textures/UI"))) pictures.push_back(ui);
   auto& canvas = GameObject::Create("Canvas");
@@ -215,6 +392,8 @@ void BuildMenuScene() {
   background.gameObject().AddComponent<CoverScreen>();
   menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 420, 0}, 80);
   menu._titleText = &Label("MenuTitle", &canvas, {1300, 140}, {0, 420, 0}, 80);
+  for (Text* title : {menu.CongratulationText, menu._titleText})
+    Upright(title->gameObject(), {0, 640, 0}, Vec2{1000, 220});
 
   BuildScroller(canvas);
   BuildMoreGamesCorner(canvas);
@@ -224,20 +403,31 @@ void BuildMenuScene() {
   banner.tag = "banner";
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
+  Upright(banner, {0, 890, 0}, Vec2{640, 100});  // between the door and the settings
   HouseBannerPlace(banner);
 
-  auto& quit = PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
-  quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
+  // No door where the game cannot leave (a web page).
+  if (Application::canQuit()) {
+    auto& quit =
+        PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
+    Upright(quit.gameObject(), {-440, 850, 0}, Vec2{160, 160});
+    quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
+  }
 
   auto& settingsPanel = BuildSettings(canvas, menu);
   auto& settingsButton =
       PictureButton("SettingsButton", &canvas, {160, 160}, {850, 440, 0}, "Textures/UI/Settings");
+  Upright(settingsButton.gameObject(), {435, 845, 0}, Vec2{170, 170});
   settingsButton.onClick.Add([&settingsPanel] {
     settingsPanel.SetActive(true);
     PickSound();
   });
   settingsPanel.SetAsLastSibling();
 
+  auto& parentsPanel = BuildParentsPanel(canvas);
+  settingsPanel.GetComponent<SettingsController>()->parentsPanel = &parentsPanel;
+  // Over the menu and its windows, under the sum that ends it and the quit window.
+  BuildGoodbyeScreen(canvas);
   BuildAdultCheck(canvas, menu);
   menu.exitWindow = &BuildExitWindow(canvas);
   menu._messageWindow = MessageWindowTemplate();
@@ -250,5 +440,6 @@ void BuildMenuScene() {
   loading.gameObject().AddComponent<CoverScreen>();
   menu.LoadingPanel = &loading.gameObject();
   menu.LoadingText = &Label("LoadingText", &loading.gameObject(), {1200, 140}, {0, -60, 0}, 56);
+  Upright(menu.LoadingText->gameObject(), {0, -60, 0}, Vec2{1000, 200});
   loading.gameObject().SetActive(false);
 }

@@ -74,6 +74,16 @@ TEST(AdsInTheMenu, BannerFollowsWhatAdMobHasAndPanelsKeepItOff) {
     game.runFrames(2);
     EXPECT_TRUE(admob->bannerShown);
   }
+
+  // AdMob's banner gone meanwhile: closing the panel asks no network for one.
+  game.tap(game.find("SettingsButton"));
+  game.runFrames(2);
+  admob->banner = false;
+  const long asked = admob->Count("ShowBanner(top)");
+  game.tap(game.find("Canvas")->Find("SettingsPanel/Card/Close"));
+  game.runFrames(2);
+  EXPECT_EQ(admob->Count("ShowBanner(top)"), asked);
+  EXPECT_FALSE(admob->bannerShown);
 }
 
 TEST(AdsInTheMenu, BoardAsksForAnInterstitialAndTheGoneMenuHearsNoMoreBanners) {
@@ -272,4 +282,15 @@ TEST(InactiveNetworks, ServeNothingRaiseNothingAndThePassesGoOn) {
   appodeal.onRewardedVideoClosed(true);
   appodeal.onRewardedVideoClosed(false);
   EXPECT_EQ(seen, (std::vector<std::string>{"rewarded", "close", "close"}));
+}
+
+TEST(AdsInTheMenu, AResolvingRequestWakesARestingLoopOnTime) {
+  // The simulated network answers a banner after its latency (at most 1.5 s here): a page
+  // that rests while the menu is still must wake for it, not at the next touch.
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  const double start = Time::realtimeSinceStartup();
+  game.rest(30, [&] { return game.find("AdBanner(AdMob)") != nullptr; });
+  ASSERT_NE(game.find("AdBanner(AdMob)"), nullptr);
+  EXPECT_LT(Time::realtimeSinceStartup() - start, 1.5 + 0.1);
 }

@@ -232,6 +232,55 @@ TEST(PromoHouseAds, TheBannerDrawsAtTheTopCentredOnItsPlaceAndATapOpensItsLink) 
   EXPECT_EQ(game.urls().size(), 1u);
 }
 
+// Without the feed's pictures the house ads fall back on their own by the device language: the
+// interstitial on its picture for that language, the banner on the Russian one for Russian,
+// Belarusian and Ukrainian and on the English one for every other.
+TEST(PromoHouseAds, TheFallbackPicturesFollowTheDeviceLanguage) {
+  auto picture = [](const char* name) {
+    auto p = std::make_shared<Picture>();
+    p->width = p->height = 8;
+    p->rgba.assign(8 * 8 * 4, 255);
+    p->path = name;
+    return PictureRef(p);
+  };
+  const PictureRef english = picture("english"), russian = picture("russian"),
+                   ukrainian = picture("ukrainian"), german = picture("german");
+  struct Case {
+    const char* lang;
+    PictureRef interstitial, banner;
+  } cases[] = {
+      {"uk_UA", ukrainian, russian}, {"ru_RU", russian, russian}, {"be_BY", russian, russian},
+      {"de_DE", german, english},    {"en_US", english, english}, {"fr_FR", english, english},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Harness game({.lang = c.lang});
+    game.start(nullptr);
+    auto& go = GameObject::Create("HouseInterstitial");
+    auto& inter = go.AddComponent<InterstitialBannerController>();
+    inter._imagesLocalize = {
+        {{"Russian", "Belarusian"}, russian}, {{"Ukrainian"}, ukrainian}, {{"German"}, german}};
+    inter.defaultImg = english;
+    inter.ini();
+    EXPECT_TRUE(inter.playing());
+    EXPECT_EQ(inter.texture, c.interstitial);
+
+    auto& place = GameObject::Create("TopBannerPlace");
+    place.SetSize({1280, 100});
+    auto& banner = place.AddComponent<BannerController>();
+    banner.defaultSpriet = russian;
+    banner.defaultEngSprite = english;
+    banner.defaultUrlAndoid = "https://example.org/apps";
+    for (const char* link : {"", "https://example.org/feed-link"}) {
+      banner.Ini(link[0] ? nullptr : german, link);  // a picture without its link, and the reverse
+      EXPECT_EQ(banner.texture, c.banner) << link;
+      EXPECT_EQ(banner.url, "https://example.org/apps") << link;
+    }
+    banner.Ini(german, "https://example.org/feed-link");  // the feed's, whatever the language
+    EXPECT_EQ(banner.texture, german);
+  }
+}
+
 TEST(PromoHouseAds, TheDensityScaleRoundsHalvesToEvenAndIsNeverBelowOne) {
   struct Case {
     float dpi;

@@ -1,8 +1,11 @@
 // Internals shared by the platform's own source files; game code never includes this.
 #pragma once
+#include <charconv>
 #include <cstddef>
+#include <optional>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets.h"
@@ -10,6 +13,7 @@
 
 namespace engine {
 struct EngineOptions;
+struct WebOptions;
 class GameObject;
 namespace detail {
 
@@ -25,6 +29,9 @@ extern DeviceState g_device;
 void OpenServices(const EngineOptions& o);
 void CloseServices();
 void OpenLog(const std::string& path, bool keepEverything);
+/// Moves a full log (or analytics) file to "<path>.1", replacing the one there, and keeps at
+/// most its last `keep` bytes (whole lines).
+void RollOver(const std::string& path, long keep);
 void CloseLog();
 void OpenPrefs(const std::string& path);
 void ClosePrefs();
@@ -34,16 +41,36 @@ std::string DefaultDataDir();
 /// Web requests: allowed from OpenWeb on; CloseWeb cuts off the running ones and waits for them.
 void OpenWeb();
 void CloseWeb();
+/// A stored integer read whole: "1abc", " 1" or "" are no number at all.
+inline bool WholeInt(std::string_view text, int& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
 ClipRef DecodeClip(const std::string& file, const std::string& path);
+/// A sound file's length in seconds from its headers (Ogg Vorbis or Opus, WAV), or none when
+/// they cannot be read.
+std::optional<double> ClipSeconds(std::string_view file);
 /// Opens the sound device (silent if nothing opened it yet): SDL's audio start-up must not run
 /// while other threads decode pictures.
 void EnsureAudioOpen();
 /// SDL_image and SDL_mixer are not safe to run side by side: pictures decode under a shared
 /// lock (in parallel with each other), sounds under the exclusive one.
 std::shared_mutex& DecodeMutex();
+/// Folders changed under the assets (a picture pack arrived in a web page): list them afresh.
+void ForgetListings();
 /// What the system shows over the game (the toast): screenshots leave it out.
 std::vector<Ref<GameObject>>& SystemOverlays();
 
+/// One GET's answer as the game takes it: its status, its error text ("" when it succeeded)
+/// and its body.
+struct HttpAnswer {
+  long status = 0;
+  std::string error, body;
+};
+/// A GET to the server listening on the Unix socket `socket` (a file), its answer read as every
+/// request's answer is: for the HTTP answer's fuzz target, which reaches no network.
+HttpAnswer GetOverUnixSocket(const std::string& url, const std::string& socket,
+                             const WebOptions& options);
 /// A "file://" URL's file read whole into `body`, for both web backends: false and a reason
 /// when it cannot be opened or read, or is larger than `maxBody` bytes.
 bool ReadUrlFile(const std::string& url, std::size_t maxBody, std::string& body,

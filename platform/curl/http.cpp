@@ -92,7 +92,8 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
 }
 
-Outcome FetchHttp(const std::string& url, const WebOptions& o, const std::atomic<bool>& stop) {
+Outcome FetchHttp(const std::string& url, const WebOptions& o, const std::atomic<bool>& stop,
+                  const std::string* unixSocket = nullptr) {
   Outcome out;
   const Curl& lib = Library();
   if (!lib.easy_init) {
@@ -113,6 +114,7 @@ Outcome FetchHttp(const std::string& url, const WebOptions& o, const std::atomic
   lib.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   lib.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   lib.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!o.caFile.empty()) lib.easy_setopt(curl, CURLOPT_CAINFO, o.caFile.c_str());
   lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
   lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, o.timeoutMs);
   lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -122,6 +124,11 @@ Outcome FetchHttp(const std::string& url, const WebOptions& o, const std::atomic
   lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
   lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  if (unixSocket) {
+    lib.easy_setopt(curl, CURLOPT_UNIX_SOCKET_PATH, unixSocket->c_str());
+    // One answer from one peer: a redirect is not followed to a host of its choosing.
+    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  }
   CURLcode rc = lib.easy_perform(curl);
   lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
   lib.easy_cleanup(curl);
@@ -224,6 +231,13 @@ std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions o
 }
 
 namespace detail {
+HttpAnswer GetOverUnixSocket(const std::string& url, const std::string& socket,
+                             const WebOptions& o) {
+  const std::atomic<bool> stop{false};
+  Outcome out = FetchHttp(url, o, stop, &socket);
+  return {out.status, std::move(out.error), std::move(out.body)};
+}
+
 void StartWorker(std::function<std::function<void()>()> work) {
   engine::StartWorker([work = std::move(work)](const std::atomic<bool>&) { return work(); });
 }

@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -19,6 +22,37 @@ namespace {
 constexpr int kChannels = 32;
 constexpr int kMainChannels = 8;                    // one per channel id (mod 8): music and loops
 constexpr std::uintmax_t kStreamFrom = 256 * 1024;  // bytes of file from which a clip streams
+
+// What is wrong with a WAV file whose chunks claim more bytes than the file holds ("" when
+// none does, or it is no WAV): SDL allocates a chunk at the size it claims, so a damaged
+// 200-byte file could cost gigabytes.
+std::string WavOverclaim(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return "";
+  auto u32 = [](const unsigned char* b) {
+    return static_cast<std::uint64_t>(b[0]) | static_cast<std::uint64_t>(b[1]) << 8 |
+           static_cast<std::uint64_t>(b[2]) << 16 | static_cast<std::uint64_t>(b[3]) << 24;
+  };
+  std::string wrong;
+  unsigned char head[12];
+  std::uint64_t size = 0;
+  if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+      std::memcmp(head + 8, "WAVE", 4) == 0 && std::fseek(f, 0, SEEK_END) == 0) {
+    size = static_cast<std::uint64_t>(std::max(0L, std::ftell(f)));
+    for (std::uint64_t at = 12; at + 8 <= size && wrong.empty();) {
+      unsigned char chunk[8];
+      if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 || std::fread(chunk, 1, 8, f) != 8)
+        break;
+      const std::uint64_t length = u32(chunk + 4);
+      if (length > size - at - 8)
+        wrong = "a chunk claims " + std::to_string(length) + " bytes, more than the file's " +
+                std::to_string(size);
+      at += 8 + length + (length & 1);
+    }
+  }
+  std::fclose(f);
+  return wrong;
+}
 // 2048 frames (46 ms) a buffer: the mixer wakes half as often as with 1024, which was most of
 // what a resting menu costs, and a drop's sound still comes with the finger.
 constexpr int kBufferFrames = 2048;
@@ -269,6 +303,10 @@ ClipRef DecodeClip(const std::string& file, const std::string& path) {
   // Clips are decoded for the device's format: a resting device opens for it.
   std::lock_guard lock(g_mixerMutex);
   if (!WakeLocked()) return nullptr;
+  if (std::string wrong = WavOverclaim(file); !wrong.empty()) {
+    Debug::LogError("Assets: cannot decode clip '" + path + "': " + wrong);
+    return nullptr;
+  }
   std::unique_lock decoding(DecodeMutex());
   std::error_code ec;
   if (std::filesystem::file_size(file, ec) > kStreamFrom && !ec) {
