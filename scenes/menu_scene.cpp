@@ -339,8 +339,7 @@ void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
     auto& key = PictureButton("Key" + std::to_string(d), &c, {165, 165}, {x, y, 0},
                               "Textures/UI/Key" + std::to_string(d));
     Upright(key.gameObject(),
-            {-210 + static_cast<float>((d - 1) % 3) * 210,
-             150 - static_cast<float>((d - 1) / 3) * 210, 0},
+            {-210 + static_cast<float>(column) * 210, 150 - static_cast<float>(row) * 210, 0},
             Vec2{185, 185});
     key.onClick.Add([&check, d] { check.NumberEnter(d); });
   }
