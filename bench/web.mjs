@@ -275,12 +275,13 @@ async function oneRun(browser, browserPid) {
     Module.SDL2.audioContext.state) || "none");
   out.menuCpu = await cpu(browserPid, 20);
 
-  // The tab hidden, the music playing when it hid.
+  // The tab hidden, the music playing when it hid: measured once the browser has let go of
+  // the audio output (it takes some ten seconds after the page closes its audio).
   await setHidden(page, true);
-  await settle(2000);
+  await settle(15000);
   const framesBefore = await page.evaluate(() => sm.count);
-  out.hidden = await page.evaluate(() => document.visibilityState + (Module.smAudio &&
-    Module.smAudio.ctx ? ", sound " + Module.smAudio.ctx.state : ""));
+  out.hidden = await page.evaluate(() => document.visibilityState + ", sound " +
+    (Module.smAudio && Module.smAudio.ctx ? Module.smAudio.ctx.state : "closed"));
   out.hiddenCpu = await cpu(browserPid, 20);
   out.hiddenFrames = (await page.evaluate(() => sm.count)) - framesBefore;
   await setHidden(page, false);

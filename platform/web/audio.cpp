@@ -12,41 +12,61 @@
 #include "platform/core/detail.h"
 #include "platform/log.h"
 
-// The graph lives in the page (Module.smAudio); clips and channels are named by number.
+// The graph lives in the page (Module.smAudio); clips and channels are named by number. The
+// context exists only while something can be heard, the game is not paused and the tab
+// shows: a browser keeps its audio output running for a context even while it is suspended.
+// Closed, it keeps what each channel plays (a.mains) and starts the music again on reopening.
 // clang-format off
 EM_JS(void, sm_audio_open, (), {
   if (Module.smAudio) return;
   var Ctx = window.AudioContext || window.webkitAudioContext;
-  // Large output buffers: the audio thread wakes less often, and nothing the game plays asks
-  // for less delay than a finger's drop can bear.
-  var a = Module.smAudio = { clips: {}, channels: {}, paused: false,
-                             ctx: Ctx ? new Ctx({latencyHint: "playback"}) : null };
-  if (!a.ctx) return;
+  var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+  var a = Module.smAudio = { clips: {}, channels: {}, mains: {}, paused: false, ctx: null };
+  if (!Ctx || !Offline) return;
+  // Clips decode on a context of their own, which never closes.
+  a.decoder = new Offline(1, 1, 44100);
   var wake = function() { if (Module._sm_wake) Module._sm_wake(); };
-  a.ctx.onstatechange = wake;
-  // The graph runs only while something can be heard, the game is not paused and the tab
-  // shows: a running context costs the browser's audio thread even in silence.
+  a.open = function() {
+    // Large output buffers: the audio thread wakes less often, and nothing the game plays
+    // asks for less delay than a finger's drop can bear.
+    a.ctx = new Ctx({latencyHint: "playback"});
+    a.ctx.onstatechange = wake;
+    a.channels = {};
+    for (var ch in a.mains) {
+      var m = a.mains[ch];
+      if (m.loop) a.start(+ch, m.id, true, m.volume, true);
+    }
+  };
   a.audible = function() {
     if (a.paused || document.hidden) return false;
-    for (var ch in a.channels)
-      for (var i = 0; i < a.channels[ch].length; i++)
-        if (a.channels[ch][i].gain.gain.value > 0) return true;
+    for (var ch in a.mains) if (a.mains[ch].loop && a.mains[ch].volume > 0) return true;
+    for (var c in a.channels)
+      for (var i = 0; i < a.channels[c].length; i++)
+        if (a.channels[c][i].gain.gain.value > 0) return true;
     return false;
   };
   a.settle = function() {
     clearTimeout(a.settleTimer);
     if (a.audible()) {
-      if (a.ctx.state === "suspended") a.ctx.resume().catch(function() {});
-    } else if (a.ctx.state === "running") {
+      if (!a.ctx) a.open();
+      else if (a.ctx.state === "suspended") a.ctx.resume().catch(function() {});
+    } else if (a.ctx) {
       // A moment later: a sound that ends is often followed by the next.
-      a.settleTimer = setTimeout(function() { if (!a.audible()) a.ctx.suspend(); },
-                                 document.hidden || a.paused ? 0 : 1000);
+      a.settleTimer = setTimeout(function() {
+        if (a.audible() || !a.ctx) return;
+        var old = a.ctx;
+        a.ctx = null;
+        a.channels = {};
+        old.close().catch(function() {});
+        wake();
+      }, document.hidden || a.paused ? 0 : 1000);
     }
   };
-  document.addEventListener("visibilitychange", a.settle);
-  // Browsers start sound only after the first touch, click or key.
-  // (Resumed within the gesture, as some browsers ask, then let settle as it will.)
+  document.addEventListener("visibilitychange", function() { a.settle(); });
+  // Browsers start sound only after the first touch, click or key: resumed within it, as
+  // some ask.
   var resume = function() {
+    if (!a.ctx) return a.settle();
     a.ctx.resume().then(function() {
       ["pointerdown", "touchend", "mousedown", "keydown"].forEach(function(t) {
         document.removeEventListener(t, resume, true);
@@ -60,13 +80,15 @@ EM_JS(void, sm_audio_open, (), {
   a.live = function(ch) { return a.channels[ch] || (a.channels[ch] = []); };
   a.start = function(ch, id, loop, volume, main) {
     var clip = a.clips[id];
-    if (!clip) return;
+    if (!clip || !a.ctx) return;
+    var ctx = a.ctx;
     var play = function(buffer) {
+      if (a.ctx !== ctx) return;  // closed meanwhile
       if (main && a.channels[ch] && a.channels[ch].mainToken !== token) return;  // stopped meanwhile
-      var gain = a.ctx.createGain();
+      var gain = ctx.createGain();
       gain.gain.value = volume;
-      gain.connect(a.ctx.destination);
-      var src = a.ctx.createBufferSource();
+      gain.connect(ctx.destination);
+      var src = ctx.createBufferSource();
       src.buffer = buffer;
       src.loop = loop;
       src.connect(gain);
@@ -77,6 +99,7 @@ EM_JS(void, sm_audio_open, (), {
         var i = list.indexOf(voice);
         if (i >= 0) list.splice(i, 1);
         gain.disconnect();
+        if (main && !loop && a.mains[ch] && a.mains[ch].id === id) delete a.mains[ch];
         a.settle();
         wake();
       };
@@ -88,15 +111,29 @@ EM_JS(void, sm_audio_open, (), {
     if (clip.buffer) play(clip.buffer);
     else clip.ready.then(function(b) { if (b && a.clips[clip.id] === clip) play(b); });
   };
+  a.stopMain = function(ch) {
+    delete a.mains[ch];
+    var list = a.channels[ch];
+    if (!list) return a.settle();
+    list.mainToken = null;
+    list.slice().forEach(function(v) {
+      if (!v.main) return;
+      v.src.onended = null;
+      try { v.src.stop(); } catch (e) {}
+      v.gain.disconnect();
+      list.splice(list.indexOf(v), 1);
+    });
+    a.settle();
+  };
 });
 
 EM_JS(void, sm_audio_decode, (int id, const char* file), {
   var a = Module.smAudio;
-  if (!a || !a.ctx) return;
+  if (!a || !a.decoder) return;
   var bytes = FS.readFile(UTF8ToString(file));
   var clip = a.clips[id] = { id: id, buffer: null };
   // The read is a copy of its own, which the decoder may take over.
-  clip.ready = a.ctx.decodeAudioData(bytes.buffer).then(function(buffer) {
+  clip.ready = a.decoder.decodeAudioData(bytes.buffer).then(function(buffer) {
     clip.buffer = buffer;
     return buffer;
   }, function(err) {
@@ -111,46 +148,36 @@ EM_JS(void, sm_audio_free, (int id), {
 
 EM_JS(void, sm_audio_play, (int channel, int id, int loop, float volume, int main), {
   var a = Module.smAudio;
-  if (!a || !a.ctx) return;
-  if (main) a.stopMain(channel);
+  if (!a || !a.decoder) return;
+  if (main) {
+    a.stopMain(channel);
+    a.mains[channel] = { id: id, loop: !!loop, volume: volume };
+    if (!a.ctx) return a.settle();  // opening starts it
+  } else if (!a.ctx) {
+    if (!(volume > 0) || a.paused || document.hidden) return;
+    a.open();
+  }
   a.start(channel, id, !!loop, volume, !!main);
 });
 
 EM_JS(void, sm_audio_stop, (int channel), {
   var a = Module.smAudio;
-  if (a && a.ctx) a.stopMain(channel);
+  if (a && a.decoder) a.stopMain(channel);
 });
 
 EM_JS(void, sm_audio_set_gain, (int channel, float volume), {
   var a = Module.smAudio;
-  if (!a || !a.ctx || !a.channels[channel]) return;
-  a.channels[channel].forEach(function(v) { v.gain.gain.value = volume; });
+  if (!a || !a.decoder) return;
+  if (a.mains[channel]) a.mains[channel].volume = volume;
+  (a.channels[channel] || []).forEach(function(v) { v.gain.gain.value = volume; });
   a.settle();
 });
 
 EM_JS(void, sm_audio_pause, (int on), {
   var a = Module.smAudio;
-  if (!a || !a.ctx) return;
+  if (!a || !a.decoder) return;
   a.paused = !!on;
   a.settle();
-});
-
-EM_JS(void, sm_audio_helpers, (), {
-  var a = Module.smAudio;
-  if (!a || a.stopMain) return;
-  a.stopMain = function(ch) {
-    var list = a.channels[ch];
-    if (!list) return;
-    list.mainToken = null;
-    list.slice().forEach(function(v) {
-      if (!v.main) return;
-      v.src.onended = null;
-      try { v.src.stop(); } catch (e) {}
-      v.gain.disconnect();
-      list.splice(list.indexOf(v), 1);
-    });
-    a.settle();
-  };
 });
 // clang-format on
 
@@ -162,7 +189,6 @@ void Open() {
   if (open) return;
   open = true;
   sm_audio_open();
-  sm_audio_helpers();
 }
 
 int ClipId(const ClipRef& clip) {
