@@ -11,6 +11,7 @@
 #include "play/StencilController.h"
 #include "scenes/board_templates.h"
 #include "scenes/house_ads_templates.h"
+#include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
 
 using namespace engine;
@@ -198,6 +199,9 @@ void BuildBoardScene() {
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
   HouseBannerPlace(banner);
+
+  // The house ads of a board lead out of the game too, through the same sum.
+  menu::AdultCheck();
 
   game.itemsObjects = itemObjects;
   game.stencilObjects = stencilObjects;

@@ -5,8 +5,8 @@
 #include "platform/ui.h"
 #include "promo/MoreGamesButton.h"
 #include "promo/MoreGamesLoop.h"
-#include "scenes/menu_templates.h"
 #include "scenes/house_ads_templates.h"
+#include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CalculatorController.h"
 #include "shell/ExitWindow.h"
@@ -145,41 +145,6 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   return panel;
 }
 
-void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
-  auto& holder = Panel("AdultCheck", &canvas, {1920, 1080});
-  auto& check = holder.AddComponent<CalculatorController>();
-  auto& panel = Shade("CalculatorPanel", &holder);
-  panel.AddComponent<ShowBannerCntr>();
-  check.СalculatorPanel = &panel;
-  auto& card = Card(&panel, {1400, 1000});
-  GameObject& c = card.gameObject();
-  menu._calculatePanelText = &Label("Caption", &c, {1200, 90}, {0, 410, 0}, 52);
-  check.TaskText = &Label("TaskText", &c, {600, 170}, {-330, 100, 0}, 110);
-  // The answer box stands out from the cream card even while it is empty.
-  auto& answerBox = PictureObject("Answer", &c, {320, 170}, {-330, -120, 0}, "Textures/UI/Field");
-  answerBox.preserveAspect = false;
-  answerBox.type = ImageType::Sliced;
-  answerBox.border = {40, 40, 40, 40};
-  check.answerBox = &answerBox.gameObject();
-  check.ResultPanelText = &Label("ResultPanelText", &answerBox.gameObject(), {320, 170}, {}, 110);
-
-  // Keypad: 1–9 in rows like a phone, then 0 and OK.
-  for (int d = 1; d <= 9; ++d) {
-    float x = 160 + static_cast<float>((d - 1) % 3) * 185;
-    float y = 220 - static_cast<float>((d - 1) / 3) * 185;
-    auto& key = PictureButton("Key" + std::to_string(d), &c, {165, 165}, {x, y, 0},
-                              "Textures/UI/Key" + std::to_string(d));
-    key.onClick.Add([&check, d] { check.NumberEnter(d); });
-  }
-  auto& zero = PictureButton("Key0", &c, {165, 165}, {252, -335, 0}, "Textures/UI/Key0");
-  zero.onClick.Add([&check] { check.NumberEnter(0); });
-  auto& ok = PictureButton("KeyOk", &c, {165, 165}, {437, -335, 0}, "Textures/UI/KeyOk");
-  ok.onClick.Add([&check] { check.ConfirmAnswer(); });
-  auto& close = PictureButton("Close", &c, {130, 130}, {-600, 410, 0}, "Textures/UI/Close");
-  close.onClick.Add([&check] { check.Hide(); });
-  panel.SetActive(false);
-}
-
 GameObject& BuildExitWindow(GameObject& canvas) {
   auto& window = Shade("ExitWindow", &canvas);
   auto& card = Card(&window, {1100, 660});
@@ -238,7 +203,7 @@ void BuildMenuScene() {
   });
   settingsPanel.SetAsLastSibling();
 
-  BuildAdultCheck(canvas, menu);
+  menu._calculatePanelText = AdultCheck().caption;
   menu.exitWindow = &BuildExitWindow(canvas);
   menu._messageWindow = MessageWindowTemplate();
 

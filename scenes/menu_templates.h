@@ -6,6 +6,8 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 
+class CalculatorController;
+
 namespace menu {
 
 inline const engine::Color kInk{0.13f, 0.22f, 0.50f, 1};  // dark blue: readable on the sky
@@ -24,6 +26,10 @@ engine::Button& PictureButton(const std::string& name, engine::GameObject* paren
 engine::GameObject& Shade(const std::string& name, engine::GameObject* parent);
 /// A window's card: the panel picture nine-sliced to any size, corners kept round.
 engine::Image& Card(engine::GameObject* parent, engine::Vec2 size, engine::Vec3 at = {});
+
+/// The adult check of a scene: a root of its own, so that it can come in front of every
+/// window and full-screen ad when a way out asks for it.
+CalculatorController& AdultCheck();
 
 engine::ObjectTemplate PackButtonTemplate();
 engine::ObjectTemplate MessageWindowTemplate();

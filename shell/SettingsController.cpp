@@ -5,7 +5,6 @@
 
 #include "platform/analytics.h"
 #include "platform/device.h"
-#include "shell/CalculatorController.h"
 #include "shell/GlobalController.h"
 #include "shell/JsonHelper.h"
 #include "shell/MusicSoundController.h"
@@ -73,9 +72,7 @@ void SettingsController::RateAsClick() {
 }
 
 void SettingsController::ClickPrivacy() {
-  if (auto* check = CalculatorController::current.get()) {
-    std::string url = privacyUrl;
-    check->SetupAndShowCalculator([url] { Device::OpenURL(url); });
-  }
+  // The link itself waits for the adult check, as every link of the game does.
+  Device::OpenURL(privacyUrl);
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
 }

@@ -57,13 +57,16 @@ TEST(PromoButtons, ACachedPromotionShowsOfflineAndATapOpensItsLinkThenLogsTheCli
   EXPECT_EQ(game.find("Promotion")->GetComponent<Image>()->picture, MGC::Sprite);
   game.tap(game.find("MoreGamesLoop"));
   game.runFrames(2);
+  // The tap is counted at once; the link waits for a grown-up's sum.
+  EXPECT_EQ(Count(game.analyticsEvents(), "clickMoreGame"), 1);
+  AnswerAdultCheck(game);
   EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/more-c"});
-  auto events = game.analyticsEvents();
-  EXPECT_EQ(Count(events, "clickMoreGame"), 1);
   // The card's own cycle goes on underneath; a tap still opens the promotion shown.
   game.runFor(3.5);
   game.tap(game.find("MoreGamesLoop"));
   game.runFrames(2);
+  AnswerAdultCheck(game);
+  ASSERT_EQ(game.urls().size(), 2u);
   EXPECT_EQ(game.urls().back(), "https://example.org/more-c");
   // Waiting offline for a feed that cannot come costs no frames: the menu can rest.
   game.runFor(0.5);
@@ -167,9 +170,10 @@ TEST(PromoHouseAds, TheInterstitialStopsTimeMutesEffectsAndGivesEverythingBack) 
     auto* inter = game.find<InterstitialBannerController>();
     EXPECT_EQ(inter->image->picture, MGC::ourInterstitial);
     EXPECT_FALSE(Shown(game, "InterstitialClose"));
-    // A tap on the picture opens its link and brings the close button at once.
+    // A tap on the picture brings the close button at once, and its link after the sum.
     game.tap(game.find("InterstitialPicture"));
     game.runFrames(2);
+    AnswerAdultCheck(game);
     ASSERT_FALSE(game.urls().empty());
     EXPECT_EQ(game.urls().back(), "https://example.org/inter-c");
     ASSERT_TRUE(Shown(game, "InterstitialClose"));
@@ -223,6 +227,7 @@ TEST(PromoHouseAds, TheBannerDrawsAtTheTopCentredOnItsPlaceAndATapOpensItsLink) 
   EXPECT_FLOAT_EQ(banner->rect.x, 640);
   game.tapAt({960, 50});
   game.runFrames(2);
+  AnswerAdultCheck(game);
   EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/banner-c"});
   // Hidden by the mediation, the banner neither draws nor takes taps.
   Velmora::Ads::AdsController::HideBanner();

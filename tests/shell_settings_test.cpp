@@ -104,11 +104,14 @@ TEST(SettingsSwitches, SurviveARestartOfTheGame) {
   fs::remove_all(dir);
 }
 
-TEST(SettingsLinks, RatingOpensWithoutTheSum) {
+TEST(SettingsLinks, RatingWaitsForTheSumLikeEveryLink) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
   game.tap(game.find("SettingsButton"));
   game.tap(game.find("RateButton"));
+  EXPECT_TRUE(game.urls().empty());
+  ASSERT_TRUE(Visible(game, "CalculatorPanel"));
+  AnswerAdultCheck(game);
   auto events = game.analyticsEvents();
   auto before = std::find(events.begin(), events.end(), "Click_Rate_before\u0421alculator");
   auto after = std::find(events.begin(), events.end(), "Click_Rate_after\u0421alculator");

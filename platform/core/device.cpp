@@ -14,6 +14,7 @@
 
 #include "platform/core/detail.h"
 #include "platform/log.h"
+#include "platform/per_run.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/browser.h"
 #endif
@@ -140,20 +141,10 @@ std::string PlainMailLink(const std::string& url) {
 }
 }  // namespace
 
-bool Device::OpenURL(const std::string& given) {
-  const std::string scheme = Lower(given.substr(0, given.find(':')));
-  // No control character at all (a line break, ESC, TAB): a browser or mail client may take
-  // one as the end of the link or as a command to its terminal.
-  bool controls = std::any_of(given.begin(), given.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-  });
-  bool allowed = (scheme == "http" || scheme == "https" || scheme == "mailto") && !controls &&
-                 given.size() > scheme.size() + 1;
-  if (!allowed) {
-    Debug::LogError("OpenURL refused: " + given);
-    return false;
-  }
-  const std::string url = scheme == "mailto" ? PlainMailLink(given) : given;
+namespace {
+PerRun<Device::LinkGate> g_linkGate;
+
+bool OpenNow(const std::string& url) {
   if (g_device.headless) {
     // Headless runs record the link instead of opening a browser.
     std::ofstream f(g_device.dataDir + "/urls.txt", std::ios::app);
@@ -174,6 +165,33 @@ bool Device::OpenURL(const std::string& given) {
   // Reap it in the background so no zombie stays behind.
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;
+}
+}  // namespace
+
+void Device::SetLinkGate(LinkGate gate) {
+  *g_linkGate = std::move(gate);
+}
+
+bool Device::OpenURL(const std::string& given) {
+  const std::string scheme = Lower(given.substr(0, given.find(':')));
+  // No control character at all (a line break, ESC, TAB): a browser or mail client may take
+  // one as the end of the link or as a command to its terminal.
+  bool controls = std::any_of(given.begin(), given.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  bool allowed = (scheme == "http" || scheme == "https" || scheme == "mailto") && !controls &&
+                 given.size() > scheme.size() + 1;
+  if (!allowed) {
+    Debug::LogError("OpenURL refused: " + given);
+    return false;
+  }
+  const std::string url = scheme == "mailto" ? PlainMailLink(given) : given;
+  // Checked before the gate: a link that would be refused never asks a grown-up for nothing.
+  if (*g_linkGate) {
+    (*g_linkGate)([url] { OpenNow(url); });
+    return true;
+  }
+  return OpenNow(url);
 }
 
 }  // namespace engine

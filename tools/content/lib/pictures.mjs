@@ -162,12 +162,16 @@ export const uiButtons = {
     [[70, 66], [134, 66], [70, 130], [134, 130]].map(([x, y]) => `<rect x="${x}" y="${y}" width="52" height="52" rx="14" fill="${c}"/>`).join('')),
 };
 
+// label: a digit, 'Ok' (a green tick) or 'Back' (an arrow that takes the last digit away).
 export function keySvg(label) {
   const ok = label === 'Ok';
   const defs = linear('face', ok ? [[0, '#B9F6CA'], [1, '#66BB6A']] : [[0, '#FFFFFF'], [1, '#E3F2FD']]);
   const rim = ok ? '#2E7D32' : '#90CAF9';
   const glyph = ok
     ? `<path d="M52 86 L76 110 L122 60" stroke="#ffffff" stroke-width="20" fill="none" stroke-linecap="round" stroke-linejoin="round"/>`
+    : label === 'Back'
+    ? `<path d="M62 46 H120 a10 10 0 0 1 10 10 V100 a10 10 0 0 1 -10 10 H62 L30 78 Z" fill="#1565C0"/>` +
+      `<path d="M76 62 L104 94 M104 62 L76 94" stroke="#ffffff" stroke-width="12" stroke-linecap="round"/>`
     : `<text x="80" y="116" text-anchor="middle" font-family="Andika" font-weight="bold" font-size="96" fill="#1565C0">${label}</text>`;
   return svgDoc(160, 160,
     `<rect x="6" y="14" width="148" height="140" rx="32" fill="${rim}"/>` +
