@@ -28,6 +28,7 @@ struct State {
   AdsController::CheckId nextCheck = 0;
   DateTime::TimePoint _firstRunData{};
   bool _isIniSdk = false;
+  bool _fullScreenUp = false;  // an interstitial or rewarded video holds the whole screen
   std::vector<std::function<bool()>> _NeedIniAds;
   std::optional<bool> _NPA = false;
   std::function<void(bool)> _rewardCallback;
@@ -125,16 +126,32 @@ void AdsController::IniSDKs() {
     }
     s._adsOrder.push_back(adapter);
     IAdsWrapper& a = *adapter;
-    a.OnInterstShow.Add([](IAdsWrapper&) { OnShowInterstitial->Invoke(); });
-    a.OnInterstClose.Add([](IAdsWrapper&) { ShowBanner(); });
-    a.OnRewardShow.Add([](IAdsWrapper&) { OnShowInterstitial->Invoke(); });
-    a.OnRewardClose.Add([](IAdsWrapper&) { ShowBanner(); });
+    a.OnInterstShow.Add([](IAdsWrapper&) {
+      g->_fullScreenUp = true;
+      OnShowInterstitial->Invoke();
+    });
+    a.OnInterstClose.Add([](IAdsWrapper&) {
+      g->_fullScreenUp = false;
+      ShowBanner();
+    });
+    a.OnRewardShow.Add([](IAdsWrapper&) {
+      g->_fullScreenUp = true;
+      OnShowInterstitial->Invoke();
+    });
+    a.OnRewardClose.Add([](IAdsWrapper&) {
+      g->_fullScreenUp = false;
+      ShowBanner();
+    });
     a.OnRewarded.Add([](IAdsWrapper&) { RewardAnswer(true); });
     a.OnRewardClose.Add([](IAdsWrapper&) { RewardAnswer(false); });
     a.OnRewardedLoaded.Add([](IAdsWrapper&) { OnRewardLoaded->Invoke(); });
     a.OnLoadedBanner.Add([](IAdsWrapper&) { OnLoadBanner->Invoke(); });
     a.Ini(s._NPA.value_or(false));
   }
+}
+
+bool AdsController::IsFullScreenUp() {
+  return g->_fullScreenUp;
 }
 
 void AdsController::AddCheckNeedIniAds(std::function<bool()> predicate) {

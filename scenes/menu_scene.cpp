@@ -147,15 +147,22 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
 
 GameObject& BuildExitWindow(GameObject& canvas) {
   auto& window = Shade("ExitWindow", &canvas);
-  auto& card = Card(&window, {1100, 660});
+  auto& card = Card(&window, {1100, 820});
   auto& exit = window.AddComponent<ExitWindow>();
   window.AddComponent<ShowBannerCntr>();
+  // A tap beside the card means "stay", as Escape does; the card itself takes taps for nothing.
+  window.AddComponent<Button>().onClick.Add([&exit] { exit.ClickClose(); });
+  card.gameObject().AddComponent<Button>().interactable = false;
   GameObject& c = card.gameObject();
-  exit._main = &Label("Question", &c, {820, 200}, {-60, 170, 0}, 56);
-  // Staying is the big, friendly choice in the middle; leaving is a small door, up in the
-  // card's corner, far from where a child's thumbs rest on the screen's sides and bottom.
-  exit._buttonNo = &PictureButton("No", &c, {300, 300}, {0, -120, 0}, "Textures/UI/Play");
-  exit._buttonYes = &PictureButton("Yes", &c, {130, 130}, {445, 235, 0}, "Textures/UI/Door");
+  exit._main = &Label("Question", &c, {900, 170}, {0, 270, 0}, 56);
+  // Staying is the big, friendly choice in the middle; leaving is a worded button below it,
+  // for the grown-up who reads, not a door where a close X usually sits.
+  exit._buttonNo = &PictureButton("No", &c, {280, 280}, {0, 20, 0}, "Textures/UI/Play");
+  auto& leave = PictureButton("Yes", &c, {420, 140}, {0, -275, 0}, "Textures/UI/Button");
+  leave.GetComponent<Image>()->preserveAspect = false;
+  exit._buttonYes = &leave;
+  exit._leaveText =
+      &Label("LeaveText", &leave.gameObject(), {380, 120}, {0, 6, 0}, 52, {1, 1, 1, 1});
   window.SetActive(false);
   return window;
 }

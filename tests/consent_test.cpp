@@ -91,7 +91,7 @@ TEST(ConsentWindow, AtAFirstStartInTheEuItOpensOverTheMenuAndAYesIsStored) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(ConsentEvents(game), std::vector<std::string>{"OpenWnd"});
   auto* policy = window->Find("Card/Policy")->GetComponent<Text>();
-  EXPECT_NE(policy->text.find("<color=#8AD402>Datenschutzerklärung</color>"), std::string::npos);
+  EXPECT_NE(policy->text.find("<color=#0D47A1>Datenschutzerklärung</color>"), std::string::npos);
   // The menu under the window takes no touch.
   game.tap(game.find("SettingsButton"));
   game.runFrames(2);

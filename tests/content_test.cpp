@@ -42,9 +42,18 @@ const fs::path kAssets{SM_ASSETS_DIR};
 const std::vector<std::string> kLanguages{"English", "Russian", "Spanish",
                                           "French",  "German",  "Portuguese"};
 
-const std::vector<std::string> kFixedKeys{
-    "NextButtonText",     "CallsText", "Privacy",          "MoreGamesText", "LoadingText",
-    "CongratulationText", "needExit",  "internetNotFound", "MenuTitle"};
+const std::vector<std::string> kFixedKeys{"NextButtonText",
+                                          "CallsText",
+                                          "Privacy",
+                                          "MoreGamesText",
+                                          "LoadingText",
+                                          "CongratulationText",
+                                          "needExit",
+                                          "internetNotFound",
+                                          "MenuTitle",
+                                          "Leave",
+                                          "Yes",
+                                          "No"};
 
 const std::vector<std::string> kTerms{"Others/GDPRPolicy", "messageDoScreen", "dontRemove",
                                       "enterMessage"};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/game.h"
 #include "platform/headless/harness.h"
@@ -12,6 +13,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "play/ItemController.h"
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
 #include "shell/MenuScrollController.h"
@@ -253,9 +255,29 @@ TEST(MenuWindows, TheQuitWindowAsksBeforeQuitting) {
   game.frame();
   ASSERT_TRUE(Visible(game, "ExitWindow"));
   EXPECT_EQ(game.find("Question")->GetComponent<Text>()->text, "Do you want to leave the game?");
-  game.tap(game.find("No"));
-  EXPECT_FALSE(Visible(game, "ExitWindow"));
-  EXPECT_FALSE(Application::quitRequested());
+  EXPECT_EQ(game.find("LeaveText")->GetComponent<Text>()->text, "Leave");
+  // Leaving is the worded button below the big play button, not up in a corner.
+  EXPECT_GT(game.screenOf(*game.find("Yes")).y, game.screenOf(*game.find("No")).y);
+  // Every way of saying "stay": the play button, Escape again, a tap beside the card, a tap on
+  // the card's own paper.
+  const std::vector<std::function<void()>> stays = {[&] { game.tap(game.find("No")); },
+                                                    [&] {
+                                                      game.engine().KeyDown(Key::Escape);
+                                                      game.frame();
+                                                    },
+                                                    [&] {
+                                                      game.tapAt({20, 400});
+                                                    }};
+  for (size_t i = 0; i < stays.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (!Visible(game, "ExitWindow")) game.tap(game.find("QuitButton"));
+    ASSERT_TRUE(Visible(game, "ExitWindow"));
+    game.tapAt(game.screenOf(*game.find("Question")));
+    EXPECT_TRUE(Visible(game, "ExitWindow")) << "a tap on the card is no answer";
+    stays[i]();
+    EXPECT_FALSE(Visible(game, "ExitWindow"));
+    EXPECT_FALSE(Application::quitRequested());
+  }
   game.tap(game.find("QuitButton"));
   ASSERT_TRUE(Visible(game, "ExitWindow"));
   game.tap(game.find("Yes"));
@@ -352,18 +374,27 @@ TEST(MenuScene, ReloadBuildsAFreshMenuUnderTheSameController) {
   EXPECT_EQ(Count(game.sounds(), "Music/DarkRed"), 1) << "the theme plays on";
 }
 
-TEST(MenuTitle, ReadsAsAnInvitationUntilABoardWasPlayed) {
+TEST(MenuTitle, WellDoneGreetsOnlyAChildBackFromAFinishedBoard) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
   EXPECT_TRUE(Visible(game, "MenuTitle"));
   EXPECT_EQ(game.find("MenuTitle")->GetComponent<Text>()->text, "Choose a game");
   EXPECT_FALSE(Visible(game, "CongratulationText")) << "no \"Well done!\" before any board";
-  game.tap(game.find("PackButton0"));
-  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
-  game.runFrames(2);
-  game.tap(game.find("HomeButton"));
-  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
-  game.runFrames(2);
+  auto toBoardAndHome = [&](bool finish) {
+    game.tap(game.find("PackButton0"));
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+    game.runFrames(2);
+    if (finish)
+      for (auto* it : game.findAll<ItemController>())
+        game.drag(&it->gameObject(), it->stencilTransform->position());
+    game.tap(game.find("HomeButton"));
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
+    game.runFrames(2);
+  };
+  toBoardAndHome(false);
+  EXPECT_FALSE(Visible(game, "CongratulationText")) << "home from a board with nothing placed";
+  EXPECT_TRUE(Visible(game, "MenuTitle"));
+  toBoardAndHome(true);
   EXPECT_TRUE(Visible(game, "CongratulationText"));
   EXPECT_EQ(game.find("CongratulationText")->GetComponent<Text>()->text, "Well done!");
   EXPECT_FALSE(Visible(game, "MenuTitle"));

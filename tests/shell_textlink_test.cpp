@@ -11,7 +11,7 @@
 using namespace engine;
 
 namespace {
-const std::string kOpen = "<b><color=#8AD402>", kClose = "</color></b>";
+const std::string kOpen = "<b><color=#0D47A1>", kClose = "</color></b>";
 
 std::vector<std::tuple<int, int, std::string>> LinksOf(const TextLink& t) {
   std::vector<std::tuple<int, int, std::string>> out;
