@@ -192,6 +192,23 @@ TEST(AdultCheck, AtMostTwoDigitsAndEveryKeyClicks) {
   EXPECT_EQ(Count(game.sounds(), "Sounds/pickItem003"), clicks + 3);
 }
 
+TEST(AdultCheck, TheBackKeyTakesTheLastDigitAwayAndAFixedAnswerOpens) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  OpenPrivacyCheck(game);
+  game.tap(game.find("KeyBack"));  // nothing to take: nothing happens
+  EXPECT_EQ(Shown(game, "ResultPanelText"), "");
+  const std::string right = std::to_string(Sum(game));
+  const std::string slip = right.size() == 2 ? right.substr(0, 1) + "9" : "9";
+  Enter(game, slip);
+  game.tap(game.find("KeyBack"));
+  EXPECT_EQ(Shown(game, "ResultPanelText"), slip.substr(0, slip.size() - 1));
+  Enter(game, right.substr(slip.size() - 1));
+  EXPECT_EQ(Shown(game, "ResultPanelText"), right);
+  game.tap(game.find("KeyOk"));
+  EXPECT_EQ(game.urls().size(), 1u);
+}
+
 TEST(AdultCheck, SumsRunFromTwoToEighteenAndZeroThenFiveAnswersFive) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
