@@ -29,6 +29,7 @@ struct State {
   DateTime::TimePoint _firstRunData{};
   bool _isIniSdk = false;
   bool _fullScreenUp = false;  // an interstitial or rewarded video holds the whole screen
+  int _bannerCovers = 0;       // windows open that the banner must not cover
   std::vector<std::function<bool()>> _NeedIniAds;
   std::optional<bool> _NPA = false;
   std::function<void(bool)> _rewardCallback;
@@ -210,10 +211,27 @@ void AdsController::ShowBanner() {
 }
 
 void AdsController::ShowBannerAt(BannerPos pos) {
-  if (!g->_isIniSdk || chengeDelayTime() < 1 || !CanShow()) return;
-  auto adapters = g->_adsOrder;
-  for (auto& a : adapters)
-    if (a->ShowBanner(pos)) return;
+  auto& s = *g;
+  if (!s._isIniSdk || chengeDelayTime() < 1 || !CanShow()) return;
+  // Nothing comes up over a window or a full-screen ad, whoever asks (a banner loading late).
+  if (s._bannerCovers > 0 || s._fullScreenUp) return;
+  auto adapters = s._adsOrder;
+  for (size_t i = 0; i < adapters.size(); ++i) {
+    if (!adapters[i]->ShowBanner(pos)) continue;
+    // One banner at a time: the first in the order that has one takes the place.
+    for (size_t j = 0; j < adapters.size(); ++j)
+      if (j != i) adapters[j]->HideBanner();
+    return;
+  }
+}
+
+void AdsController::CoverBanner(bool covered) {
+  auto& s = *g;
+  s._bannerCovers = std::max(0, s._bannerCovers + (covered ? 1 : -1));
+  if (covered)
+    HideBanner();
+  else if (s._bannerCovers == 0)
+    ShowBanner();
 }
 
 void AdsController::HideBanner() {

@@ -185,8 +185,9 @@ void BuildMenuScene() {
   background.preserveAspect = false;
   background.raycastTarget = false;
   background.gameObject().AddComponent<CoverScreen>();
-  menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 420, 0}, 80);
-  menu._titleText = &Label("MenuTitle", &canvas, {1300, 140}, {0, 420, 0}, 80);
+  // Below the strip the top banner takes (100 high against the window's top edge).
+  menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 360, 0}, 80);
+  menu._titleText = &Label("MenuTitle", &canvas, {1300, 140}, {0, 360, 0}, 80);
 
   BuildScroller(canvas);
   BuildMoreGamesCorner(canvas);

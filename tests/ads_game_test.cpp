@@ -53,7 +53,7 @@ TEST(AdsInTheMenu, BannerFollowsWhatAdMobHasAndPanelsKeepItOff) {
   FirstRunLongAgo();
   auto admob = FakeAds::Serve(Ads::AdMob);
   ASSERT_TRUE(RunToMenu(game));
-  EXPECT_EQ(admob->Count("HideBanner"), 1);  // nothing loaded yet: the menu hides it
+  EXPECT_GE(admob->Count("HideBanner"), 1);  // nothing loaded yet: the menu hides it
   EXPECT_FALSE(admob->bannerShown);
 
   admob->banner = true;

@@ -266,8 +266,13 @@ TEST_F(Mediation, BannerPathAndItsEvents) {
   EXPECT_EQ(admob->Count("ShowBanner(top)"), 1);
   EXPECT_TRUE(unity->bannerShown);
   EXPECT_EQ(our->Count("ShowBanner(top)"), 0);
+  // One banner at a time: the networks passed over put theirs away.
+  EXPECT_EQ(admob->Count("HideBanner"), 1);
+  EXPECT_EQ(our->Count("HideBanner"), 1);
+  EXPECT_EQ(unity->Count("HideBanner"), 0);
   AdsController::HideBanner();
-  for (auto* f : {admob.get(), unity.get(), our.get()}) EXPECT_EQ(f->Count("HideBanner"), 1);
+  for (auto* f : {admob.get(), our.get()}) EXPECT_EQ(f->Count("HideBanner"), 2);
+  EXPECT_EQ(unity->Count("HideBanner"), 1);
   // An interstitial's close brings the banner back.
   our->Fire(our->OnInterstShow);
   EXPECT_EQ(opened, 1);

@@ -1,6 +1,7 @@
 // The more-games buttons and the house ads, as a child and a parent meet them in the menu.
 #include <gtest/gtest.h>
 
+#include "ads/AdsController.h"
 #include "ads/adapters/BannerController.h"
 #include "ads/adapters/InterstitialBannerController.h"
 #include "ads/adapters/OurAds.h"
@@ -243,4 +244,60 @@ TEST(PromoHouseAds, TheDensityScaleRoundsHalvesToEvenAndIsNeverBelowOne) {
     int scale;
   } cases[] = {{240, 2}, {400, 2}, {480, 3}, {160, 1}, {80, 1}, {20, 1}, {0, 1}};
   for (auto& c : cases) EXPECT_EQ(BannerController::DensityScale(c.dpi), c.scale) << c.dpi;
+}
+
+TEST(PromoHouseAds, OneTopBannerAtATimeAgainstTheWindowsTopAndNoneOverAWindow) {
+  DataDir dir;
+  SeedCache(dir.path);
+  struct Case {
+    int w, h;
+    bool feedOrder;  // the feed's order puts the house first; else AdMob leads
+  } cases[] = {{1920, 1080, true}, {1280, 800, false}, {1024, 768, true}, {2400, 1080, false}};
+  for (auto& s : cases) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    DataDir own;  // the order this case deletes stays deleted in its own folder only
+    std::filesystem::copy(dir.path, own.path);
+    Harness game({.dataDir = own.path, .width = s.w, .height = s.h});
+    game.start([&] {
+      Flags f;
+      f.offline = true;
+      RegisterGame(f);
+      RuntimeHooks::BeforeSceneLoad([&] {
+        PlayerPrefs::SetString("firstRunData", "01-01-2020 10:00");
+        if (!s.feedOrder) PlayerPrefs::DeleteKey("OrderAds");
+      });
+    });
+    ASSERT_TRUE(RunUntilReal(
+        game, [] { return SceneManager::activeSceneIndex() == 1 && MGC::IsLoadedFromMemory; }));
+    game.runFor(3);  // the simulated network's banner has loaded meanwhile
+    auto* house = BannerController::instance.get();
+    ASSERT_TRUE(house);
+    auto shown = [&] {
+      auto* strip = game.find("AdBanner(AdMob)");
+      std::vector<Rect> up;
+      if (house->isShow()) up.push_back(house->rect);
+      if (strip && strip->activeInHierarchy()) up.push_back(game.engine().ScreenRectOf(*strip));
+      return up;
+    };
+    auto up = shown();
+    ASSERT_EQ(up.size(), 1u) << "one top banner, never two";
+    EXPECT_EQ(house->isShow(), s.feedOrder) << "the first network in the order has the place";
+    EXPECT_NEAR(up[0].y, 0, 0.5) << "against the window's top edge";
+    Rect title = game.engine().ScreenRectOf(*game.find("MenuTitle"));
+    EXPECT_GE(title.y, up[0].y + up[0].h - 0.5f) << "the title stays below the strip";
+
+    for (auto [open, stay] : {std::pair{"SettingsButton", "SettingsPanel/Card/Close"},
+                              std::pair{"QuitButton", "ExitWindow/Card/No"}}) {
+      SCOPED_TRACE(open);
+      game.tap(game.find(open));
+      game.runFrames(2);
+      EXPECT_TRUE(shown().empty());
+      Velmora::Ads::AdsController::ShowBanner();  // as a banner that loads meanwhile asks
+      game.runFrames(2);
+      EXPECT_TRUE(shown().empty()) << "a banner over an open window";
+      game.tap(game.find("Canvas")->Find(stay));
+      game.runFrames(2);
+      EXPECT_EQ(shown().size(), 1u);
+    }
+  }
 }
