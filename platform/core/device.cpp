@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -158,8 +160,10 @@ bool OpenNow(const std::string& url) {
   std::string arg = url;
   char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    Debug::LogError("OpenURL: xdg-open is not available");
+  if (int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); rc != 0) {
+    Debug::LogError(rc == ENOENT
+                        ? std::string("OpenURL: xdg-open is not available")
+                        : std::string("OpenURL: cannot start xdg-open: ") + std::strerror(rc));
     return false;
   }
   // Reap it in the background so no zombie stays behind.
@@ -173,6 +177,15 @@ void Device::SetLinkGate(LinkGate gate) {
 }
 
 bool Device::OpenURL(const std::string& given) {
+  // No real page or mail needs a link this long; a browser or the program starting it may
+  // refuse one, or worse, cut it somewhere.
+  constexpr size_t kMaxLink = 8 << 10;
+  if (given.size() > kMaxLink) {
+    Debug::LogError("OpenURL refused: a link of " + std::to_string(given.size()) +
+                    " bytes is longer than the 8 KB a link may be (" + given.substr(0, 80) +
+                    "...)");
+    return false;
+  }
   const std::string scheme = Lower(given.substr(0, given.find(':')));
   // No control character at all (a line break, ESC, TAB): a browser or mail client may take
   // one as the end of the link or as a command to its terminal.
