@@ -53,7 +53,8 @@ const std::vector<std::string> kFixedKeys{"NextButtonText",
                                           "MenuTitle",
                                           "Leave",
                                           "Yes",
-                                          "No"};
+                                          "No",
+                                          "AdBadge"};
 
 const std::vector<std::string> kTerms{"Others/GDPRPolicy", "messageDoScreen", "dontRemove",
                                       "enterMessage"};

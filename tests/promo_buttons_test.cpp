@@ -301,3 +301,41 @@ TEST(PromoHouseAds, OneTopBannerAtATimeAgainstTheWindowsTopAndNoneOverAWindow) {
     }
   }
 }
+
+TEST(PromoHouseAds, BothSayTheyAreAdsAndTheInterstitialCoversTheWholeWindow) {
+  DataDir dir;
+  SeedCache(dir.path);
+  struct Shape {
+    int w, h;
+  } shapes[] = {{1280, 800}, {1024, 768}, {2400, 1080}};
+  for (auto& s : shapes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    Harness game({.dataDir = dir.path, .width = s.w, .height = s.h});
+    StartOffline(game);
+    auto* banner = BannerController::instance.get();
+    ASSERT_TRUE(banner && banner->isShow());
+    game.frame();
+    bool badged = false;
+    for (auto& g : game.engine().guiCommands())
+      badged |= g.kind == Engine::GuiCommand::Label && g.text == "Ad" &&
+                banner->rect.Contains({g.rect.x + 1, g.rect.y + 1});
+    EXPECT_TRUE(badged) << "the house banner says \"Ad\"";
+
+    Velmora::Ads::OurAds ours(Templates::Find("InterstitialBanner"));
+    ASSERT_TRUE(ours.ShowInterst());
+    game.runFrames(2);
+    Rect whole = game.engine().ScreenRectOf(*game.find("InterstitialBanner"));
+    EXPECT_LE(whole.x, 0.5f);
+    EXPECT_LE(whole.y, 0.5f);
+    EXPECT_GE(whole.x + whole.w, s.w - 0.5f);
+    EXPECT_GE(whole.y + whole.h, s.h - 0.5f);
+    auto* badge = game.find("InterstitialPicture")->Find("AdBadge");
+    ASSERT_TRUE(badge && badge->activeInHierarchy());
+    EXPECT_EQ(badge->Find("Text")->GetComponent<Text>()->text, "Ad");
+    Rect picture = game.engine().ScreenRectOf(*game.find("InterstitialPicture"));
+    Rect corner = game.engine().ScreenRectOf(*badge);
+    EXPECT_NEAR(corner.x, picture.x, 0.5f);
+    EXPECT_NEAR(corner.y, picture.y, 0.5f);
+    game.tap(game.find("InterstitialClose"));
+  }
+}

@@ -72,6 +72,10 @@ void InterstitialBannerController::Start() {
   Vec2 designed = image->gameObject().size();
   float s = std::min(Camera::kReferenceHeight / designed.y, Camera::kReferenceWidth / designed.x);
   image->gameObject().SetSize(designed * s);
+  if (adBadge) {
+    Vec2 fitted = designed * s, badge = adBadge->size();
+    adBadge->localPosition = {(badge.x - fitted.x) / 2, (fitted.y - badge.y) / 2, 0};
+  }
   if (auto* close = closeBtn->GetComponent<Image>(); close && close->picture)
     closeBtn->SetSize(Vec2{static_cast<float>(close->picture->width),
                            static_cast<float>(close->picture->height)} *
