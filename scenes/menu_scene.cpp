@@ -109,15 +109,17 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   settings.musicImage = music.GetComponent<Image>();
   music.onClick.Add([&settings] { settings.SwitchMusicMode(); });
 
-  // Rating opens its page at once; more games arrive with the promotion feed and wait hidden
-  // until then.
-  auto& rate = PictureButton("RateButton", &c, {170, 170}, {-380, -170, 0}, "Textures/UI/Rate");
+  // Rating and more games, side by side; more games arrive with the promotion feed and wait
+  // hidden until then, and the row closes up around the rating star meanwhile.
+  auto& row = Panel("LinksRow", &c, {400, 170}, {-265, -170, 0});
+  row.AddComponent<HorizontalLayoutGroup>().spacing = 60;
+  auto& rate = PictureButton("RateButton", &row, {170, 170}, {}, "Textures/UI/Rate");
   rate.onClick.Add([&settings] { settings.RateAsClick(); });
-  // The holder stays active while the button in it hides.
-  auto& slot = Panel("MoreGames", &c, {170, 170}, {-150, -170, 0});
-  auto& more = PictureButton("MoreGamesButton", &slot, {170, 170}, {}, "Textures/UI/MoreGames");
+  auto& more = PictureButton("MoreGamesButton", &row, {170, 170}, {}, "Textures/UI/MoreGames");
   menu._moregameText = &Label("MoreGamesText", &more.gameObject(), {400, 70}, {0, -130, 0}, 40);
-  auto& promotion = slot.AddComponent<MoreGamesButton>();
+  // The holder stays active while the button hides, so it still hears the feed arrive.
+  auto& holder = Panel("MoreGames", &c, {0, 0});
+  auto& promotion = holder.AddComponent<MoreGamesButton>();
   promotion._button = &more;
   promotion._moregameCell = &more.gameObject();
   promotion._ico = more.GetComponent<Image>();

@@ -294,3 +294,22 @@ TEST(SettingsLinks, TheRatingEventIsLoggedBeforeThePageOpens) {
   EXPECT_EQ(Count(eventsAtOpen, "Click_Rate_before\u0421alculator"), 1);
   EXPECT_EQ(Count(eventsAtOpen, "Click_Rate_after\u0421alculator"), 1);
 }
+
+TEST(SettingsPanel, WithoutAFeedTheRatingStarStandsWhereBothWouldLeavingNoGap) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  game.tap(game.find("SettingsButton"));
+  game.runFrames(2);
+  ASSERT_FALSE(Visible(game, "MoreGamesButton"));
+  // The star takes the middle of the row it would share with "More games".
+  EXPECT_NEAR(game.screenOf(*game.find("RateButton")).x, game.screenOf(*game.find("LinksRow")).x,
+              1);
+  // And with the button shown, the two stand side by side around that middle.
+  game.find("MoreGamesButton")->SetActive(true);
+  game.runFrames(2);
+  float rate = game.screenOf(*game.find("RateButton")).x;
+  float more = game.screenOf(*game.find("MoreGamesButton")).x;
+  float middle = game.screenOf(*game.find("LinksRow")).x;
+  EXPECT_LT(rate, middle);
+  EXPECT_NEAR(more - middle, middle - rate, 1);
+}
