@@ -47,6 +47,7 @@ GameObject& BuildScroller(GameObject& canvas) {
   scroller.gamesButtonsParamsPath = "Configs/PacksList";
   scroller.menuButtonsImagesPath = "Textures/MenuButtons";
   scroller.firstStep = 1;  // the first three packs fill the first view
+  scroller.endSteps = 1;   // and the last three the last one
 
   auto& left =
       PictureButton("LeftArrow", &canvas, {140, 140}, {-885, -20, 0}, "Textures/UI/ArrowLeft");

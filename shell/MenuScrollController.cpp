@@ -18,10 +18,16 @@ void MenuScrollController::Start() {
   _stepsNumb = n - 1;
   // One pack gives no steps at all (and no division by zero).
   _normalizePosition = n > 1 ? 1.f / static_cast<float>(n - 1) : 0.f;
+  // Fewer cards than the view holds: no step can be kept off the ends.
+  if (2 * endSteps >= _stepsNumb) endSteps = 0;
   if (menuScrollRect) {
+    menuScrollRect->snapStep = _normalizePosition;
+    menuScrollRect->restMin = _normalizePosition * static_cast<float>(endSteps);
+    menuScrollRect->restMax = 1 - menuScrollRect->restMin;
     if (_stepsNumb > 0)
       menuScrollRect->SetHorizontalNormalizedPosition(
-          _normalizePosition * static_cast<float>(std::clamp(firstStep, 0, _stepsNumb)));
+          _normalizePosition *
+          static_cast<float>(std::clamp(firstStep, endSteps, _stepsNumb - endSteps)));
     menuScrollRect->onValueChanged.Add([this](Vec2) { CheckScrollEnds(); });
     CheckScrollEnds();
   }
@@ -74,7 +80,7 @@ void MenuScrollController::Scroll(int offset) {
   if (menuScrollRect && _stepsNumb > 0) {
     float p = menuScrollRect->horizontalNormalizedPosition() / _normalizePosition;
     int r = static_cast<int>(std::nearbyint(p));  // halves go to the even neighbour
-    int k = std::clamp(offset + r, 0, _stepsNumb);
+    int k = std::clamp(offset + r, endSteps, _stepsNumb - endSteps);
     menuScrollRect->SetHorizontalNormalizedPosition(_normalizePosition * static_cast<float>(k));
   }
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
@@ -91,6 +97,7 @@ void MenuScrollController::CheckScrollEnds() {
   float position = menuScrollRect->horizontalNormalizedPosition();
   // At an end only that end's arrow goes; the other one always comes back, so a jump from one
   // end straight to the other never leaves the child without arrows.
-  LeftArrowButton->SetActive(_stepsNumb > 0 && position > 0.05f);
-  RightArrowButton->SetActive(_stepsNumb > 0 && position < 0.95f);
+  const float low = _normalizePosition * static_cast<float>(endSteps);
+  LeftArrowButton->SetActive(_stepsNumb > 0 && position > low + 0.05f);
+  RightArrowButton->SetActive(_stepsNumb > 0 && position < 1 - low - 0.05f);
 }

@@ -22,6 +22,9 @@ class MenuScrollController : public engine::Component {
   int _stepsNumb = 0;
   /// The card centred when the menu opens (a scene setting; 0 is the first card).
   int firstStep = 0;
+  /// Steps kept off each end: with a view of three cards, 1, so the first and the last card
+  /// stand at the view's edge with no empty slot beside them (a scene setting).
+  int endSteps = 0;
 
   void Start() override;
   /// Steps whole packs (negative: towards the left end), landing exactly on a pack.

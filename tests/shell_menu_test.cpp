@@ -92,6 +92,7 @@ TEST(MenuPacks, ArrowStepsLandOnACardFromAnywhere) {
   Harness game({.assetsRoot = packs.root()});
   ASSERT_TRUE(RunToMenu(game));
   auto* scroller = game.find<MenuScrollController>();
+  scroller->endSteps = 0;  // the stepping rule itself, on a scroller free to reach its ends
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " by " << c.offset);
     Scroller(game).SetHorizontalNormalizedPosition(c.from);  // where a finger left it
@@ -102,34 +103,72 @@ TEST(MenuPacks, ArrowStepsLandOnACardFromAnywhere) {
   }
 }
 
-TEST(MenuPacks, TheFirstViewIsFullAndArrowsStepOnTapAndHideAtTheirEnds) {
+TEST(MenuPacks, BothEndViewsAreFullAndArrowsStepOnTapAndHideAtTheirEnds) {
   PackFixture packs(kFourPacks);
   Harness game({.assetsRoot = packs.root()});
   ASSERT_TRUE(RunToMenu(game));
-  // The second card in the middle: the first three fill the view, no empty third.
-  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 1 / 3.f, 1e-5);
   float view = game.find("PackScroller")->size().x;
-  for (int k = 0; k < 3; ++k) {
-    SCOPED_TRACE(k);
-    auto* card = game.find("PackButton" + std::to_string(k));
-    EXPECT_LE(std::fabs(card->position().x) + card->size().x / 2, view / 2 + 1)
-        << "wholly inside the view";
-  }
-  ASSERT_TRUE(Visible(game, "LeftArrow"));
+  // Three whole cards, the first three or the last three: never an empty slot at an end.
+  auto full = [&](int first) {
+    for (int k = first; k < first + 3; ++k) {
+      SCOPED_TRACE(k);
+      auto* card = game.find("PackButton" + std::to_string(k));
+      EXPECT_LE(std::fabs(card->position().x) + card->size().x / 2, view / 2 + 1)
+          << "wholly inside the view";
+    }
+  };
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 1 / 3.f, 1e-5);
+  full(0);
+  EXPECT_FALSE(Visible(game, "LeftArrow")) << "the left end is in view";
   ASSERT_TRUE(Visible(game, "RightArrow"));
-  game.tap(game.find("LeftArrow"));
-  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 0, 1e-5);
-  EXPECT_FALSE(Visible(game, "LeftArrow")) << "no left arrow at the left end";
-  for (int step = 1; step <= 3; ++step) {
-    game.tap(game.find("RightArrow"));
-    EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), step / 3.f, 1e-5);
-    EXPECT_TRUE(Visible(game, "LeftArrow"));
-  }
+  game.tap(game.find("LeftArrow"));  // hidden: nothing moves
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 1 / 3.f, 1e-5);
+  game.tap(game.find("RightArrow"));
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 2 / 3.f, 1e-5);
+  full(1);
   EXPECT_FALSE(Visible(game, "RightArrow")) << "no right arrow at the right end";
+  EXPECT_TRUE(Visible(game, "LeftArrow"));
+  game.find<MenuScrollController>()->Scroll(5);  // past the end: stays there, three in view
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 2 / 3.f, 1e-5);
   // Straight back to the left end: the right arrow returns, so the child is never stuck.
   game.find<MenuScrollController>()->Scroll(-3);
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 1 / 3.f, 1e-5);
   EXPECT_FALSE(Visible(game, "LeftArrow"));
   EXPECT_TRUE(Visible(game, "RightArrow"));
+}
+
+TEST(MenuPacks, AReleaseSettlesOnTheNearestCardAndAFlingGoesOneCardAtMost) {
+  Harness game;  // the six shipped packs: steps of 0.2, resting from 0.2 to 0.8
+  ASSERT_TRUE(RunToMenu(game));
+  struct Case {
+    const char* name;
+    float from;
+    float dx;  // screen pixels, right to left is negative
+    int steps;
+    float to;
+  } cases[] = {{"a slow drag of a third of a card", 0.4f, -90, 30, 0.4f},
+               {"a slow drag of two thirds of a card", 0.4f, -220, 30, 0.6f},
+               {"a quick 150 px swipe", 0.4f, -150, 3, 0.6f},
+               {"a quick swipe the other way", 0.6f, 150, 3, 0.4f},
+               {"a long quick swipe", 0.2f, -700, 4, 0.8f},
+               {"a drag past the left end", 0.2f, 400, 20, 0.2f},
+               {"a quick swipe past the right end", 0.8f, -400, 3, 0.8f}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scroller(game).SetHorizontalNormalizedPosition(c.from);
+    game.runFrames(2);
+    Vec2 at = game.screenOf(*game.find("PackScroller"));
+    at.y += 40;
+    game.dragScreen(at, {at.x + c.dx, at.y}, c.steps);
+    game.runFor(1.5);
+    float p = Scroller(game).horizontalNormalizedPosition();
+    if (c.dx == -700) {
+      // However long the swipe, it ends on a card, one step past its last position at most.
+      EXPECT_NEAR(p * 5, std::round(p * 5), 1e-3) << p;
+      continue;
+    }
+    EXPECT_NEAR(p, c.to, 1e-3);
+  }
 }
 
 TEST(MenuPacks, TheArrowsStandBesideTheCardsAndTheCardsStopAtTheView) {
@@ -304,11 +343,13 @@ TEST(MenuPacks, AnArrowStepRightAfterAFlingLandsOnACard) {
 
 TEST(MenuPacks, ArrowsHideOnlyWithinTheEdgesOfTheRange) {
   PackFixture packs(kFourPacks);
+  // Four cards rest from 1/3 (the first three in view) to 2/3 (the last three).
   struct Case {
     float at;
     bool left, right;
-  } cases[] = {{0.f, false, true},  {0.05f, false, true}, {0.06f, true, true}, {0.5f, true, true},
-               {0.94f, true, true}, {0.95f, true, false}, {1.f, true, false}};
+  } cases[] = {{1 / 3.f, false, true}, {0.38f, false, true}, {0.39f, true, true},
+               {0.5f, true, true},     {0.61f, true, true},  {0.62f, true, false},
+               {2 / 3.f, true, false}};
   Harness game({.assetsRoot = packs.root()});
   ASSERT_TRUE(RunToMenu(game));
   for (auto& c : cases) {
