@@ -153,14 +153,13 @@ void BuildBoardScene() {
     if (auto* g = gameRef.get()) g->GoHome();
   });
 
-  // For the grown-ups: small and faint in the top-right corner, away from the pictures, the
+  // For the grown-ups: small, in the window's top-right corner, away from the pictures, the
   // silhouettes and the next button, where a child's drag does not pass.
   auto& screenshot = GameObject::Create("ButtonSaveScreenshot", &canvas);
   screenshot.localPosition = {885, 495, 0};
   screenshot.SetSize({80, 80});
   auto& screenshotImage = screenshot.AddComponent<Image>();
   screenshotImage.picture = Assets::LoadPicture("Textures/UI/Camera");
-  screenshotImage.color = {1, 1, 1, 0.7f};
   screenshot.AddComponent<Button>();
   auto& saveScreenshot = screenshot.AddComponent<ButtonSaveScreenshot>();
   saveScreenshot.Name = "ShadowMatch";

@@ -148,7 +148,8 @@ export const uiButtons = {
   ArrowLeft: roundButton('blue', strokeGlyph('M150 72 L98 124 L150 176', 34)),
   ArrowRight: roundButton('blue', strokeGlyph('M106 72 L158 124 L106 176', 34)),
   Close: roundButton('red', strokeGlyph('M86 82 L170 166 M170 82 L86 166', 32)),
-  Camera: roundButton('grey', (c) =>
+  // Dark and full-coloured: it must stand out on a pale sky, a sun or the sea alike.
+  Camera: roundButton('indigo', (c) =>
     `<path d="M100 84 L112 64 H144 L156 84 Z" fill="${c}" stroke="${c}" stroke-width="10" stroke-linejoin="round"/>` +
     `<path d="M76 84 H180 A18 18 0 0 1 198 102 V164 A18 18 0 0 1 180 182 H76 A18 18 0 0 1 58 164 V102 A18 18 0 0 1 76 84 Z M128 102 A31 31 0 1 0 128 164 A31 31 0 1 0 128 102 Z" fill="${c}" fill-rule="evenodd"/>` +
     `<circle cx="128" cy="133" r="17" fill="${c}"/>`),
