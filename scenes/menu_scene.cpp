@@ -48,6 +48,9 @@ GameObject& BuildScroller(GameObject& canvas) {
   scroller.menuButtonsImagesPath = "Textures/MenuButtons";
   scroller.firstStep = 1;  // the first three packs fill the first view
   scroller.endSteps = 1;   // and the last three the last one
+  // Upright, one large card at a time, the next ones peeking in at the screen's edges; the
+  // view reaches past them, which changes nothing of the stepping.
+  Upright(view, {0, 60, 0}).scale = 1.6f;
 
   auto& left =
       PictureButton("LeftArrow", &canvas, {140, 140}, {-885, -20, 0}, "Textures/UI/ArrowLeft");
@@ -55,6 +58,9 @@ GameObject& BuildScroller(GameObject& canvas) {
   auto& right =
       PictureButton("RightArrow", &canvas, {140, 140}, {885, -20, 0}, "Textures/UI/ArrowRight");
   right.onClick.Add([&scroller] { scroller.Scroll(1); });
+  // Upright, under the card, where thumbs reach them.
+  Upright(left.gameObject(), {-300, -430, 0}, Vec2{180, 180});
+  Upright(right.gameObject(), {300, -430, 0}, Vec2{180, 180});
   scroller.LeftArrowButton = &left.gameObject();
   scroller.RightArrowButton = &right.gameObject();
   return view;
@@ -76,6 +82,7 @@ std::string MoreGamesPageUrl() {
 void BuildMoreGamesCorner(GameObject& canvas) {
   auto& card =
       PictureButton("MoreGamesLoop", &canvas, {200, 200}, {-820, -420, 0}, "Textures/UI/MoreGames");
+  Upright(card.gameObject(), {-360, -770, 0});
   auto& promotion = PictureObject("Promotion", &card.gameObject(), {200, 200}, {}, "");
   promotion.raycastTarget = false;  // taps go to the card
   auto& loop = card.gameObject().AddComponent<MoreGamesLoop>();
@@ -94,6 +101,9 @@ void BuildMoreGamesCorner(GameObject& canvas) {
 GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   auto& panel = Shade("SettingsPanel", &canvas);
   auto& card = Card(&panel, {1150, 820});
+  // Upright, the card stands upright too: the switches over the links over the grown-ups'
+  // corner, every control large enough for a finger on a phone.
+  Upright(card.gameObject(), {0, 0, 0}, Vec2{1000, 1380});
   auto& settings = panel.AddComponent<SettingsController>();
   panel.AddComponent<ShowBannerCntr>();  // the banner must not cover the switches
   settings.soundONImage = Assets::LoadPicture("Textures/UI/SoundOn");
@@ -104,9 +114,11 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   GameObject& c = card.gameObject();
 
   auto& sound = PictureButton("SoundSwitch", &c, {230, 230}, {-200, 200, 0}, "Textures/UI/SoundOn");
+  Upright(sound.gameObject(), {-210, 430, 0}, Vec2{260, 260});
   settings.soundImage = sound.GetComponent<Image>();
   sound.onClick.Add([&settings] { settings.SwitchSoundMode(); });
   auto& music = PictureButton("MusicSwitch", &c, {230, 230}, {200, 200, 0}, "Textures/UI/MusicOn");
+  Upright(music.gameObject(), {210, 430, 0}, Vec2{260, 260});
   settings.musicImage = music.GetComponent<Image>();
   music.onClick.Add([&settings] { settings.SwitchMusicMode(); });
 
@@ -116,6 +128,8 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   row.AddComponent<HorizontalLayoutGroup>().spacing = 60;
   auto& rate = PictureButton("RateButton", &row, {170, 170}, {}, "Textures/UI/Rate");
   rate.onClick.Add([&settings] { settings.RateAsClick(); });
+  // Upright, the two stand side by side over the grown-ups' corner.
+  Upright(row, {0, 110, 0});
   auto& more = PictureButton("MoreGamesButton", &row, {170, 170}, {}, "Textures/UI/MoreGames");
   menu._moregameText = &Label("MoreGamesText", &more.gameObject(), {400, 70}, {0, -130, 0}, 40);
   // The holder stays active while the button hides, so it still hears the feed arrive.
@@ -131,6 +145,7 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   // The grown-ups' corner: the privacy page, behind the sum, with the words that say so.
   auto& corner = Card(&c, {500, 400}, {270, -165, 0});
   corner.gameObject().name = "ParentsCorner";
+  Upright(corner.gameObject(), {0, -370, 0}, Vec2{760, 440});
   corner.color = {1, 0.93f, 0.82f, 1};
   corner.raycastTarget = false;
   GameObject& pc = corner.gameObject();
@@ -139,8 +154,12 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
       PictureButton("PrivacyButton", &pc, {150, 150}, {0, -5, 0}, "Textures/UI/Privacy");
   privacy.onClick.Add([&settings] { settings.ClickPrivacy(); });
   menu._privacyText = &Label("PrivacyText", &pc, {440, 60}, {0, -125, 0}, 38);
+  Upright(menu.CallsText->gameObject(), {0, 140, 0}, Vec2{680, 110});
+  Upright(privacy.gameObject(), {0, -10, 0}, Vec2{170, 170});
+  Upright(menu._privacyText->gameObject(), {0, -160, 0}, Vec2{680, 70});
 
   auto& close = PictureButton("Close", &c, {130, 130}, {520, 355, 0}, "Textures/UI/Close");
+  Upright(close.gameObject(), {440, 630, 0}, Vec2{160, 160});
   close.onClick.Add([&panel] {
     panel.SetActive(false);
     PickSound();
@@ -165,6 +184,7 @@ GameObject& BuildExitWindow(GameObject& canvas) {
   auto& leave = PictureButton("Yes", &c, {420, 140}, {0, -275, 0}, "Textures/UI/Button");
   leave.GetComponent<Image>()->preserveAspect = false;
   exit._buttonYes = &leave;
+  Upright(leave.gameObject(), {0, -275, 0}, Vec2{460, 170});  // a finger's height upright too
   exit._leaveText =
       &Label("LeaveText", &leave.gameObject(), {380, 120}, {0, 6, 0}, 52, {1, 1, 1, 1});
   window.SetActive(false);
@@ -192,6 +212,8 @@ void BuildMenuScene() {
   // Below the strip the top banner takes (100 high against the window's top edge).
   menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 360, 0}, 80);
   menu._titleText = &Label("MenuTitle", &canvas, {1300, 140}, {0, 360, 0}, 80);
+  for (Text* title : {menu.CongratulationText, menu._titleText})
+    Upright(title->gameObject(), {0, 640, 0}, Vec2{1000, 220});
 
   BuildScroller(canvas);
   BuildMoreGamesCorner(canvas);
@@ -201,18 +223,21 @@ void BuildMenuScene() {
   banner.tag = "banner";
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
+  Upright(banner, {0, 890, 0}, Vec2{640, 100});  // between the door and the settings
   HouseBannerPlace(banner);
 
   // No door where the game cannot leave (a web page).
   if (Application::canQuit()) {
     auto& quit =
         PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
+    Upright(quit.gameObject(), {-440, 850, 0}, Vec2{160, 160});
     quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
   }
 
   auto& settingsPanel = BuildSettings(canvas, menu);
   auto& settingsButton =
       PictureButton("SettingsButton", &canvas, {160, 160}, {850, 440, 0}, "Textures/UI/Settings");
+  Upright(settingsButton.gameObject(), {435, 845, 0}, Vec2{170, 170});
   settingsButton.onClick.Add([&settingsPanel] {
     settingsPanel.SetActive(true);
     PickSound();
@@ -231,5 +256,6 @@ void BuildMenuScene() {
   loading.gameObject().AddComponent<CoverScreen>();
   menu.LoadingPanel = &loading.gameObject();
   menu.LoadingText = &Label("LoadingText", &loading.gameObject(), {1200, 140}, {0, -60, 0}, 56);
+  Upright(menu.LoadingText->gameObject(), {0, -60, 0}, Vec2{1000, 200});
   loading.gameObject().SetActive(false);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ads/AdsController.h"
+#include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "shell/ExitWindow.h"
@@ -32,6 +33,8 @@ void MainMenuController::Start() {
   if (CongratulationText) CongratulationText->gameObject().SetActive(played);
   if (_titleText) _titleText->gameObject().SetActive(!played);
   if (auto* sound = MusicSoundController::current.get()) sound->PlayGameBackgroundMusic("DarkRed");
+  // In a web page the packs come behind the menu, one after another.
+  Assets::FetchPacksInBackground();
   bannerLoaded_ = AdsController::OnLoadBanner->Add([this] { OnLoadBanner(); });
   if (auto* gc = GlobalController::current.get()) {
     if (AdsController::IsExistBanner(Ads::AdMob, BannerPos::top))

@@ -18,16 +18,12 @@ void MenuScrollController::Start() {
   _stepsNumb = n - 1;
   // One pack gives no steps at all (and no division by zero).
   _normalizePosition = n > 1 ? 1.f / static_cast<float>(n - 1) : 0.f;
-  // Fewer cards than the view holds: no step can be kept off the ends.
-  if (2 * endSteps >= _stepsNumb) endSteps = 0;
   if (menuScrollRect) {
-    menuScrollRect->snapStep = _normalizePosition;
-    menuScrollRect->restMin = _normalizePosition * static_cast<float>(endSteps);
-    menuScrollRect->restMax = 1 - menuScrollRect->restMin;
+    Update();
     if (_stepsNumb > 0)
       menuScrollRect->SetHorizontalNormalizedPosition(
           _normalizePosition *
-          static_cast<float>(std::clamp(firstStep, endSteps, _stepsNumb - endSteps)));
+          static_cast<float>(std::clamp(firstStep, EndSteps(), _stepsNumb - EndSteps())));
     menuScrollRect->onValueChanged.Add([this](Vec2) { CheckScrollEnds(); });
     CheckScrollEnds();
   }
@@ -76,11 +72,25 @@ void MenuScrollController::BuildButtons() {
   }
 }
 
+int MenuScrollController::EndSteps() const {
+  // Fewer cards than the view holds: no step can be kept off the ends.
+  if (Camera::Portrait() || 2 * endSteps >= _stepsNumb) return 0;
+  return endSteps;
+}
+
+void MenuScrollController::Update() {
+  // The window may turn at any time; the cards then rest over a range of another width.
+  if (!menuScrollRect) return;
+  menuScrollRect->snapStep = _normalizePosition;
+  menuScrollRect->restMin = _normalizePosition * static_cast<float>(EndSteps());
+  menuScrollRect->restMax = 1 - menuScrollRect->restMin;
+}
+
 void MenuScrollController::Scroll(int offset) {
   if (menuScrollRect && _stepsNumb > 0) {
     float p = menuScrollRect->horizontalNormalizedPosition() / _normalizePosition;
     int r = static_cast<int>(std::nearbyint(p));  // halves go to the even neighbour
-    int k = std::clamp(offset + r, endSteps, _stepsNumb - endSteps);
+    int k = std::clamp(offset + r, EndSteps(), _stepsNumb - EndSteps());
     menuScrollRect->SetHorizontalNormalizedPosition(_normalizePosition * static_cast<float>(k));
   }
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
@@ -97,7 +107,7 @@ void MenuScrollController::CheckScrollEnds() {
   float position = menuScrollRect->horizontalNormalizedPosition();
   // At an end only that end's arrow goes; the other one always comes back, so a jump from one
   // end straight to the other never leaves the child without arrows.
-  const float low = _normalizePosition * static_cast<float>(endSteps);
+  const float low = _normalizePosition * static_cast<float>(EndSteps());
   LeftArrowButton->SetActive(_stepsNumb > 0 && position > low + 0.05f);
   RightArrowButton->SetActive(_stepsNumb > 0 && position < 1 - low - 0.05f);
 }

@@ -31,7 +31,10 @@ class MenuScrollController : public engine::Component {
   void Scroll(int offset);
   void ScrollByCell(int direction);
   void CheckScrollEnds();
+  void Update() override;
 
  private:
   void BuildButtons();
+  /// The steps kept off each end now: none on an upright window, whose view holds one card.
+  int EndSteps() const;
 };

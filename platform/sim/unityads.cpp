@@ -67,7 +67,12 @@ bool Advertisement::isInitialized() {
 
 void Advertisement::SetMetaData(const MetaData& metaData) {
   for (auto& [key, value] : metaData.values)
-    Debug::Log("Unity Ads SDK: metadata " + metaData.category + "." + key + " = " + value);
+    Debug::Log(std::string("Unity Ads SDK: metadata ")
+                   .append(metaData.category)
+                   .append(".")
+                   .append(key)
+                   .append(" = ")
+                   .append(value));
 }
 
 void Advertisement::Initialize(const std::string& gameId, bool testMode,

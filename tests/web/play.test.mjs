@@ -2,7 +2,8 @@
 // this machine to the menu (with a promotion from its feed), the sound is switched off, a pack card is pressed, a picture is
 // dragged with the mouse onto its own shadow and sits there, and after a reload the sound
 // switch is still off. What the game shows is read from the scene dump the page exposes
-// (Module._sm_scene_dump); screenshots of the menu and the board land in build/web/.
+// (Module._sm_scene_dump); screenshots of the menu and the board land in build/web/. Then the
+// same on a phone held upright, a whole board to the balloons.
 //
 //   tests/web/run.sh            (builds nothing: run tools/web/build.sh first)
 import { spawn } from "node:child_process";
@@ -80,6 +81,81 @@ async function openSettings(page) {
     (s) => s.objects.find((o) => o.path.endsWith("/SoundSwitch") && o.active));
 }
 
+// A phone held upright (390 × 844 CSS pixels, three device pixels each): the menu shows one
+// large card, the settings fit the width, and a whole board is played with the finger's path
+// of the mouse, to the balloons; screenshots of each land in build/web/.
+async function playUpright(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+  try {
+    await page.goto(url);
+    let scene = await waitFor(page, "the upright menu", menuShown);
+    const [width] = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    const cards = (s) => s.objects.filter((o) => o.active && /\/PackButton\d+$/.test(o.path));
+    const middle = (o) => Math.abs(o.screen[0] + o.screen[2] / 2 - width / 2);
+    // The cards slide in and settle on a step.
+    let previous;
+    scene = await waitFor(page, "the cards to settle", (s) => {
+      const now = JSON.stringify(cards(s).map((o) => o.screen));
+      const settled = previous === now;
+      previous = now;
+      return settled && s;
+    });
+    const card = cards(scene).reduce((a, b) => (middle(a) < middle(b) ? a : b));
+    if (card.screen[2] < 0.7 * width)
+      fail(`upright, the pack card is ${card.screen[2]} of ${width} pixels across`);
+    await page.screenshot({ path: path.join(webDir, "screenshot-upright-menu.png") });
+    console.log(`upright: one pack card ${Math.round(100 * card.screen[2] / width)} % of the width`);
+
+    await openSettings(page);
+    const panel = (await dump(page)).objects.find((o) => o.active && o.path === "Canvas/SettingsPanel/Card");
+    if (!panel || panel.screen[0] < 0 || panel.screen[0] + panel.screen[2] > width)
+      fail("upright, the settings window does not fit the width");
+    await page.screenshot({ path: path.join(webDir, "screenshot-upright-settings.png") });
+    const close = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/Close") &&
+      o.path.includes("SettingsPanel"));
+    await press(page, await dump(page), close.path);
+    scene = await waitFor(page, "the settings to close",
+      (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
+
+    await press(page, scene, card.path);
+    const items = (s) => s.objects.filter((o) => o.active && /^Canvas\/Items\/Item\d+$/.test(o.path));
+    const imageOf = (s, item) => find(s, item.path + "/ItemImage") || {};
+    const stencilFor = (s, picture) => s.objects.find((o) => o.active &&
+      o.path.startsWith("Canvas/StencilAreas/") && /\/Stencil\d+$/.test(o.path) && o.picture === picture);
+    previous = undefined;
+    scene = await waitFor(page, "the upright board to settle", (s) => {
+      const now = items(s).length ? JSON.stringify(items(s).map((o) => o.screen)) : null;
+      const settled = now && previous === now;
+      previous = now;
+      return settled && s;
+    });
+    for (const item of items(scene))
+      if (imageOf(scene, item).screen[2] < 0.22 * width)
+        fail(`upright, ${imageOf(scene, item).picture} is ${imageOf(scene, item).screen[2]} of ${width} pixels across`);
+    await page.screenshot({ path: path.join(webDir, "screenshot-upright-board.png") });
+    for (const item of items(scene)) {
+      const s = await dump(page);
+      const picture = imageOf(s, item).picture;
+      const stencil = stencilFor(s, picture);
+      if (!stencil) fail("upright, no shadow for " + picture);
+      const from = await toPage(page, s, find(s, item.path).screen);
+      const to = await toPage(page, s, stencil.screen);
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(to.x, to.y, { steps: 20 });
+      await page.mouse.up();
+      await waitFor(page, "upright, " + picture + " to sit on its shadow",
+        (d) => !stencilFor(d, picture) && d);
+    }
+    await waitFor(page, "the balloons", (s) => s.objects.some((o) => o.active && /Balloon$/.test(o.path)));
+    await page.waitForTimeout(2500);
+    await page.screenshot({ path: path.join(webDir, "screenshot-upright-finished.png") });
+    console.log("upright: a whole board played to the balloons");
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   if (!existsSync(path.join(webDir, "shadow-match.html")))
     fail(webDir + "/shadow-match.html is missing: build it with tools/web/build.sh");
@@ -126,11 +202,12 @@ async function main() {
     console.log("the promotion feed came through the browser's fetch");
     await page.screenshot({ path: path.join(webDir, "screenshot-menu.png") });
 
+
     // The sound switch: on at first, off after a press.
     let sound = await openSettings(page);
     // Browsers start sound only after the user's first gesture: this press was it.
-    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
-      Module.SDL2.audioContext.state);
+    const audio = await page.evaluate(() => Module.smAudio && Module.smAudio.ctx &&
+      Module.smAudio.ctx.state);
     if (audio !== "running") fail("the sound did not start with the first press: " + audio);
     if (sound.picture !== "Textures/UI/SoundOn") fail("the sound starts as " + sound.picture);
     await press(page, await dump(page), sound.path);
@@ -152,6 +229,14 @@ async function main() {
     await press(page, await dump(page), close.path);
     scene = await waitFor(page, "the settings to close",
       (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
+
+    // A page cannot close its tab: the menu shows no door, and Escape asks nothing.
+    if ((await dump(page)).objects.some((o) => o.active && o.path.endsWith("/QuitButton")))
+      fail("the menu shows a door in a page, which cannot quit");
+    await page.keyboard.press("Escape");
+    await page.waitForTimeout(500);
+    if (find(await dump(page), "Canvas/ExitWindow")) fail("Escape on the menu asked to leave");
+    console.log("no door in the page, and Escape on the menu asks nothing");
 
     // A pack card, then the board.
     const pressed = Date.now();
@@ -209,6 +294,7 @@ async function main() {
       fail("after a reload the sound switch shows " + sound.picture + ", not off");
     console.log("after a reload the sound is still off");
     if (errors.length) fail("the page reported errors: " + errors.join("; "));
+    await playUpright(browser, url);
   } finally {
     await browser.close();
     server.kill();

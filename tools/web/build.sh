@@ -21,7 +21,7 @@ export NODE_OPTIONS="--no-experimental-fetch${NODE_OPTIONS:+ $NODE_OPTIONS}"
 
 mkdir -p "$ROOT/build/web"
 emcmake cmake -S "$ROOT" -B "$ROOT/build/web" -DCMAKE_BUILD_TYPE=Release -DSM_TESTS=OFF \
-  -DSM_BENCH=OFF -DSM_WEB_SYSROOT="$CACHE/sysroot" >"$ROOT/build/web/configure.log" 2>&1 ||
+  -DSM_BENCH=OFF -DSM_WERROR="${SM_WERROR:-OFF}" -DSM_WEB_SYSROOT="$CACHE/sysroot" >"$ROOT/build/web/configure.log" 2>&1 ||
   { cat "$ROOT/build/web/configure.log" >&2; exit 1; }
 cmake --build "$ROOT/build/web" -j"$JOBS"
 cd "$ROOT/build/web"
