@@ -212,6 +212,21 @@ TEST(Shadows, EveryPackCanBeToldApart) {
   }
 }
 
+// The packs whose look-alikes a child mixed up (the racing car's sliver, the bus beside the
+// airplane, the armoured dinosaurs side by side) now keep every pair well apart.
+TEST(Shadows, TheMendedPacksKeepEveryPairUnderHalf) {
+  for (const char* pack : {"Vehicles", "Dinosaurs"}) {
+    SCOPED_TRACE(pack);
+    auto loaded = silhouettes::LoadPack(
+        (kAssets / "Textures/Items" / ("Items" + std::string(pack))).string());
+    EXPECT_GE(loaded.shapes.size(), 8u);
+    auto report = silhouettes::Check(loaded.shapes);
+    ASSERT_FALSE(report.pairs.empty());
+    EXPECT_LT(report.pairs.front().overlap, 0.5)
+        << report.pairs.front().a << " / " << report.pairs.front().b;
+  }
+}
+
 // A pack dropped in by hand: the check names the pictures to mend and skips what is no
 // picture.
 TEST(Shadows, TheCheckNamesThePicturesAPackAuthorMustMend) {
