@@ -225,34 +225,51 @@ const SdlText::Laid& SdlText::Lay(const LayoutKey& key) {
       while (e > pa && IsBlank(chars[e - 1].cp)) --e;
       ranges.push_back({pa, e});
     } else {
-      const float W = key.wrapWidth;
-      int lineStart = -1, lineEnd = -1;
-      for (int i = pa; i < pb;) {
-        if (BreaksLine(chars[i].cp)) {
-          ++i;
-          continue;
-        }
-        int ws = i;
-        while (i < pb && !BreaksLine(chars[i].cp)) ++i;
-        int we = i;
-        if (lineStart >= 0 && measure(lineStart, we) <= W) {
+      // Greedy lines of at most `W`; a word wider than a whole line breaks between letters.
+      auto wrap = [&](float W) {
+        std::vector<std::pair<int, int>> out;
+        int lineStart = -1, lineEnd = -1;
+        for (int i = pa; i < pb;) {
+          if (BreaksLine(chars[i].cp)) {
+            ++i;
+            continue;
+          }
+          int ws = i;
+          while (i < pb && !BreaksLine(chars[i].cp)) ++i;
+          int we = i;
+          if (lineStart >= 0 && measure(lineStart, we) <= W) {
+            lineEnd = we;
+            continue;
+          }
+          if (lineStart >= 0) out.push_back({lineStart, lineEnd});
+          int s = ws;
+          while (we - s > 1 && measure(s, we) > W) {
+            int e = s + 1;
+            while (e < we && measure(s, e + 1) <= W) ++e;
+            out.push_back({s, e});
+            s = e;
+          }
+          lineStart = s;
           lineEnd = we;
-          continue;
         }
-        if (lineStart >= 0) ranges.push_back({lineStart, lineEnd});
-        // The word starts a line; a word wider than the whole line breaks between letters.
-        int s = ws;
-        while (we - s > 1 && measure(s, we) > W) {
-          int e = s + 1;
-          while (e < we && measure(s, e + 1) <= W) ++e;
-          ranges.push_back({s, e});
-          s = e;
+        out.push_back(lineStart >= 0 ? std::make_pair(lineStart, lineEnd) : std::make_pair(pa, pa));
+        return out;
+      };
+      std::vector<std::pair<int, int>> lines = wrap(key.wrapWidth);
+      // Balanced: the narrowest width that keeps the same number of lines, so the lines come
+      // out of even length and the last one never holds a lone word.
+      if (lines.size() > 1) {
+        float lo = key.wrapWidth / 2, hi = key.wrapWidth;
+        for (int step = 0; step < 10 && hi - lo > 1; ++step) {
+          float mid = (lo + hi) / 2;
+          if (wrap(mid).size() == lines.size())
+            hi = mid;
+          else
+            lo = mid;
         }
-        lineStart = s;
-        lineEnd = we;
+        lines = wrap(hi);
       }
-      ranges.push_back(lineStart >= 0 ? std::make_pair(lineStart, lineEnd)
-                                      : std::make_pair(pa, pa));
+      ranges.insert(ranges.end(), lines.begin(), lines.end());
     }
     if (pb >= n) break;
     pa = pb + 1;
