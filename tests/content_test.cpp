@@ -448,3 +448,30 @@ TEST(ConfigRecords, ParseWithTheMembersTheGameReads) {
 }
 
 }  // namespace
+
+// One form of address in each language, the familiar one a family game uses with parent and
+// child alike (French tu, German du, Russian ты, Spanish tú; Portuguese você throughout):
+// words of the other form appear in no text or term.
+TEST(TextTables, EachLanguageSpeaksToItsPlayersInOneForm) {
+  struct Case {
+    std::string language;
+    std::vector<std::string> otherForm;  // whole words, as they stand between spaces
+  } cases[] = {{"French", {"vous", "Vous", "votre", "vos", "Voulez-vous", "Vérifiez", "calculez"}},
+               {"German", {"Sie", "Ihr", "Ihre", "Ihnen", "Ihres", "Möchten"}},
+               {"Russian", {"вы", "Вы", "ваш", "вашим", "вашей", "решите", "Проверьте"}},
+               {"Spanish", {"usted", "Usted", "su"}},
+               {"Portuguese", {"tu", "Tu", "teu", "tua", "Escolhe", "resolve"}}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    std::string all;
+    const json table = ReadJson(Resolve("Localisation/" + c.language));
+    for (const auto& entry : table["list"]) all += " " + entry["Value"].get<std::string>();
+    const json terms = ReadJson(Resolve("Terms/" + c.language));
+    for (auto& [key, value] : terms.items()) all += " " + value.get<std::string>();
+    std::string words;
+    for (char ch : all)
+      words += std::string(",.;:!?()\"«»").find(ch) == std::string::npos ? ch : ' ';
+    words += ' ';
+    for (const auto& w : c.otherForm) EXPECT_EQ(words.find(" " + w + " "), std::string::npos) << w;
+  }
+}

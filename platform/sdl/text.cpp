@@ -429,6 +429,15 @@ void SdlText::DrawLaid(const LayoutKey& key, const Laid& laid, const Rect& scree
       SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
       SDL_SetTextureAlphaMod(tex, Byte(alpha));
       SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+      if (run.underline) {
+        // Under the baseline, a tenth of the letters' size below it, in the letters' colour.
+        const float thick = std::max(1.f, std::round(key.fontSize * s * 0.07f));
+        SDL_FRect bar{dst.x, std::round(baseY + key.fontSize * s * 0.1f), static_cast<float>(w),
+                      thick};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(alpha));
+        SDL_RenderFillRectF(renderer_, &bar);
+      }
     }
   }
 }
