@@ -221,9 +221,10 @@ void AdsController::ShowBannerAt(BannerPos pos) {
   auto adapters = s._adsOrder;
   for (size_t i = 0; i < adapters.size(); ++i) {
     if (!adapters[i]->ShowBanner(pos)) continue;
-    // One banner at a time: the first in the order that has one takes the place.
+    // One banner at a time: the first in the order that has one takes the place, and any
+    // other network's loaded banner leaves the screen.
     for (size_t j = 0; j < adapters.size(); ++j)
-      if (j != i) adapters[j]->HideBanner();
+      if (j != i && adapters[j]->IsBannerExist(pos)) adapters[j]->HideBanner();
     return;
   }
 }
@@ -231,10 +232,22 @@ void AdsController::ShowBannerAt(BannerPos pos) {
 void AdsController::CoverBanner(bool covered) {
   auto& s = *g;
   s._bannerCovers = std::max(0, s._bannerCovers + (covered ? 1 : -1));
-  if (covered)
+  if (covered) {
     HideBanner();
-  else if (s._bannerCovers == 0)
-    ShowBanner();
+    return;
+  }
+  if (s._bannerCovers > 0 || !s._isIniSdk || !BannerPlaceExists()) return;
+  // The last window gone: the first network holding a banner shows it again; none is asked
+  // for a new one.
+  if (chengeDelayTime() < 1 || !CanShow() || s._fullScreenUp) return;
+  auto adapters = s._adsOrder;
+  for (size_t i = 0; i < adapters.size(); ++i) {
+    if (!adapters[i]->IsBannerExist(BannerPos::top) || !adapters[i]->ShowBanner(BannerPos::top))
+      continue;
+    for (size_t j = i + 1; j < adapters.size(); ++j)
+      if (adapters[j]->IsBannerExist(BannerPos::top)) adapters[j]->HideBanner();
+    return;
+  }
 }
 
 void AdsController::HideBanner() {
@@ -281,8 +294,8 @@ void AdsController::ApplyOrder(const std::vector<std::string>& given) {
   auto& s = *g;
   if (s._adsOrder.empty()) return;
   const auto order = Usable(given);
-  // A new order of the same length (a reordering, say) waits for the next start.
-  if (order.size() == s._adsOrder.size()) return;
+  // Networks the new order no longer names leave now; a reordering and networks it adds wait
+  // for the next start.
   for (size_t i = 0; i < s._adsOrder.size();) {
     auto adapter = s._adsOrder[i];
     const std::string name(ToString(adapter->Name()));

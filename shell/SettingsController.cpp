@@ -5,6 +5,7 @@
 
 #include "platform/analytics.h"
 #include "platform/device.h"
+#include "shell/AdultGate.h"
 #include "shell/GlobalController.h"
 #include "shell/JsonHelper.h"
 #include "shell/MusicSoundController.h"
@@ -24,6 +25,8 @@ std::string SettingsController::PrivacyPageUrl() {
 
 void SettingsController::Start() {
   initSoundMusicMode();
+  if (auto* global = GlobalController::current.get())
+    global->SetText(parentsText, "ParentsButtonText", false);
 }
 
 void SettingsController::OnEnable() {
@@ -74,5 +77,13 @@ void SettingsController::RateAsClick() {
 void SettingsController::ClickPrivacy() {
   // The link itself waits for the adult check, as every link of the game does.
   Device::OpenURL(privacyUrl);
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+void SettingsController::ClickParents() {
+  Ref<GameObject> panel(parentsPanel);
+  AdultGate::Then([panel] {
+    if (GameObject* p = panel.get()) p->SetActive(true);
+  });
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
 }

@@ -148,7 +148,9 @@ async function playUpright(browser, url) {
         (d) => !stencilFor(d, picture) && d);
     }
     await waitFor(page, "the balloons", (s) => s.objects.some((o) => o.active && /Balloon$/.test(o.path)));
-    await page.waitForTimeout(2500);
+    const next = await waitFor(page, "the next button", (s) => find(s, "Canvas/NextButton"));
+    if (next.screen[0] < 0 || next.screen[0] + next.screen[2] > width)
+      fail("upright, the next button is off the screen");
     await page.screenshot({ path: path.join(webDir, "screenshot-upright-finished.png") });
     console.log("upright: a whole board played to the balloons");
   } finally {
