@@ -26,7 +26,7 @@ ObjectTemplate HouseInterstitialTemplate() {
             go.SetSize({1920, 1080});
             go.AddComponent<CoverScreen>();          // the whole window, whatever its shape
             auto& shade = go.AddComponent<Image>();  // swallows taps meant for the game
-            shade.color = {0, 0, 0, 0.85f};
+            shade.color = {0, 0, 0, 1};  // nothing of the game shows around the picture
             go.AddComponent<CoverScreen>();  // the whole window, whatever its shape
             auto& inter = go.AddComponent<InterstitialBannerController>();
 

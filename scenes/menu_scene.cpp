@@ -328,8 +328,7 @@ GameObject& BuildExitWindow(GameObject& canvas) {
   leave.GetComponent<Image>()->preserveAspect = false;
   exit._buttonYes = &leave;
   Upright(leave.gameObject(), {0, -275, 0}, Vec2{460, 170});  // a finger's height upright too
-  exit._leaveText =
-      &Label("LeaveText", &leave.gameObject(), {380, 120}, {0, 6, 0}, 52, {1, 1, 1, 1});
+  exit._leaveText = &Label("LeaveText", &leave.gameObject(), {380, 120}, {0, 6, 0}, 52);
   window.SetActive(false);
   return window;
 }

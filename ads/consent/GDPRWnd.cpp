@@ -28,7 +28,7 @@ Button& WordButton(const std::string& name, GameObject* parent, Vec3 at, const s
   auto& words = Part("Text", &go, {360, 120}, {0, 6, 0}).AddComponent<Text>();
   words.fontSize = 52;
   words.font = "Fonts/Andika-Bold";
-  words.color = {1, 1, 1, 1};
+  words.color = kInk;  // dark on the yellow button, as readable as the text above
   if (auto* gc = GlobalController::current.get()) gc->SetText(&words, key, false);
   return go.AddComponent<Button>();
 }
