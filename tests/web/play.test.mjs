@@ -236,13 +236,26 @@ async function main() {
     await press(page, await dump(page), sound.path);
     sound = await waitFor(page, "the sound switch to show off",
       (s) => s.objects.find((o) => o.path === sound.path && o.picture === "Textures/UI/SoundOff"));
-    // The star opens the game's rating page, in a new tab: a page cannot start a browser.
+    // The star opens the game's rating page, in a new tab (a page cannot start a browser),
+    // once a grown-up has answered the sum.
     const rate = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/RateButton"));
     if (!rate) fail("the settings have no rating button on screen");
-    const opened = page.context().waitForEvent("page", { timeout });
+    let tabs = 0;
+    page.context().on("page", () => ++tabs);
     await press(page, await dump(page), rate.path);
+    const task = await waitFor(page, "the sum for grown-ups",
+      (s) => s.objects.find((o) => o.active && o.path.endsWith("/TaskText") && o.text));
+    if (tabs !== 0) fail("the rating link opened before the sum was answered");
+    const [a, b] = task.text.match(/\d+/g).map(Number);
+    const opened = page.context().waitForEvent("page", { timeout });
+    for (const digit of String(a + b)) {
+      const key = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/Key" + digit));
+      await press(page, await dump(page), key.path);
+    }
+    const ok = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/KeyOk"));
+    await press(page, await dump(page), ok.path);
     const tab = await opened;
-    console.log("the rating link opened a new tab");
+    console.log("the rating link opened a new tab after the sum");
     await tab.close();
 
     // Closing the settings with the card's own button.
