@@ -15,5 +15,6 @@ tools/soak.sh 150000
 # Every fuzz target a few seconds (fuzz/run.sh 600 is the full run).
 fuzz/run.sh 3
 
-# The browser build in headless Chromium, where it has been built (tools/web/build.sh).
-tests/web/run.sh --if-built
+# The page: its libraries (built once into the web cache), the page and its site, then the
+# browser test against nginx. Anything missing fails here with its reason.
+JOBS=$jobs tests/web/run.sh

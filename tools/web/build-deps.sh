@@ -21,6 +21,11 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # fetch when node has one, which node's fetch cannot do from a file.
 export NODE_OPTIONS="--no-experimental-fetch${NODE_OPTIONS:+ $NODE_OPTIONS}"
 
+failed() {  # NAME LOG
+  tail -30 "$2" >&2
+  echo "$1 failed; the whole output is in $2" >&2
+  exit 1
+}
 command -v emcc >/dev/null || { echo "emcc not found: apt-get install emscripten" >&2; exit 1; }
 
 # --- a private apt for source packages -----------------------------------------------------
@@ -38,7 +43,7 @@ if [ ! -f "$APT/updated" ]; then
   [ -n "$mirror" ] || { echo "no Debian mirror found in the system's apt sources" >&2; exit 1; }
   printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s %s main\n' \
     "$mirror" "$codename" >"$APT/sources.list"
-  apt_private update >"$APT/update.log" 2>&1 || { cat "$APT/update.log" >&2; exit 1; }
+  apt_private update >"$APT/update.log" 2>&1 || failed "sources (apt-get update)" "$APT/update.log"
   touch "$APT/updated"
 fi
 
@@ -48,16 +53,23 @@ fetch() {
   local dir
   dir=$(find "$SRC" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -1)
   if [ -z "$dir" ]; then
-    (cd "$SRC" && apt_private source --download-only "$pkg" >/dev/null &&
-      dpkg-source --no-check -x "$(ls -t "${pkg}"_*.dsc | head -1)" >/dev/null)
+    (cd "$SRC" && apt_private source --download-only "$pkg" >>"$SRC/fetch.log" 2>&1 &&
+      dpkg-source --no-check -x "$(ls -t "${pkg}"_*.dsc | head -1)" >>"$SRC/fetch.log" 2>&1) ||
+      { tail -20 "$SRC/fetch.log" >&2; echo "fetching $pkg's source failed; the whole output is in $SRC/fetch.log" >&2; exit 1; }
     dir=$(find "$SRC" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -1)
   fi
   echo "$dir"
 }
 
-# Built once: a stamp per library.
-done_() { [ -f "$PREFIX/.built-$1" ]; }
-mark() { touch "$PREFIX/.built-$1"; }
+# Built once: a stamp per library, and one line about each.
+done_() {
+  [ -f "$PREFIX/.built-$1" ] || { started=$SECONDS; return 1; }
+  echo "web library $1: built before, in $PREFIX"
+}
+mark() {
+  touch "$PREFIX/.built-$1"
+  echo "web library $1: built in $((SECONDS - started)) s"
+}
 
 export EM_PKG_CONFIG_PATH=$PREFIX/lib/pkgconfig
 export PKG_CONFIG_PATH=$PREFIX/lib/pkgconfig
@@ -72,11 +84,10 @@ cmake_lib() {  # NAME SRCDIR [cmake args...]
   shift 2
   rm -rf "$dir/_web"
   emcmake cmake -S "$dir" -B "$dir/_web" "${CMAKE_COMMON[@]}" "$@" >"$dir/_web.log" 2>&1 ||
-    { tail -30 "$dir/_web.log"; exit 1; }
-  cmake --build "$dir/_web" -j"$JOBS" >>"$dir/_web.log" 2>&1 || { tail -30 "$dir/_web.log"; exit 1; }
-  cmake --install "$dir/_web" >>"$dir/_web.log" 2>&1
+    failed "web library $name" "$dir/_web.log"
+  cmake --build "$dir/_web" -j"$JOBS" >>"$dir/_web.log" 2>&1 || failed "web library $name" "$dir/_web.log"
+  cmake --install "$dir/_web" >>"$dir/_web.log" 2>&1 || failed "web library $name" "$dir/_web.log"
   mark "$name"
-  echo "built $name"
 }
 conf_lib() {  # NAME SRCDIR [configure args...]
   local name=$1 dir=$2
@@ -84,18 +95,16 @@ conf_lib() {  # NAME SRCDIR [configure args...]
   (cd "$dir" && { [ -x configure ] || autoreconf -fi >/dev/null 2>&1; } &&
     emconfigure ./configure "${CFG_COMMON[@]}" "$@" >_web.log 2>&1 &&
     emmake make -j"$JOBS" >>_web.log 2>&1 && emmake make install >>_web.log 2>&1) ||
-    { tail -30 "$dir/_web.log"; exit 1; }
+    failed "web library $name" "$dir/_web.log"
   mark "$name"
-  echo "built $name"
 }
 
 if ! done_ zlib; then  # zlib's own configure (Debian's tarball lacks the CMake build's Windows files)
   dir=$(fetch zlib)
   (cd "$dir" && emconfigure ./configure --static --prefix="$PREFIX" >_web.log 2>&1 &&
     emmake make -j"$JOBS" libz.a >>_web.log 2>&1 && emmake make install >>_web.log 2>&1) ||
-    { tail -30 "$dir/_web.log"; exit 1; }
+    failed "web library zlib" "$dir/_web.log"
   mark zlib
-  echo "built zlib"
 fi
 done_ png || cmake_lib png "$(fetch libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
   -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include"
