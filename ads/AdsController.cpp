@@ -101,10 +101,13 @@ void AdsController::Init() {
     Debug::Log("ADS! Stored network order: " + Joined(order));
   } else {
     for (Ads a : s._config->DefaultOrderAds()) order.emplace_back(ToString(a));
+    const bool unreadable = PlayerPrefs::HasKey(OrderAds::ORDER_NAME);
     Debug::Log(std::string("ADS! ") +
-               (PlayerPrefs::HasKey(OrderAds::ORDER_NAME) ? "Stored order unreadable, default"
-                                                          : "Default") +
+               (unreadable ? "Stored order unreadable, default" : "Default") +
                " network order: " + Joined(order));
+    // Said once: the unreadable value goes, and later starts take the default without a word
+    // until a feed sends an order again.
+    if (unreadable) PlayerPrefs::DeleteKey(OrderAds::ORDER_NAME);
   }
   s._orderAds = Usable(order);
   s._timeLastShowInterstitial = Time::realtimeSinceStartup();

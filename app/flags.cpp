@@ -1,5 +1,6 @@
 #include "app/flags.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -44,14 +45,28 @@ bool Number(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
+// The longest run asked for: a week, far past any test or soak.
+constexpr double kMaxSeconds = 7 * 24 * 3600;
+
+// Digits with at most one decimal point, as the whole numbers are read: no sign, space,
+// exponent or hexadecimal.
 bool Seconds(const std::string& s, double& out) {
-  try {
-    size_t n = 0;
-    out = std::stod(s, &n);
-    return n == s.size() && std::isfinite(out) && out >= 0;
-  } catch (...) {
+  const size_t dot = s.find('.');
+  const std::string whole = s.substr(0, dot),
+                    part = dot == std::string::npos ? "" : s.substr(dot + 1);
+  auto digits = [](const std::string& d) {
+    return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !digits(whole) || !digits(part) ||
+      (dot != std::string::npos && part.empty()))
     return false;
-  }
+  if (whole.size() > 7) return false;  // past a week in any case
+  // By hand: strtod would read the point as the locale's decimal sign, or not at all.
+  out = 0;
+  for (char c : whole) out = out * 10 + (c - '0');
+  double unit = 1;
+  for (char c : part.substr(0, 9)) out += (c - '0') * (unit /= 10);
+  return out <= kMaxSeconds;
 }
 }  // namespace
 
@@ -148,7 +163,8 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
     } else if (a == "--quit-after") {
       if (!value(v)) return std::nullopt;
       if (!Seconds(v, f.quitAfter)) {
-        error = "--quit-after needs seconds (e.g. 1 or 2.5), not '" + v + "'";
+        error =
+            "--quit-after needs seconds from 0 to 604800 (a week), e.g. 1 or 2.5, not '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--size") {

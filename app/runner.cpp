@@ -142,12 +142,13 @@ int RunGame(const Flags& flags) {
   if (Browser::present()) {
     // The browser paces the frames (one per animation frame, none while the tab hides) and
     // keeps the page running after this returns; the engine and window stay for its life.
+    // Between frames the page rests as long as the engine says nothing is due.
     Browser::RunFrames([e = engine.release(), fr = frontend.release(), last]() mutable {
-      if ((fr && !fr->PollEvents(*e)) || e->quit) return false;
+      if ((fr && !fr->PollEvents(*e)) || e->quit) return -1.0;
       auto now = clock::now();
       e->Frame(std::chrono::duration<double>(now - last).count());
       last = now;
-      return true;
+      return e->SecondsUntilNeeded();
     });
     return 0;
   }

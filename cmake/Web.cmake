@@ -66,7 +66,7 @@ target_link_options(
   "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js" -sFETCH=1 -lidbfs.js
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   -sMINIFY_HTML=0  # this emscripten calls its HTML minifier wrongly
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_sm_scene_dump,_sm_persisted"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_sm_scene_dump,_sm_persisted,_sm_wake"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString"
   # SDL's audio calls these by name (a port of SDL would ask for them itself): browsers start
   # sound only after the first touch, click or key, and autoResumeAudioContext waits for it.

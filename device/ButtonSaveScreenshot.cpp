@@ -1,5 +1,6 @@
 #include "device/ButtonSaveScreenshot.h"
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -68,9 +69,16 @@ void ButtonSaveScreenshot::Save() {
   auto fileFor = [&](int n) { return folder / (Name + std::to_string(n) + ".png"); };
   // The number only grows; after the preferences were cleared it would start again at 0, so
   // numbers whose picture is still there are skipped rather than overwritten.
+  // A stored number outside 0 … INT_MAX − 1 is damaged: the count starts again from the
+  // first free number.
   int n = PlayerPrefs::GetInt(NameSaveIndex, 0);
+  if (n < 0 || n == INT_MAX) n = 0;
   std::error_code ec;
-  while (fs::exists(fileFor(n), ec)) ++n;
+  while (n < INT_MAX - 1 && fs::exists(fileFor(n), ec)) ++n;
+  if (fs::exists(fileFor(n), ec)) {
+    Debug::LogException("Screenshot: every number is taken in " + folder.string());
+    return;
+  }
   PlayerPrefs::SetInt(NameSaveIndex, n + 1);
 
   fs::create_directories(folder, ec);

@@ -60,8 +60,14 @@ class Assets {
   /// a later LoadPicture finds them ready, or decodes them itself if they are not yet.
   static void PrefetchInBackground(std::vector<std::string> folders);
   static void PrefetchPathsInBackground(std::vector<std::string> paths);
-  /// Waits for a background prefetch to finish.
+  /// Waits for a background prefetch to finish. A prefetch decodes at most a cache budget's
+  /// worth of pictures (64 MB), the first of its list first.
   static void WaitForPrefetch();
+  /// Stops a background prefetch after the pictures it is decoding now (quitting, leaving
+  /// the scene it was for).
+  static void StopPrefetch();
+  /// Pictures decoded from their files so far in this run.
+  static std::size_t decodedCount();
   /// These pictures (none where one cannot be loaded), in order; those not yet decoded are
   /// decoded on several threads at once.
   static std::vector<PictureRef> LoadPictures(const std::vector<std::string>& paths);

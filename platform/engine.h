@@ -51,6 +51,9 @@ class Engine {
 
   const EngineOptions& options() const { return options_; }
   void SetFrontend(Frontend* frontend);  // not owned; nullptr = null renderer and silent audio
+  /// Without a front end: the window the null renderer stands for takes this size (a test
+  /// turning the phone).
+  void ResizeHeadless(int width, int height);
   Renderer& renderer();
   AudioDevice& audio();
 
@@ -62,7 +65,12 @@ class Engine {
   /// timed routine due), or 0 while the next frame is wanted at the full rate: the screen
   /// changed lately, a pointer is down, input, jobs, a scene load or tree changes are pending,
   /// or a routine waits for a frame, a physics step or a condition. Infinity: nothing is due.
+  /// The loop may rest that long without a frame: the next frame's game time then follows
+  /// the whole rest, not the capped delta of a stall.
   double SecondsUntilNeeded();
+  /// For per-frame logic that waits on real time (not a routine): during a frame, asks for a
+  /// frame by then, so a resting loop wakes for it.
+  void WakeAt(double realtime);
 
   // --- input, queued for step 4 of the next frame ---
   void PointerDown(int id, Vec2 screen);
@@ -267,8 +275,10 @@ class Engine {
   bool redrawing_ = false;
   std::uint64_t lastSignature_ = 0;
   long framesDrawn_ = 0;
-  long drawnFrame_ = 0;        // clock.frame of the last frame presented
-  long treeChangedFrame_ = 0;  // clock.frame of the last tree change
+  long drawnFrame_ = 0;         // clock.frame of the last frame presented
+  long treeChangedFrame_ = 0;   // clock.frame of the last tree change
+  double restUntil_ = 0;        // clock.realtime the loop was last told it may rest until
+  std::vector<double> wakeAt_;  // this frame's WakeAt calls
   int sceneJustLoaded_ = -1;
   std::uint64_t treeVersion_ = 1, walkVersion_ = 0;
 };

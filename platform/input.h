@@ -71,11 +71,19 @@ class Input {
   static int touchCount();
 };
 
-/// The main camera: the 1920 × 1080 reference canvas, as large as fits, centred in the window.
-/// World units are reference pixels, origin at the centre, y up. A window of another shape
-/// shows more world beside (or above and below) the canvas; backgrounds cover it (CoverScreen).
+/// The main camera: the 1920 × 1080 reference canvas, as large as fits, centred in the window;
+/// in a window taller than wide (a phone held upright) the canvas stands upright too, 1080 ×
+/// 1920, and the scenes lay themselves out for it (PortraitLayout). World units are reference
+/// pixels, origin at the centre, y up. A window of another shape shows more world beside (or
+/// above and below) the canvas; backgrounds cover it (CoverScreen).
 class Camera {
  public:
+  /// The window is taller than wide: the canvas is upright.
+  static bool Portrait();
+  /// The canvas as it stands now: 1920 × 1080, or 1080 × 1920 upright.
+  static Vec2 ReferenceSize();
+  /// Window pixels per world unit.
+  static float Scale();
   static Vec3 ScreenToWorldPoint(Vec2 screen);
   static Vec2 WorldToScreenPoint(Vec3 world);
   /// A world rectangle as window pixels (x, y top-left, w, h).

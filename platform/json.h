@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "platform/log.h"
+#include "platform/text_layout.h"
 
 namespace engine::json_detail {
 // One member into its field (the default when it is missing). A whole-number field takes only
@@ -67,7 +68,8 @@ class Json {
   template <class T>
   static std::optional<T> FromJson(std::string_view text, std::string_view source = "") {
     try {
-      auto j = nlohmann::json::parse(text);
+      // One byte that is no UTF-8 (in a name, say) costs that letter, not the whole record.
+      auto j = nlohmann::json::parse(ValidUtf8(text));
       if (!j.is_object()) throw std::runtime_error("not a JSON object");
       return j.get<T>();
     } catch (const std::exception& e) {

@@ -27,6 +27,9 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool richT
 bool ParseHexColor(std::string_view hex, Color& out);
 /// UTF-8 code points of a string.
 std::u32string DecodeUtf8(std::string_view s);
+/// The text with every byte that is not UTF-8 (a stray byte, a letter cut short, an overlong
+/// form or a surrogate) replaced by U+FFFD; valid text comes back as it was.
+std::string ValidUtf8(std::string_view s);
 /// A separator or control character: it gets no character box.
 bool IsBlank(char32_t c);
 /// Boxes on a fixed advance of `advanceEm` × font size, one line, aligned like the label.

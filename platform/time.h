@@ -29,7 +29,9 @@ class Application {
   /// Frames per second the loop aims for (the window paces itself to it).
   static void SetTargetFrameRate(int fps);
   static int targetFrameRate();
-  /// Ends the application after this frame.
+  /// Whether the application can end itself: a web page cannot close its own tab.
+  static bool canQuit();
+  /// Ends the application after this frame (nothing where it cannot quit).
   static void Quit();
   static bool quitRequested();
 };

@@ -7,6 +7,7 @@
 //   go.AddComponent<Button>().onClick.Add([this] { Restart(); });
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,31 @@ class CoverScreen : public Component {
   void Awake() override { Fit(); }
   void Update() override { Fit(); }  // the window may change shape at any time (F11)
   void Fit();
+};
+
+/// Where its object goes while the canvas stands upright (a window taller than wide): the
+/// fields it sets replace the object's own while the window is upright, and the object's own
+/// come back when it lies wide again. The object's own are what it has when this is added.
+///
+///   auto& tall = home.AddComponent<PortraitLayout>();
+///   tall.position = Vec3{-440, 850, 0};
+///   tall.size = Vec2{160, 160};
+class PortraitLayout : public Component {
+ public:
+  std::optional<Vec3> position;
+  std::optional<Vec2> size;
+  std::optional<float> scale;  // on both axes of the plane
+
+  void Awake() override;
+  void OnEnable() override { Apply(); }
+  void Update() override { Apply(); }  // the window may turn at any time
+  /// Puts the object where the window's shape wants it, if it is not there yet.
+  void Apply();
+
+ private:
+  bool saved_ = false, upright_ = false;
+  Vec3 wideScale_, widePosition_;
+  Vec2 wideSize_;
 };
 
 enum class TextAnchor {

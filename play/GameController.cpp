@@ -101,8 +101,10 @@ void GameController::Start() {
     return;
   }
 
-  std::vector<std::string> rest = _pictures;
-  rest.insert(rest.end(), backgrounds.begin(), backgrounds.end());
+  // The backgrounds first: the next board shows one of them, but only a few of a large pack's
+  // pictures, and the prefetch stops at the cache's budget.
+  std::vector<std::string> rest = backgrounds;
+  rest.insert(rest.end(), _pictures.begin(), _pictures.end());
   StartCoroutine(DecodeTheRest(std::move(rest)));
 
   if (auto* global = GlobalController::current.get()) global->ShowInterstitial();

@@ -4,6 +4,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "play/BalloonGenerator.h"
+#include "play/BoardLayout.h"
 #include "play/DestroyArea.h"
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
@@ -22,25 +23,15 @@ namespace {
 constexpr float kStencilScale = 0.42f;
 constexpr int kItems = 5;
 
-// Where the stencils may go: the upper two thirds of the board, in two staggered rows, so a
-// dragging hand coming up from the items does not hide its target. World centres and sizes.
-struct AreaPlace {
-  Vec2 centre, size;
-};
-constexpr AreaPlace kAreas[kItems] = {
-    {{-560, 280}, {500, 330}}, {{0, 280}, {500, 330}},   {{560, 280}, {500, 330}},
-    {{-300, -20}, {520, 290}}, {{300, -20}, {520, 290}},
-};
-
-// Item slots along the bottom edge, the pictures' lower edge some 45 px above it: a finger
-// resting on a tablet's bezel still reaches them.
-constexpr float kItemsY = -372;
-constexpr float kItemsSpacing = 375;
+// Where the pieces start: the wide board. BoardLayout moves them for the window's shape once
+// the pictures are drawn.
+const std::vector<BoardLayout::Slot> kWide =
+    BoardLayout::LandscapePlan(std::vector<Vec2>(kItems, Vec2{640, 640}));
 
 GameObject& MakeItemSlot(GameObject& parent, int k) {
   auto& slot = GameObject::Create("Item" + std::to_string(k), &parent);
   slot.SetSize({313, 246.4f});
-  slot.localPosition = {(k - (kItems - 1) / 2.0f) * kItemsSpacing, kItemsY, 0};
+  slot.localPosition = {kWide[k].item.x, kWide[k].item.y, 0};
   auto& hit = slot.AddComponent<Image>();  // takes the finger over the whole box
   hit.color = {1, 1, 1, 0};
   auto& item = slot.AddComponent<ItemController>();
@@ -98,9 +89,9 @@ void BuildBoardScene() {
   std::vector<Ref<GameObject>> areaObjects, stencilObjects;
   for (int k = 0; k < kItems; ++k) {
     auto& area = GameObject::Create("StencilArea" + std::to_string(k), &areas);
-    area.localPosition = {kAreas[k].centre.x, kAreas[k].centre.y, 0};
+    area.localPosition = {kWide[k].areaCentre.x, kWide[k].areaCentre.y, 0};
     area.localScale = {kStencilScale, kStencilScale, 1};
-    area.SetSize({kAreas[k].size.x / kStencilScale, kAreas[k].size.y / kStencilScale});
+    area.SetSize({kWide[k].areaSize.x / kStencilScale, kWide[k].areaSize.y / kStencilScale});
     areaObjects.emplace_back(&area);
     stencilObjects.emplace_back(&MakeStencil(area, k));
   }
@@ -198,6 +189,17 @@ void BuildBoardScene() {
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
   HouseBannerPlace(banner);
+
+  // After the level controller, whose first frame draws the pictures this lays out.
+  auto& layout = GameObject::Create("BoardLayout", &canvas).AddComponent<BoardLayout>();
+  layout.game = &game;
+  layout.homeButton = &home;
+  layout.screenshotButton = &screenshot;
+  layout.nextButton = &next;
+  layout.bannerPlace = &banner;
+  layout.helpHand = &handObject;
+  layout.balloonGenerator = &generatorObject;
+  layout.removalArea = &removal;
 
   game.itemsObjects = itemObjects;
   game.stencilObjects = stencilObjects;

@@ -2,11 +2,12 @@
 
 #include "ads/ShowBannerCntr.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "promo/MoreGamesButton.h"
 #include "promo/MoreGamesLoop.h"
-#include "scenes/menu_templates.h"
 #include "scenes/house_ads_templates.h"
+#include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CalculatorController.h"
 #include "shell/ExitWindow.h"
@@ -200,8 +201,8 @@ GameObject& BuildExitWindow(GameObject& canvas) {
 void BuildMenuScene() {
   // Back from a board, most of the menu's pictures have left the cache: they decode together
   // on several cores rather than one by one as the scene is built. (At start the loader has
-  // decoded them already.)
-  Assets::WaitForPrefetch();
+  // decoded them already.) A board's prefetch of its pack's next boards is not wanted now.
+  Assets::StopPrefetch();
   auto pictures = Assets::LoadPictures(Assets::List("Textures/MenuButtons"));
   for (auto& ui : Assets::LoadPictures(Assets::List("Textures/UI"))) pictures.push_back(ui);
   auto& canvas = GameObject::Create("Canvas");
@@ -226,8 +227,12 @@ void BuildMenuScene() {
   banner.SetSize({1280, 100});
   HouseBannerPlace(banner);
 
-  auto& quit = PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
-  quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
+  // No door where the game cannot leave (a web page).
+  if (Application::canQuit()) {
+    auto& quit =
+        PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
+    quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
+  }
 
   auto& settingsPanel = BuildSettings(canvas, menu);
   auto& settingsButton =

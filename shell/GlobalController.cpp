@@ -67,14 +67,30 @@ void GlobalController::LoadLanguage() {
   if (lang == "Portuguese") path = &portugueseLocalisationTextAssetPath;
   if (lang == "Russian") path = &russianLocalisationTextAssetPath;
   if (lang == "Spanish") path = &spanishLocalisationTextAssetPath;
-  auto text = Assets::LoadText(*path);
-  if (!text) {
-    Debug::LogError("Text table not found: " + *path);
-    return;
+  // The English table stands in for a table that is missing or cannot be read, and for
+  // every key another table lacks: a label shows English rather than nothing.
+  auto read = [](const std::string& table, std::string& json) {
+    std::map<std::string, LocalisationText> entries;
+    auto text = Assets::LoadText(table);
+    if (!text) {
+      Debug::LogError("Text table not found: " + table);
+      return entries;
+    }
+    for (auto& entry : JsonHelper::getJsonList<Localisation>(*text, table))
+      entries[entry.Variable] = {entry.Value, entry.Font};
+    if (!entries.empty()) json = *text;
+    return entries;
+  };
+  std::string englishJson;
+  auto english = read(englishLocalisationTextAssetPath, englishJson);
+  activeLocalisation.clear();
+  if (*path != englishLocalisationTextAssetPath) {
+    activeLocalisation = read(*path, localisationTextJSONString);
+    if (activeLocalisation.empty())
+      Debug::LogError("Text table " + *path + " has no texts: the English ones are shown");
   }
-  localisationTextJSONString = *text;
-  for (auto& entry : JsonHelper::getJsonList<Localisation>(localisationTextJSONString, *path))
-    activeLocalisation[entry.Variable] = {entry.Value, entry.Font};
+  if (activeLocalisation.empty()) localisationTextJSONString = englishJson;
+  for (auto& [key, text] : english) activeLocalisation.emplace(key, text);
 }
 
 std::string GlobalController::GetText(const std::string& textKey) const {

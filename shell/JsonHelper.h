@@ -18,7 +18,8 @@ class JsonHelper {
   template <class T>
   static std::vector<T> getJsonList(std::string_view json, std::string_view source = "") {
     const std::string in = source.empty() ? "" : " in " + std::string(source);
-    auto j = nlohmann::json::parse(json, nullptr, false);
+    // A byte that is no UTF-8 costs its letter (shown as U+FFFD), not the whole table.
+    auto j = nlohmann::json::parse(engine::ValidUtf8(json), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
       engine::Debug::LogError("JSON" + in + ": not an object with a list");
       return {};
@@ -41,7 +42,7 @@ class JsonHelper {
   /// "" when it has none; a text that is no JSON object is logged, naming `source`.
   static std::string getJsonString(std::string_view json, std::string_view key,
                                    std::string_view source) {
-    auto j = nlohmann::json::parse(json, nullptr, false);
+    auto j = nlohmann::json::parse(engine::ValidUtf8(json), nullptr, false);
     if (!j.is_object()) {
       engine::Debug::LogError("JSON in " + std::string(source) + ": not an object");
       return {};

@@ -2,6 +2,7 @@
 
 #include "ads/AdsController.h"
 #include "platform/input.h"
+#include "platform/time.h"
 #include "shell/GlobalController.h"
 #include "shell/MessageWindow.h"
 #include "shell/MusicSoundController.h"
@@ -87,7 +88,7 @@ void MainMenuController::Showbanner() {
 }
 
 void MainMenuController::OpenExitWindow() {
-  if (!exitWindow || exitWindow->activeSelf()) return;
+  if (!Application::canQuit() || !exitWindow || exitWindow->activeSelf()) return;
   // A board is on its way: the question would only sit over the loading panel.
   if (LoadingPanel && LoadingPanel->activeSelf()) return;
   exitWindow->SetActive(true);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "shell/GlobalController.h"
 #include "shell/JsonHelper.h"
 #include "shell/MenuButtonController.h"
 #include "shell/MusicSoundController.h"
@@ -37,15 +38,35 @@ void MenuScrollController::BuildButtons() {
     Debug::LogError("Pack list " + gamesButtonsParamsPath + " has no packs");
   std::stable_sort(_gameButtonsParams.begin(), _gameButtonsParams.end(),
                    [](auto& a, auto& b) { return a.PackNumber < b.PackNumber; });
+  // Both cards are shown, in the list's order; which one the number means is a guess.
+  for (size_t i = 1; i < _gameButtonsParams.size(); ++i)
+    if (_gameButtonsParams[i].PackNumber == _gameButtonsParams[i - 1].PackNumber)
+      Debug::LogError("Pack list " + gamesButtonsParamsPath + ": packs " +
+                      _gameButtonsParams[i - 1].PackName + " and " +
+                      _gameButtonsParams[i].PackName + " have the same number " +
+                      std::to_string(_gameButtonsParams[i].PackNumber));
   if (!contentTransform || !menuButtonPrefab) return;
   int index = 0;
   for (auto& pack : _gameButtonsParams) {
     auto& button = GameObject::Instantiate(menuButtonPrefab, contentTransform);
     button.SetAsLastSibling();
     button.name = "PackButton" + std::to_string(index++);  // the autoplay bot taps these
-    auto image = Assets::LoadPicture(menuButtonsImagesPath + "/" + pack.PackName);
+    // A pack without a card picture of its own (one added by hand) shows its first picture.
+    const std::string card = menuButtonsImagesPath + "/" + pack.PackName;
+    PictureRef image;
+    if (Assets::Exists(card)) {
+      image = Assets::LoadPicture(card);
+    } else {
+      const std::string items = GlobalController::current
+                                    ? GlobalController::current->itemsImagesPath
+                                    : std::string("Textures/Items");
+      auto pictures = Assets::ListPictures(items + "/Items" + pack.PackName);
+      if (!pictures.empty()) image = Assets::LoadPicture(pictures.front());
+    }
     if (auto* controller = button.GetComponent<MenuButtonController>())
       controller->SetMenuButtonControllerParams(pack.PackNumber, pack.PackName, image);
+    if (auto* shown = button.GetComponent<Image>(); shown && !Assets::Exists(card))
+      shown->preserveAspect = true;  // a picture of one thing, not drawn to the card's shape
   }
 }
 

@@ -273,3 +273,14 @@ TEST(InactiveNetworks, ServeNothingRaiseNothingAndThePassesGoOn) {
   appodeal.onRewardedVideoClosed(false);
   EXPECT_EQ(seen, (std::vector<std::string>{"rewarded", "close", "close"}));
 }
+
+TEST(AdsInTheMenu, AResolvingRequestWakesARestingLoopOnTime) {
+  // The simulated network answers a banner after its latency (at most 1.5 s here): a page
+  // that rests while the menu is still must wake for it, not at the next touch.
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  const double start = Time::realtimeSinceStartup();
+  game.rest(30, [&] { return game.find("AdBanner(AdMob)") != nullptr; });
+  ASSERT_NE(game.find("AdBanner(AdMob)"), nullptr);
+  EXPECT_LT(Time::realtimeSinceStartup() - start, 1.5 + 0.1);
+}

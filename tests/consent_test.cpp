@@ -67,6 +67,13 @@ TEST(GDPRPermission, TheStoredAnswerHasThreeStatesAndEveryWriteIsHeard) {
     PlayerPrefs::SetInt("GDPRFLAG", stored);
     EXPECT_EQ(GDPRPermission::AgreeTarget(), false) << stored;  // anything else: refused
   }
+  // A stored value read whole: one with anything after (or before) the number is no answer
+  // of 0 or 1, and so refused.
+  for (const char* stored : {"1abc", "0x", " 1", "1 ", "", "1.0", "99999999999"}) {
+    PlayerPrefs::SetString("GDPRFLAG", stored);
+    EXPECT_EQ(GDPRPermission::AgreeTarget(), false) << stored;
+    EXPECT_EQ(PlayerPrefs::GetInt("GDPRFLAG", 5), 5) << stored;
+  }
 }
 
 TEST(GDPRPermission, RegionsOfTheEuAndTheUkAreAsked) {

@@ -3,6 +3,7 @@
 // of the picture.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,21 @@ TEST(Screenshot, ClearedPreferencesDoNotOverwriteEarlierPictures) {
   EXPECT_EQ(Bytes(b.file(0)), before);
   EXPECT_EQ(b.pictures(),
             (std::vector<std::string>{"ShadowMatch0.png", "ShadowMatch1.png", "ShadowMatch2.png"}));
+  EXPECT_EQ(PlayerPrefs::GetInt("IndexScreenshot"), 3);
+}
+
+TEST(Screenshot, AStoredNumberOutOfRangeStartsAgainFromTheFirstFreeOne) {
+  Board b;
+  ASSERT_TRUE(b.open());
+  b.shoot();  // ShadowMatch0.png is there
+  for (int stored : {INT_MAX, INT_MAX - 1, -5}) {
+    PlayerPrefs::SetInt("IndexScreenshot", stored);
+    b.shoot();
+  }
+  // INT_MAX − 1 is a number like any other; the other two count as damaged.
+  EXPECT_EQ(b.pictures(),
+            (std::vector<std::string>{"ShadowMatch0.png", "ShadowMatch1.png", "ShadowMatch2.png",
+                                      "ShadowMatch2147483646.png"}));
   EXPECT_EQ(PlayerPrefs::GetInt("IndexScreenshot"), 3);
 }
 

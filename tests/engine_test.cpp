@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -618,5 +619,35 @@ TEST(Transforms, WorldPositionsThroughShallowAndDeepParentChains) {
     Vec3 back = go->position();
     EXPECT_NEAR(back.x, 123, 1e-3f);
     EXPECT_NEAR(back.y, -45, 1e-3f);
+  }
+}
+
+TEST_F(EngineTest, ARestingPageRunsATimedRoutineWithinAFrameOfItsTime) {
+  // The page's loop rests as long as the engine says, then waits for the next animation
+  // frame: the routine's frame comes within one frame of its time, after a handful of frames.
+  struct Case {
+    const char* what;
+    bool realTime;
+  } cases[] = {{"two seconds of real time", true}, {"two seconds of game time", false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness game({.draw = true});
+    RestingScene(game);
+    auto* r = game.find<Runner>();
+    bool done = false;
+    const double start = Time::realtimeSinceStartup();
+    r->StartCoroutine(c.realTime ? r->RealSeconds(2, &done) : r->GameSeconds(2, &done));
+    int frames = 0;
+    while (!done && frames < 400) {
+      double rest = game.engine().SecondsUntilNeeded();
+      ASSERT_TRUE(std::isfinite(rest)) << "the routine is due: the loop must wake for it";
+      game.frame(rest + Harness::kFrame);  // the timeout, then a whole frame's wait at worst
+      ++frames;
+    }
+    ASSERT_TRUE(done);
+    double late = Time::realtimeSinceStartup() - start - 2;
+    EXPECT_GE(late, 0);
+    EXPECT_LE(late, Harness::kFrame + 1e-6);
+    EXPECT_LE(frames, 3) << "the page rests rather than running frames";
   }
 }

@@ -63,3 +63,26 @@ TEST(PartialRedraw, ShowsWhatAFullRedrawShowsWhileAFingerDragsAndItemsSnapIn) {
   EXPECT_TRUE(partial == g.FullRedraw()) << "after a placement";
   EXPECT_GT(g.h.engine().framesDrawn(), before + 12);
 }
+
+TEST(RestingPage, ADragAfterALongRestIsDrawnInItsFirstFrame) {
+  DrawnGame g;
+  g.h.start([] { RegisterGame(); });
+  ASSERT_TRUE(g.h.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
+  g.h.tap(g.h.find("PackButton0"));
+  ASSERT_TRUE(g.h.runUntil([] { return SceneManager::activeSceneIndex() == 2; }, 5));
+  auto items = g.h.findAll<ItemController>();
+  ASSERT_FALSE(items.empty());
+  // The child looks at the board for four seconds before the first touch (the hint comes
+  // after five): the page's loop spends them resting, a frame a second for the hint's clock.
+  g.h.runFor(0.5);
+  EXPECT_LT(g.h.rest(4), 20) << "the board should rest, not run 240 frames";
+  ASSERT_GT(g.h.engine().SecondsUntilNeeded(), 0.1);
+  long before = g.h.engine().framesDrawn();
+  Vec2 from = g.h.screenOf(items[0]->gameObject());
+  g.h.press(from);
+  g.h.move(from + Vec2{60, -40});
+  g.h.frame(g.h.engine().SecondsUntilNeeded() / 2);  // the touch ended the rest halfway
+  EXPECT_EQ(g.h.engine().framesDrawn(), before + 1);
+  EXPECT_NEAR(g.h.screenOf(items[0]->gameObject()).x, from.x + 60, 2) << "the picture follows";
+  EXPECT_TRUE(g.Pixels() == g.FullRedraw());
+}

@@ -11,7 +11,8 @@ using namespace engine;
 PerRun<SharedMulticast<std::optional<bool>>> GDPRPermission::OnChangeAgree;
 
 std::optional<bool> GDPRPermission::AgreeTarget() {
-  const int v = PlayerPrefs::GetInt(GDPR_FLAG, 0);
+  if (!PlayerPrefs::HasKey(GDPR_FLAG)) return std::nullopt;
+  const int v = PlayerPrefs::GetInt(GDPR_FLAG, -1);  // a stored value that is no number: refused
   if (v == 0) return std::nullopt;
   return v == 1;
 }

@@ -12,6 +12,10 @@ namespace engine {
 namespace {
 std::mutex g_mutex;
 std::FILE* g_file = nullptr;
+std::string g_path;
+long g_size = 0;
+// As the log: a couple of megabytes, the file before it kept as analytics.jsonl.1.
+constexpr long kMaxFile = 2 << 20;
 }  // namespace
 
 namespace detail {
@@ -19,6 +23,8 @@ void OpenAnalytics(const std::string& path) {
   std::lock_guard lock(g_mutex);
   if (g_file) std::fclose(g_file);
   g_file = std::fopen(path.c_str(), "a");
+  g_path = path;
+  g_size = g_file && std::fseek(g_file, 0, SEEK_END) == 0 ? std::ftell(g_file) : 0;
   if (!g_file) Debug::LogError("Analytics: cannot open " + path);
 }
 void CloseAnalytics() {
@@ -36,6 +42,14 @@ void Analytics::LogEvent(std::string_view name, const std::map<std::string, std:
   std::string line = j.dump() + "\n";
   std::lock_guard lock(g_mutex);
   if (!g_file) return;
+  if (g_size > 0 && g_size + static_cast<long>(line.size()) > kMaxFile) {
+    std::fclose(g_file);
+    detail::RollOver(g_path, kMaxFile);
+    g_file = std::fopen(g_path.c_str(), "a");
+    g_size = 0;
+    if (!g_file) return;
+  }
+  g_size += static_cast<long>(line.size());
   std::fputs(line.c_str(), g_file);
   std::fflush(g_file);  // a crash keeps what was logged
 }

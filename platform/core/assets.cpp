@@ -40,7 +40,8 @@ std::mutex g_cacheMutex;
 std::map<std::string, std::weak_ptr<const Picture>> g_pictures;
 std::list<PictureRef> g_recent;
 size_t g_recentBytes = 0;
-size_t g_decodingBytes = 0;  // pictures being decoded now, already counted against the budget
+size_t g_decodingBytes = 0;        // pictures being decoded now, already counted against the budget
+std::atomic<size_t> g_decoded{0};  // pictures decoded from their files in this run
 // The menu's pictures and a whole pack's (both its backgrounds, every item, balloons and
 // buttons: some 58 MB) stay decoded, so going back and forth between the menu and a pack's
 // boards decodes nothing. A smaller budget keeps the game nearer 60 MB but decodes pictures
@@ -527,6 +528,33 @@ size_t Cores() {
 #endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
+
+std::atomic<bool> g_stopPrefetch{false};
+
+// Decodes pictures ahead into the cache, in order, keeping none of them itself: each is held
+// by the cache alone once decoded. It stops once it has decoded a whole cache budget's worth
+// (anything more would only push out what it decoded first: a pack of thousands of pictures
+// is not decoded whole) and as soon as it is asked to stop, so quitting never waits for it.
+// Two threads have the next board ready long before it is asked for; each holds a picture's
+// full-size pixels while it decodes, so more would only raise the memory peak, and one core
+// stays free for the game's own frames.
+void DecodeAhead(const std::vector<std::string>& paths) {
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> bytes{0};
+  auto work = [&] {
+    for (size_t i; !g_stopPrefetch && bytes < kRecentBudget && (i = next++) < paths.size();)
+      if (PictureRef p = Assets::LoadPicture(paths[i])) bytes += p->rgba.size();
+  };
+  const size_t threads = std::min<size_t>({paths.size(), 2, std::max<size_t>(1, Cores() - 1)});
+  std::vector<std::thread> workers;
+  for (size_t i = 1; i < threads; ++i)
+    workers.emplace_back([&] {
+      work();
+      SDL_TLSCleanup();
+    });
+  work();
+  for (auto& w : workers) w.join();
+}
 }  // namespace
 
 void Assets::PrefetchInBackground(std::vector<std::string> folders) {
@@ -537,6 +565,8 @@ void Assets::PrefetchInBackground(std::vector<std::string> folders) {
 }
 
 void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
+  // A new prefetch is for the scene now opening: what the last one had left is not wanted.
+  StopPrefetch();
   {
     std::lock_guard lock(g_cacheMutex);
     std::erase_if(paths, [](const std::string& p) {
@@ -546,19 +576,25 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
   }
   if (paths.empty()) return;  // all decoded: no thread to start, nothing to wait for
   if (!kThreads) return;      // each picture decodes when it is asked for
-  WaitForPrefetch();
   detail::EnsureAudioOpen();
-  // One core stays free for the game's own frames. Two threads have the next board ready
-  // long before it is asked for, and each decoding thread holds a picture's full-size pixels
-  // meanwhile: more would only raise the memory peak.
   g_background = std::thread([paths = std::move(paths)] {
-    LoadMany(paths, 1, 2);
+    DecodeAhead(paths);
     SDL_TLSCleanup();
   });
 }
 
 void Assets::WaitForPrefetch() {
   if (g_background.joinable()) g_background.join();
+}
+
+void Assets::StopPrefetch() {
+  g_stopPrefetch = true;
+  WaitForPrefetch();
+  g_stopPrefetch = false;
+}
+
+std::size_t Assets::decodedCount() {
+  return g_decoded;
 }
 
 std::shared_mutex& detail::DecodeMutex() {
@@ -635,6 +671,7 @@ PictureRef Assets::LoadPicture(std::string_view path) {
     Debug::LogError("Assets: cannot decode '" + key + "' (" + f + "): " + why);
     return nullptr;
   }
+  ++g_decoded;
   std::lock_guard lock(g_cacheMutex);
   room.Release();
   g_pictures[key] = pic;
@@ -807,7 +844,8 @@ ClipRef Assets::LoadClip(std::string_view path) {
     return nullptr;
   }
   ClipRef clip = detail::DecodeClip(f, key);
-  if (!clip) return nullptr;
+  // A clip that cannot be decoded is remembered as none for the run: it is not decoded (and
+  // its failure logged) again every time it would play.
   std::lock_guard lock(g_cacheMutex);
   g_clips[key] = clip;
   return clip;

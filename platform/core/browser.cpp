@@ -8,10 +8,12 @@ bool Browser::present() {
   return false;
 }
 
-void Browser::RunFrames(std::function<bool()> frame) {
-  while (frame()) {
+void Browser::RunFrames(std::function<double()> frame) {
+  while (frame() >= 0) {
   }
 }
+
+void Browser::Wake() {}
 
 }  // namespace engine
 #endif

@@ -1,8 +1,10 @@
 // Internals shared by the platform's own source files; game code never includes this.
 #pragma once
+#include <charconv>
 #include <cstddef>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets.h"
@@ -25,6 +27,9 @@ extern DeviceState g_device;
 void OpenServices(const EngineOptions& o);
 void CloseServices();
 void OpenLog(const std::string& path, bool keepEverything);
+/// Moves a full log (or analytics) file to "<path>.1", replacing the one there, and keeps at
+/// most its last `keep` bytes (whole lines).
+void RollOver(const std::string& path, long keep);
 void CloseLog();
 void OpenPrefs(const std::string& path);
 void ClosePrefs();
@@ -34,6 +39,11 @@ std::string DefaultDataDir();
 /// Web requests: allowed from OpenWeb on; CloseWeb cuts off the running ones and waits for them.
 void OpenWeb();
 void CloseWeb();
+/// A stored integer read whole: "1abc", " 1" or "" are no number at all.
+inline bool WholeInt(std::string_view text, int& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
 ClipRef DecodeClip(const std::string& file, const std::string& path);
 /// Opens the sound device (silent if nothing opened it yet): SDL's audio start-up must not run
 /// while other threads decode pictures.

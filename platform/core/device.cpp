@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -141,6 +143,15 @@ std::string PlainMailLink(const std::string& url) {
 }  // namespace
 
 bool Device::OpenURL(const std::string& given) {
+  // No real page or mail needs a link this long; a browser or the program starting it may
+  // refuse one, or worse, cut it somewhere.
+  constexpr size_t kMaxLink = 8 << 10;
+  if (given.size() > kMaxLink) {
+    Debug::LogError("OpenURL refused: a link of " + std::to_string(given.size()) +
+                    " bytes is longer than the 8 KB a link may be (" + given.substr(0, 80) +
+                    "...)");
+    return false;
+  }
   const std::string scheme = Lower(given.substr(0, given.find(':')));
   // No control character at all (a line break, ESC, TAB): a browser or mail client may take
   // one as the end of the link or as a command to its terminal.
@@ -167,8 +178,10 @@ bool Device::OpenURL(const std::string& given) {
   std::string arg = url;
   char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    Debug::LogError("OpenURL: xdg-open is not available");
+  if (int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); rc != 0) {
+    Debug::LogError(rc == ENOENT
+                        ? std::string("OpenURL: xdg-open is not available")
+                        : std::string("OpenURL: cannot start xdg-open: ") + std::strerror(rc));
     return false;
   }
   // Reap it in the background so no zombie stays behind.

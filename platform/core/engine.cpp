@@ -10,6 +10,7 @@
 
 #include "platform/analytics.h"
 #include "platform/animation.h"
+#include "platform/browser.h"
 #include "platform/core/detail.h"
 #include "platform/gui.h"
 #include "platform/jobs.h"
@@ -112,6 +113,11 @@ void Engine::SetFrontend(Frontend* f) {
 Renderer& Engine::renderer() {
   return frontend_ ? frontend_->renderer() : *nullRenderer_;
 }
+
+void Engine::ResizeHeadless(int width, int height) {
+  nullRenderer_ = MakeNullRenderer(width, height);
+  Invalidate();
+}
 AudioDevice& Engine::audio() {
   if (frontend_) return frontend_->audio();
   if (!audio_) audio_ = MakeMixerAudio(true);
@@ -128,7 +134,11 @@ void Engine::Post(std::function<void()> job) {
   std::lock_guard lock(jobsMutex_);
   jobs_.push_back(std::move(job));
   // The game thread may be waiting for input with nothing due: the job should not wait too.
-  if (frontend_ && std::this_thread::get_id() != gameThread_) frontend_->Wake();
+  if (std::this_thread::get_id() != gameThread_) {
+    if (frontend_) frontend_->Wake();
+  } else if (phase == Phase::Idle) {
+    Browser::Wake();  // in a page, jobs come between frames (a download's callback)
+  }
 }
 
 void Engine::Register(RoutineState* s, std::weak_ptr<RoutineState> w) {
@@ -213,11 +223,17 @@ void Engine::DestroyNow(std::unique_ptr<GameObject> go) {
 // ---------------------------------------------------------------- the frame
 
 void Engine::Frame(double dt) {
-  clock.unscaledDelta = static_cast<float>(std::min(dt, 1.0 / 3.0));
+  constexpr double kMaxDelta = 1.0 / 3.0;
+  clock.unscaledDelta = static_cast<float>(std::min(dt, kMaxDelta));
   clock.delta = clock.unscaledDelta * clock.timeScale;
-  clock.time += clock.delta;
+  // A rest the engine allowed is no stall: game time keeps pace with real time over it (a
+  // still screen had nothing to move), while each frame's delta stays capped.
+  bool rested = clock.realtime + dt <= restUntil_ + kMaxDelta;
+  clock.time += rested && dt > kMaxDelta ? dt * clock.timeScale : clock.delta;
+  restUntil_ = 0;
   clock.realtime += dt;
   clock.frame++;
+  wakeAt_.clear();
 
   phase = Phase::Load;
   LoadPendingScene();
@@ -279,7 +295,14 @@ double Engine::SecondsUntilNeeded() {
         return 0;
     }
   }
-  return std::max(0.0, soonest);
+  for (double at : wakeAt_) soonest = std::min(soonest, at - clock.realtime);
+  soonest = std::max(0.0, soonest);
+  restUntil_ = clock.realtime + soonest;
+  return soonest;
+}
+
+void Engine::WakeAt(double realtime) {
+  wakeAt_.push_back(realtime);
 }
 
 void Engine::LoadPendingScene() {
@@ -835,8 +858,7 @@ void Engine::Draw() {
   if (!options_.draw && !redrawing_) return;
 
   Renderer& r = renderer();
-  const float textScale =
-      std::min(r.width() / Camera::kReferenceWidth, r.height() / Camera::kReferenceHeight);
+  const float textScale = Camera::Scale();
   // What this frame shows, each drawable with the pixels it reaches and a hash of its looks.
   items_.clear();
   for (auto [at, isText] : drawableAt_) {
@@ -1114,8 +1136,12 @@ void Application::SetTargetFrameRate(int fps) {
 int Application::targetFrameRate() {
   return g_engine->clock.targetFps;
 }
+bool Application::canQuit() {
+  return !Browser::present();
+}
 void Application::Quit() {
-  g_engine->quit = true;
+  // A page that stopped its loop would only freeze: the tab stays open whatever it does.
+  if (canQuit()) g_engine->quit = true;
 }
 bool Application::quitRequested() {
   return g_engine->quit;
@@ -1160,20 +1186,32 @@ struct View {
 };
 View CurrentView() {
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  float s = std::min(w / Camera::kReferenceWidth, h / Camera::kReferenceHeight);
-  return {s, (w - Camera::kReferenceWidth * s) / 2, (h - Camera::kReferenceHeight * s) / 2};
+  Vec2 ref = Camera::ReferenceSize();
+  float s = std::min(w / ref.x, h / ref.y);
+  return {s, (w - ref.x * s) / 2, (h - ref.y * s) / 2};
 }
 }  // namespace
 
+bool Camera::Portrait() {
+  return Screen::height() > Screen::width();
+}
+Vec2 Camera::ReferenceSize() {
+  return Portrait() ? Vec2{kReferenceHeight, kReferenceWidth}
+                    : Vec2{kReferenceWidth, kReferenceHeight};
+}
+float Camera::Scale() {
+  return CurrentView().scale;
+}
+
 Vec3 Camera::ScreenToWorldPoint(Vec2 p) {
   View v = CurrentView();
-  return {(p.x - v.ox) / v.scale - kReferenceWidth / 2,
-          kReferenceHeight / 2 - (p.y - v.oy) / v.scale, 0};
+  Vec2 ref = ReferenceSize();
+  return {(p.x - v.ox) / v.scale - ref.x / 2, ref.y / 2 - (p.y - v.oy) / v.scale, 0};
 }
 Vec2 Camera::WorldToScreenPoint(Vec3 w) {
   View v = CurrentView();
-  return {v.ox + (w.x + kReferenceWidth / 2) * v.scale,
-          v.oy + (kReferenceHeight / 2 - w.y) * v.scale};
+  Vec2 ref = ReferenceSize();
+  return {v.ox + (w.x + ref.x / 2) * v.scale, v.oy + (ref.y / 2 - w.y) * v.scale};
 }
 Rect Camera::ScreenWorldRect() {
   View v = CurrentView();

@@ -53,7 +53,7 @@ void OpenServices(const EngineOptions& o) {
 
 void CloseServices() {
   CloseWeb();
-  Assets::WaitForPrefetch();
+  Assets::StopPrefetch();  // what it would decode is not needed any more
   CloseAnalytics();
   ClosePrefs();
   CloseLog();

@@ -38,6 +38,43 @@ std::u32string DecodeUtf8(std::string_view s) {
   return out;
 }
 
+std::string ValidUtf8(std::string_view s) {
+  std::string out;
+  size_t copied = 0;  // bytes of `s` already in `out`
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80                 ? 1
+               : c >= 0xC2 && c <= 0xDF ? 2
+               : c >= 0xE0 && c <= 0xEF ? 3
+               : c >= 0xF0 && c <= 0xF4 ? 4
+                                        : 0;
+    // Each following byte a continuation, and the second one within the range that keeps the
+    // letter from being an overlong form, a surrogate or past U+10FFFF.
+    size_t k = 1;
+    for (; n > 1 && k < n && i + k < s.size(); ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      unsigned char lo = 0x80, hi = 0xBF;
+      if (k == 1 && c == 0xE0) lo = 0xA0;
+      if (k == 1 && c == 0xED) hi = 0x9F;
+      if (k == 1 && c == 0xF0) lo = 0x90;
+      if (k == 1 && c == 0xF4) hi = 0x8F;
+      if (b < lo || b > hi) break;
+    }
+    if (n > 0 && k == n) {
+      i += n;
+      continue;
+    }
+    // A bad byte, or a letter cut short: one replacement letter for what was read of it.
+    out.append(s.substr(copied, i - copied));
+    out += "\xEF\xBF\xBD";
+    i += std::max<size_t>(1, k);
+    copied = i;
+  }
+  if (copied == 0) return std::string(s);
+  out.append(s.substr(copied));
+  return out;
+}
+
 bool IsBlank(char32_t c) {
   return c < 0x20 || c == 0x7F || c == ' ' || c == 0xA0 || c == 0x2028 || c == 0x2029 ||
          (c >= 0x2000 && c <= 0x200B) || c == 0x3000;

@@ -98,6 +98,28 @@ void CoverScreen::Fit() {
   if (go.size().x != w || go.size().y != h) go.SetSize({w, h});
 }
 
+// ---------------------------------------------------------------- PortraitLayout
+
+void PortraitLayout::Awake() {
+  GameObject& go = gameObject();
+  widePosition_ = go.localPosition;
+  wideSize_ = go.size();
+  wideScale_ = go.localScale;
+  saved_ = true;
+  Apply();
+}
+
+void PortraitLayout::Apply() {
+  if (!saved_) return;
+  const bool upright = Camera::Portrait();
+  if (upright == upright_) return;
+  upright_ = upright;
+  GameObject& go = gameObject();
+  if (position) go.localPosition = upright ? *position : widePosition_;
+  if (size) go.SetSize(upright ? *size : wideSize_);
+  if (scale) go.localScale = upright ? Vec3{*scale, *scale, wideScale_.z} : wideScale_;
+}
+
 // ---------------------------------------------------------------- Button
 
 void Button::OnPointerDown(PointerEvent&) {
@@ -195,10 +217,7 @@ void ScrollRect::OnDrag(PointerEvent& e) {
   float range = Range();
   if (range <= 0) return;
   // Screen pixels to the view's local units.
-  float perPixel = Camera::kReferenceWidth / std::max(1, Screen::width());
-  float s = std::min(Screen::width() / Camera::kReferenceWidth,
-                     Screen::height() / Camera::kReferenceHeight);
-  perPixel = 1.f / s / std::max(1e-6f, gameObject().lossyScale().x);
+  float perPixel = 1.f / Camera::Scale() / std::max(1e-6f, gameObject().lossyScale().x);
   float dp = -e.delta.x * perPixel / range;
   float dt = std::max(1e-3f, Time::unscaledDeltaTime());
   velocity_ = velocity_ * 0.5f + (dp / dt) * 0.5f;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -64,6 +65,17 @@ void Harness::frame(double dt) {
 
 void Harness::runFrames(int n, double dt) {
   for (int i = 0; i < n; ++i) frame(dt);
+}
+
+int Harness::rest(double seconds, const std::function<bool()>& until) {
+  double end = Time::realtimeSinceStartup() + seconds - 1e-9;
+  int frames = 0;
+  for (double left; (left = end - Time::realtimeSinceStartup()) > 0 && !(until && until());
+       ++frames) {
+    double r = engine_->SecondsUntilNeeded();
+    frame(r == 0 ? kFrame : std::min(r + kFrame, left));
+  }
+  return frames;
 }
 
 void Harness::runFor(double seconds) {

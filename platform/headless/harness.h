@@ -46,8 +46,15 @@ class Harness {
   void runFrames(int n, double dt = kFrame);
   /// Frames of 1/60 s until `seconds` more of real time have passed.
   void runFor(double seconds);
+  /// `seconds` of real time the way a resting page's loop spends them: a frame, then a rest
+  /// as long as the engine allows (and the animation frame after it), or the rest of the
+  /// time when nothing is due. Returns the frames run; stops early once `until` holds.
+  int rest(double seconds, const std::function<bool()>& until = nullptr);
   /// Frames until pred holds; false if `timeout` seconds of real time pass first.
   bool runUntil(const std::function<bool()>& pred, double timeout = 30);
+
+  /// The window takes another size from the next frame on (a phone turned, a window dragged).
+  void resize(int width, int height) { engine_->ResizeHeadless(width, height); }
 
   GameObject* find(std::string_view name) { return engine_->FindObject(name); }
   /// The index-th live component of type T, in hierarchy order.

@@ -52,6 +52,7 @@ RendererChoice ChooseRenderer(std::string_view asked, const RendererProbe& p) {
 }
 
 namespace {
+volatile sig_atomic_t g_hangUp = 0;  // a SIGHUP came
 
 // In the probing child: a hidden window's accelerated renderer, told as five lines.
 std::string ProbeHere() {
@@ -252,6 +253,13 @@ bool SdlFrontend::Open() {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetMainReady();
+  // SDL ends the game on SIGTERM and SIGINT; a closed terminal (SIGHUP) ends it as cleanly,
+  // rather than killing it halfway through a write.
+  g_hangUp = 0;
+  struct sigaction hangUp {};
+  hangUp.sa_handler = [](int) { g_hangUp = 1; };
+  sigemptyset(&hangUp.sa_mask);
+  sigaction(SIGHUP, &hangUp, nullptr);
 
   if (o_.headless) {
     // No video subsystem and no display: the software renderer draws into plain memory.
@@ -330,9 +338,15 @@ bool SdlFrontend::Open() {
 
 void SdlFrontend::FollowWindowScale() {
   resizedAt_ = 0;
+  // Full-screen pictures are 1920 × 1080 files whichever way the canvas stands; the canvas
+  // stands upright in a window taller than wide.
   const float across = renderer_->width() / Camera::kReferenceWidth,
               down = renderer_->height() / Camera::kReferenceHeight;
-  Assets::SetDrawScale(std::min(across, down), std::max(across, down));
+  const float canvas = renderer_->height() > renderer_->width()
+                           ? std::min(renderer_->width() / Camera::kReferenceHeight,
+                                      renderer_->height() / Camera::kReferenceWidth)
+                           : std::min(across, down);
+  Assets::SetDrawScale(canvas, std::max(across, down));
 }
 
 // ---------------------------------------------------------------- input
@@ -423,6 +437,10 @@ void SdlFrontend::Wake() {
 }
 
 bool SdlFrontend::PollEvents(Engine& engine) {
+  if (g_hangUp) {
+    Flush(engine);
+    return false;
+  }
   if (!subsystems_) return true;
   renderer_->RefreshSize();
   // A window dragged larger sends many sizes: pictures are decoded again once it settles.

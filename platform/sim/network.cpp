@@ -61,16 +61,23 @@ class NetworkThread : public Component {
     // Due in order of time, then of request; what a callback asks for waits its own time.
     auto split = std::stable_partition(pending.begin(), pending.end(),
                                        [now](const Job& j) { return j.due > now; });
-    if (split == pending.end()) return;
-    std::vector<Job> due(std::make_move_iterator(split), std::make_move_iterator(pending.end()));
-    pending.erase(split, pending.end());
-    std::sort(due.begin(), due.end(), [](const Job& a, const Job& b) {
-      return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
-    for (auto& j : due) {
-      if (j.onGame) j.onGame();
-      if (j.onWorker) OnWorker(std::move(j.onWorker));
+    if (split != pending.end()) {
+      std::vector<Job> due(std::make_move_iterator(split), std::make_move_iterator(pending.end()));
+      pending.erase(split, pending.end());
+      std::sort(due.begin(), due.end(), [](const Job& a, const Job& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+      });
+      for (auto& j : due) {
+        if (j.onGame) j.onGame();
+        if (j.onWorker) OnWorker(std::move(j.onWorker));
+      }
     }
+    // A resting loop wakes for the next one (a callback may have added it).
+    if (!pending.empty())
+      Engine::current().WakeAt(
+          std::min_element(pending.begin(), pending.end(), [](const Job& a, const Job& b) {
+            return a.due < b.due;
+          })->due);
   }
 
  private:
@@ -266,8 +273,9 @@ void Network::Deliver(double delay, std::function<void()> onGame, std::function<
     return;
   }
   auto& t = Thread();
-  t.pending.push_back(
-      {Time::realtimeSinceStartup() + delay, t.nextSeq++, std::move(onGame), std::move(onWorker)});
+  double due = Time::realtimeSinceStartup() + delay;
+  t.pending.push_back({due, t.nextSeq++, std::move(onGame), std::move(onWorker)});
+  Engine::current().WakeAt(due);
 }
 
 bool Network::OnWorker() {

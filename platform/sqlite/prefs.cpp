@@ -148,7 +148,9 @@ void OpenPrefs(const std::string& path) {
         uri += c == '?' ? "%3f" : c == '#' ? "%23" : c == '%' ? "%25" : std::string(1, c);
       g_db = OpenFile(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     }
-    Debug::LogError("Prefs: " + dir + " is read-only: " +
+    // The file named when it is the one that is read-only, its folder otherwise.
+    const bool folderWritable = access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
+    Debug::LogError("Prefs: " + (folderWritable ? path : dir) + " is read-only: " +
                     (g_db ? "the settings in " + path + " are used, but changes will not be kept"
                           : "settings will not be kept"));
     return;
@@ -190,12 +192,8 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 int PlayerPrefs::GetInt(std::string_view key, int fallback) {
   std::lock_guard lock(g_mutex);
   auto v = Read(key);
-  if (!v) return fallback;
-  try {
-    return std::stoi(*v);
-  } catch (...) {
-    return fallback;
-  }
+  int n = 0;
+  return v && detail::WholeInt(*v, n) ? n : fallback;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float fallback) {

@@ -4,7 +4,9 @@
 #include "platform/web/browser.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/browser.h"
@@ -13,13 +15,34 @@
 namespace engine {
 
 namespace {
-std::function<bool()> g_frame;
+std::function<double()> g_frame;
+bool g_framePending = false;  // an animation frame is asked for
+long g_timer = 0;             // the timeout that ends a rest, 0 = none
 
-void Tick() {
-  if (g_frame && !g_frame()) {
+void AskFrame();
+
+EM_BOOL OnAnimationFrame(double, void*) {
+  g_framePending = false;
+  if (!g_frame) return EM_FALSE;
+  double rest = g_frame();
+  if (rest < 0) {
     g_frame = nullptr;
-    emscripten_cancel_main_loop();
+  } else if (rest == 0) {
+    AskFrame();
+  } else if (std::isfinite(rest)) {
+    // A timeout, then the animation frame after it: the routine due runs in the first frame
+    // after its time. (Timeouts of hidden tabs are slowed, and their animation frames wait.)
+    g_timer = emscripten_set_timeout([](void*) { g_timer = 0, AskFrame(); }, rest * 1000, nullptr);
   }
+  // Infinity: nothing is due; input, a job or the tab showing again wakes the loop.
+  return EM_FALSE;
+}
+
+void AskFrame() {
+  if (g_timer) emscripten_clear_timeout(g_timer), g_timer = 0;
+  if (g_framePending || !g_frame) return;
+  g_framePending = true;
+  emscripten_request_animation_frame(OnAnimationFrame, nullptr);
 }
 }  // namespace
 
@@ -27,10 +50,17 @@ bool Browser::present() {
   return true;
 }
 
-void Browser::RunFrames(std::function<bool()> frame) {
+void Browser::RunFrames(std::function<double()> frame) {
   g_frame = std::move(frame);
-  // 0 frames a second: on requestAnimationFrame, paced by the browser.
-  emscripten_set_main_loop(Tick, 0, 1);
+  // SDL hears the page's input through its own listeners and queues it; these only end a
+  // rest, so the next animation frame takes what SDL queued.
+  EM_ASM({ Module.smWakeOnInput(); });
+  AskFrame();
+  emscripten_exit_with_live_runtime();
+}
+
+void Browser::Wake() {
+  AskFrame();
 }
 
 namespace web {
@@ -96,6 +126,10 @@ bool Online() {
 }  // namespace engine
 
 extern "C" {
+// Ends a rest of the frame loop (the page's input listeners, audio and download callbacks).
+EMSCRIPTEN_KEEPALIVE void sm_wake() {
+  engine::Browser::Wake();
+}
 // The live scene as JSON (the same dump as F9 writes), for the page's scripts; "" before the
 // engine is up.
 EMSCRIPTEN_KEEPALIVE const char* sm_scene_dump() {

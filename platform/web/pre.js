@@ -11,3 +11,19 @@ Module.preRun.push(function() {
     removeRunDependency("data-dir");
   });
 });
+
+// The frame loop rests while nothing moves (platform/web/browser.cpp). SDL hears the page's
+// input through listeners of its own and queues it; these only end the rest, so the next
+// animation frame takes what SDL queued.
+Module.smWakeOnInput = function() {
+  var wake = function() { Module._sm_wake(); };
+  var canvas = Module.canvas || document;
+  ["pointerdown", "pointermove", "pointerup", "pointercancel", "touchstart", "touchmove",
+   "touchend", "touchcancel", "mousedown", "mousemove", "mouseup", "wheel"].forEach(function(type) {
+    canvas.addEventListener(type, wake, {passive: true});
+  });
+  ["keydown", "keyup", "resize", "focus", "blur", "orientationchange"].forEach(function(type) {
+    window.addEventListener(type, wake, {passive: true});
+  });
+  document.addEventListener("visibilitychange", wake);
+};

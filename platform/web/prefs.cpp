@@ -102,12 +102,8 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 int PlayerPrefs::GetInt(std::string_view key, int fallback) {
   std::lock_guard lock(g_mutex);
   auto v = Read(key);
-  if (!v) return fallback;
-  try {
-    return std::stoi(*v);
-  } catch (...) {
-    return fallback;
-  }
+  int n = 0;
+  return v && detail::WholeInt(*v, n) ? n : fallback;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float fallback) {

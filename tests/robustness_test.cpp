@@ -1,0 +1,240 @@
+// Outside input at its extremes: a pack of thousands of pictures, stored values and tables
+// with a bad byte, logs and links of any size. The game stays within its memory, ends when
+// asked, and reads what it can.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/analytics.h"
+#include "platform/assets.h"
+#include "platform/device.h"
+#include "platform/headless/harness.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/text_layout.h"
+#include "platform/ui.h"
+#include "tests/game_steps.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game's assets as links in a temporary folder, with some files replaced.
+class PackFolder {
+ public:
+  PackFolder() {
+    std::string t = (fs::temp_directory_path() / "sm-robust-XXXXXX").string();
+    root_ = mkdtemp(t.data());
+    const fs::path src = SM_SOURCE_ASSETS;
+    for (auto& e : fs::recursive_directory_iterator(src)) {
+      fs::path to = root_ / fs::relative(e.path(), src);
+      if (e.is_directory())
+        fs::create_directory(to);
+      else
+        fs::create_symlink(e.path(), to);
+    }
+  }
+  ~PackFolder() { fs::remove_all(root_); }
+  void Write(const std::string& file, const std::string& bytes) {
+    fs::remove(root_ / file);
+    std::ofstream(root_ / file, std::ios::binary) << bytes;
+  }
+  void Remove(const std::string& file) { fs::remove_all(root_ / file); }
+  // The Animals pack made of `count` pictures of side × side pixels, each its own file.
+  void HugePack(int count, int side) {
+    Picture p;
+    p.width = p.height = side;
+    p.rgba.assign(static_cast<size_t>(side) * side * 4, 0);
+    for (size_t i = 0; i < p.rgba.size(); i += 4) p.rgba[i] = p.rgba[i + 3] = 200;
+    auto png = Assets::EncodePng(p);
+    const fs::path folder = root_ / "Textures/Items/ItemsAnimals";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "p0.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    for (int k = 1; k < count; ++k)
+      fs::create_hard_link(folder / "p0.png", folder / ("p" + std::to_string(k) + ".png"));
+  }
+  std::string root() const { return root_.string(); }
+
+ private:
+  fs::path root_;
+};
+
+bool OpenFirstPack(Harness& game) {
+  if (!RunToMenu(game)) return false;
+  game.tap(game.find("PackButton0"));
+  return game.runUntil([] { return SceneManager::activeSceneIndex() == 2; });
+}
+
+}  // namespace
+
+TEST(HugePack, DecodesAheadOnlyACacheBudgetAndStopsWhenTheGameEnds) {
+  {
+    // 600 pictures of 256 KB each: 150 MB decoded, more than twice the cache's 64 MB.
+    PackFolder assets;
+    assets.HugePack(600, 256);
+    Harness game({.assetsRoot = assets.root()});
+    ASSERT_TRUE(OpenFirstPack(game));
+    const size_t before = Assets::decodedCount();
+    game.runFrames(3);  // the rest of the pack starts decoding once the board is on screen
+    Assets::WaitForPrefetch();
+    EXPECT_LE(Assets::decodedCount() - before, 300u);
+    EXPECT_GT(Assets::decodedCount() - before, 100u);  // it did decode ahead
+  }
+  {
+    // 8,000 small pictures: all of them fit the budget, but the game ends before they are
+    // decoded, and does not wait for them.
+    PackFolder assets;
+    assets.HugePack(8000, 64);
+    size_t before = 0;
+    {
+      Harness game({.assetsRoot = assets.root()});
+      ASSERT_TRUE(OpenFirstPack(game));
+      before = Assets::decodedCount();
+      game.runFrames(3);
+    }
+    EXPECT_LT(Assets::decodedCount() - before, 4000u);
+  }
+}
+
+namespace {
+bool Logged(const Harness& game, const std::string& part) {
+  auto lines = game.logLines();
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+long CountLogged(const Harness& game, const std::string& part) {
+  auto lines = game.logLines();
+  return std::count_if(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+}  // namespace
+
+TEST(BadBytes, AStrayByteCostsOneLetterAndAMissingTableFallsBackToEnglish) {
+  {
+    // A byte that is no UTF-8 in a pack's name: every card is still there, the name with a
+    // replacement letter.
+    PackFolder assets;
+    std::ifstream in(std::string(SM_SOURCE_ASSETS) + "/Configs/PacksList.json");
+    std::string list((std::istreambuf_iterator<char>(in)), {});
+    list.replace(list.find("\"Sea\""), 5,
+                 "\"S\xff"
+                 "ea\"");
+    assets.Write("Configs/PacksList.json", list);
+    Harness game({.assetsRoot = assets.root()});
+    ASSERT_TRUE(RunToMenu(game));
+    for (int k = 0; k < 6; ++k) EXPECT_TRUE(game.find("PackButton" + std::to_string(k))) << k;
+  }
+  {
+    // One bad byte in the English table costs one letter; every other label reads.
+    PackFolder assets;
+    std::ifstream in(std::string(SM_SOURCE_ASSETS) + "/Localisation/English.json");
+    std::string table((std::istreambuf_iterator<char>(in)), {});
+    const size_t at = table.find("\"Animals\"");
+    ASSERT_NE(at, std::string::npos);
+    table.insert(at + 2, "\xC3");  // a letter cut short
+    assets.Write("Localisation/English.json", table);
+    Harness game({.assetsRoot = assets.root()});
+    ASSERT_TRUE(RunToMenu(game));
+    EXPECT_NE(game.engine().DumpScene().find("A\xEF\xBF\xBDnimals"), std::string::npos);
+    EXPECT_FALSE(Logged(game, "Text key not found"));
+  }
+  // A missing French table, one that is no JSON, and one that lacks a key: English stands in.
+  const struct {
+    const char* text;  // nullptr: no file
+    const char* said;
+  } tables[] = {{nullptr, "Text table not found: Localisation/French"},
+                {"{\"list\": [", "Localisation/French has no texts: the English ones are shown"},
+                {"{\"list\": [{\"Variable\": \"unused\", \"Value\": \"x\", \"Font\": 10}]}", ""}};
+  for (auto& t : tables) {
+    PackFolder assets;
+    if (t.text)
+      assets.Write("Localisation/French.json", t.text);
+    else
+      assets.Remove("Localisation/French.json");
+    Harness game({.assetsRoot = assets.root(), .lang = "fr"});
+    ASSERT_TRUE(RunToMenu(game));
+    EXPECT_FALSE(Logged(game, "Text key not found")) << (t.text ? t.text : "no file");
+    if (*t.said) {
+      EXPECT_TRUE(Logged(game, t.said)) << t.said;
+    }
+    game.tap(game.find("PackButton0"));
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+    game.runFrames(2);
+    EXPECT_FALSE(Logged(game, "Text key not found"));
+  }
+  // The replacement itself, case by case.
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"\xD0\xB4\xE2\x82\xAC\xF0\x9F\x90\xB1", "\xD0\xB4\xE2\x82\xAC\xF0\x9F\x90\xB1"},
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // an overlong slash
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
+      {"ab\xE2\x82", "ab\xEF\xBF\xBD"},  // cut short at the end
+  };
+  for (auto& [in, out] : cases) EXPECT_EQ(ValidUtf8(in), out) << in;
+}
+
+TEST(Logs, ControlCharactersAreEscapedAndOldFilesKeepTheirLastTwoMegabytes) {
+  {
+    Harness game;
+    Debug::LogError("line one\nline two \x1b[31mred\x1b[0m\ttab\r");
+    auto lines = game.logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "[error] line one\\nline two \\x1b[31mred\\x1b[0m\\ttab\\r");
+  }
+  // A log and an analytics file left far too large by an earlier run: each rolls over to
+  // its ".1", which keeps only its last whole lines.
+  std::string dir = (fs::temp_directory_path() / "sm-oldlog-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(dir.data()));
+  {
+    std::ofstream log(dir + "/log.txt"), analytics(dir + "/analytics.jsonl");
+    const std::string line(99, 'o');
+    for (int k = 0; k < 100000; ++k) {
+      log << line << "\n";
+      analytics << "{\"event\":\"" << line.substr(0, 87) << "\"}\n";
+    }
+  }
+  {
+    Harness game({.dataDir = dir});
+    Debug::LogError("after");
+    for (int k = 0; k < 30000; ++k) Analytics::LogEvent("EnterInGame");
+  }
+  for (const char* file : {"/log.txt.1", "/analytics.jsonl.1"}) {
+    EXPECT_LE(fs::file_size(dir + file), 2u << 20) << file;
+    EXPECT_GT(fs::file_size(dir + file), (2u << 20) - 200) << file;
+    std::ifstream in(dir + file);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.size(), 99u) << file;  // a whole line
+  }
+  EXPECT_LE(fs::file_size(dir + "/analytics.jsonl"), 2u << 20);
+  {
+    // Analytics keeps rolling: never more than its two files.
+    Harness game({.dataDir = dir});
+    for (int k = 0; k < 120000; ++k) Analytics::LogEvent("EnterInGame");
+  }
+  EXPECT_LE(fs::file_size(dir + "/analytics.jsonl"), 2u << 20);
+  EXPECT_LE(fs::file_size(dir + "/analytics.jsonl.1"), 2u << 20);
+  fs::remove_all(dir);
+}
+
+TEST(Links, AnOverlongLinkIsRefusedSayingSoAndABrokenClipIsSaidOnce) {
+  PackFolder assets;
+  assets.Write("Sounds/pop.ogg", "OggS but not really a sound");
+  Harness game({.assetsRoot = assets.root()});
+  EXPECT_FALSE(Device::OpenURL("https://example.org/" + std::string(100000, 'a')));
+  EXPECT_TRUE(Logged(game, "OpenURL refused: a link of 100020 bytes is longer than the 8 KB"));
+  EXPECT_TRUE(Device::OpenURL("https://example.org/" + std::string(8000, 'a')));
+  EXPECT_EQ(game.urls().size(), 1u);
+  for (int k = 0; k < 5; ++k) EXPECT_FALSE(Assets::LoadClip("Sounds/pop"));
+  EXPECT_EQ(CountLogged(game, "cannot decode clip 'Sounds/pop'"), 1);
+}

@@ -1,0 +1,237 @@
+// The board and the menu on screens of every shape: wide ones as the game was made for, and
+// phones held upright, where the canvas stands upright and everything is laid out again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/headless/harness.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "play/BalloonGenerator.h"
+#include "play/BoardLayout.h"
+#include "play/GameController.h"
+#include "play/ItemController.h"
+#include "shell/MainMenuController.h"
+#include "tests/game_steps.h"
+
+using namespace engine;
+
+namespace {
+
+// A screen: its pixels and how many of them make one CSS pixel (a finger needs 48 of those).
+struct Shape {
+  const char* name;
+  int width, height;
+  float pixelsPerCss;
+};
+const Shape kShapes[] = {
+    {"16:9", 1920, 1080, 1}, {"4:3", 1440, 1080, 1},    {"20:9", 2400, 1080, 1},
+    {"9:16", 1080, 1920, 3}, {"9:19.5", 1170, 2535, 3},
+};
+const char* kPacks[] = {"Animals", "Farm", "Sea", "Vehicles", "Fruits", "Dinosaurs"};
+
+bool Upright(const Shape& s) {
+  return s.height > s.width;
+}
+
+Rect Inset(Rect r, float by) {
+  return {r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by};
+}
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+         inner.x + inner.w <= outer.x + outer.w + 0.5f &&
+         inner.y + inner.h <= outer.y + outer.h + 0.5f;
+}
+std::string Show(const Rect& r) {
+  return "(" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) +
+         " " + std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h)) +
+         ")";
+}
+
+// What a player sees of one board: every silhouette and every resting picture, as window
+// pixels, by name.
+struct Seen {
+  std::string name;
+  Rect rect;
+};
+std::vector<Seen> Pieces(Harness& game) {
+  std::vector<Seen> out;
+  auto* gc = GameController::current.get();
+  for (auto& ref : gc->itemsObjects) {
+    GameObject* slot = ref.get();
+    if (!slot || !slot->activeInHierarchy()) continue;
+    auto* item = slot->GetComponent<ItemController>();
+    std::string picture = item->itemImageObject->GetComponent<Image>()->picture->path;
+    out.push_back({"item " + picture, game.engine().ScreenRectOf(*item->itemImageObject)});
+    if (GameObject* stencil = item->stencilTransform.get())
+      out.push_back({"silhouette " + picture, game.engine().ScreenRectOf(*stencil)});
+  }
+  return out;
+}
+
+// Every board of every pack, a few times over, on every shape: nothing overlaps, everything is
+// inside the screen, every control takes a finger, and upright every picture is at least 22 %
+// of the screen's width across.
+TEST(ScreenShapes, BoardsFitEveryShape) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  for (const Shape& shape : kShapes) {
+    game.resize(shape.width, shape.height);
+    const Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+    const float finger = 48 * shape.pixelsPerCss;
+    for (const char* pack : kPacks)
+      for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(std::string(shape.name) + " " + pack + " board " + std::to_string(round));
+        MainMenuController::globalPackName = pack;
+        SceneManager::LoadScene(2);
+        game.runFrames(2);
+        ASSERT_EQ(SceneManager::activeSceneIndex(), 2);
+        auto seen = Pieces(game);
+        ASSERT_GE(seen.size(), 6u);
+        for (size_t i = 0; i < seen.size(); ++i) {
+          EXPECT_TRUE(Inside(seen[i].rect, screen)) << seen[i].name << Show(seen[i].rect);
+          if (Upright(shape)) EXPECT_GE(seen[i].rect.w, 0.22f * shape.width) << seen[i].name;
+          for (size_t j = i + 1; j < seen.size(); ++j)
+            EXPECT_FALSE(seen[i].rect.Overlaps(seen[j].rect))
+                << seen[i].name << Show(seen[i].rect) << " / " << seen[j].name
+                << Show(seen[j].rect);
+        }
+        std::vector<GameObject*> controls{
+            game.find("HomeButton"), game.find("ButtonSaveScreenshot"), game.find("NextButton")};
+        for (auto& ref : GameController::current->itemsObjects)
+          if (ref->activeInHierarchy()) controls.push_back(ref.get());
+        for (GameObject* control : controls) {
+          ASSERT_TRUE(control);
+          Rect r = game.engine().ScreenRectOf(*control);
+          EXPECT_GE(r.w, finger) << control->name;
+          EXPECT_GE(r.h, finger) << control->name;
+          EXPECT_TRUE(Inside(r, screen)) << control->name << Show(r);
+          // The corner controls stay clear of the pictures.
+          if (control->name != "NextButton" && control->name.rfind("Item", 0) != 0)
+            for (auto& s : seen) EXPECT_FALSE(r.Overlaps(s.rect)) << control->name << s.name;
+        }
+      }
+  }
+}
+
+// The plan alone, for every count a board may have and many draws of each pack's pictures:
+// areas apart (with the stray a stencil may take beyond its area), each inside the screen, the
+// tray's slots apart and below the areas.
+TEST(ScreenShapes, PlansForThreeToSixPictures) {
+  for (const Shape& shape : kShapes) {
+    Harness game({.width = shape.width, .height = shape.height});
+    const Rect world = Camera::ScreenWorldRect();
+    for (const char* pack : kPacks) {
+      std::vector<Vec2> sizes;
+      for (auto& path : Assets::ListPictures(std::string("Textures/Items/Items") + pack + "/"))
+        if (auto size = Assets::PictureSize(path))
+          sizes.push_back({static_cast<float>(size->first), static_cast<float>(size->second)});
+      ASSERT_GE(sizes.size(), 6u);
+      for (int n = 3; n <= 6; ++n)
+        for (int draw = 0; draw < 30; ++draw) {
+          SCOPED_TRACE(std::string(shape.name) + " " + pack + " count " + std::to_string(n) +
+                       " draw " + std::to_string(draw));
+          std::vector<Vec2> pictures, left = sizes;
+          unsigned r = 2654435761u * (draw + 1) + n;
+          for (int k = 0; k < n; ++k) {
+            r = r * 1103515245u + 12345u;
+            size_t at = (r >> 8) % left.size();
+            pictures.push_back(left[at]);
+            left.erase(left.begin() + static_cast<long>(at));
+          }
+          auto plan = BoardLayout::Plan(world, pictures);
+          ASSERT_EQ(plan.size(), static_cast<size_t>(n));
+          std::vector<Rect> areas, trays;
+          for (int k = 0; k < n; ++k) {
+            const auto& s = plan[k];
+            Vec2 shown{pictures[k].x * s.carriedScale, pictures[k].y * s.carriedScale};
+            // A stencil strays up to the level's offset (10 of the area's units) past its area.
+            float stray = 10 * s.carriedScale;
+            Rect area{s.areaCentre.x - s.areaSize.x / 2 - stray,
+                      s.areaCentre.y - s.areaSize.y / 2 - stray, s.areaSize.x + 2 * stray,
+                      s.areaSize.y + 2 * stray};
+            EXPECT_TRUE(Inside(area, world)) << k << Show(area);
+            Rect tray{s.item.x - s.itemSize.x / 2, s.item.y - s.itemSize.y / 2, s.itemSize.x,
+                      s.itemSize.y};
+            EXPECT_TRUE(Inside(tray, world)) << k << Show(tray);
+            if (Upright(shape)) {
+              EXPECT_GE(shown.x, 0.22f * world.w) << k;
+              EXPECT_EQ(s.restScale, s.carriedScale);
+              EXPECT_LE(shown.x, s.areaSize.x + 0.5f);
+              EXPECT_LE(shown.y, s.areaSize.y + 0.5f);
+            }
+            // (The wide board's rows of areas touch; its stencils are checked apart on the boards.)
+            if (Upright(shape))
+              for (const Rect& a : areas) EXPECT_FALSE(a.Overlaps(area)) << k;
+            for (const Rect& t : trays) EXPECT_FALSE(t.Overlaps(tray)) << k;
+            areas.push_back(area);
+            trays.push_back(tray);
+          }
+          for (const Rect& a : areas)
+            for (const Rect& t : trays) EXPECT_FALSE(a.Overlaps(t));
+        }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A child places two pictures, the phone turns upright, and the board goes on: the placed two
+// stay on their silhouettes' places, the rest move into the tray, no new board is drawn, and
+// the child finishes it there.
+TEST(ScreenShapes, TurningThePhoneMidBoardKeepsTheBoard) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  MainMenuController::globalPackName = "Animals";
+  SceneManager::LoadScene(2);
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+  game.runFrames(2);
+  auto items = game.findAll<ItemController>();
+  ASSERT_EQ(items.size(), 5u);
+  std::vector<GameObject*> areas;
+  for (auto* it : items) areas.push_back(it->stencilTransform->parent());
+  for (int k : {0, 3}) {
+    game.drag(&items[k]->gameObject(), items[k]->stencilTransform->position());
+    game.runFor(1.5);  // its fun motion over
+    ASSERT_TRUE(items[k]->InFunMode());
+  }
+  const long boards = Count(game.analyticsEvents(), "LoadScene:Game");
+
+  for (const Shape& turned : {kShapes[4], kShapes[0], kShapes[3]}) {
+    SCOPED_TRACE(turned.name);
+    game.resize(turned.width, turned.height);
+    game.runFrames(2);
+    const Rect screen{0, 0, static_cast<float>(turned.width), static_cast<float>(turned.height)};
+    for (size_t k = 0; k < items.size(); ++k) {
+      Rect picture = game.engine().ScreenRectOf(*items[k]->itemImageObject);
+      EXPECT_TRUE(Inside(picture, screen)) << k << Show(picture);
+      if (Upright(turned)) EXPECT_GE(picture.w, 0.22f * turned.width) << k;
+      if (!items[k]->InFunMode()) continue;
+      // On its silhouette's place: inside its area, at the silhouette's size.
+      Rect area = game.engine().ScreenRectOf(*areas[k]);
+      EXPECT_TRUE(Inside(picture, Inset(area, -11 * areas[k]->lossyScale().x)))
+          << k << Show(picture) << " in " << Show(area);
+    }
+    EXPECT_EQ(Count(game.analyticsEvents(), "LoadScene:Game"), boards);
+  }
+  // Upright now: the child drags the other three home with a finger.
+  for (auto* it : items)
+    if (!it->InFunMode()) {
+      Vec3 target = it->stencilTransform->position();
+      game.drag(&it->gameObject(), target);
+      game.runFrames(2);
+      EXPECT_TRUE(it->InFunMode());
+    }
+  ASSERT_TRUE(GameController::current->IsGameEnded());
+  ASSERT_TRUE(game.runUntil([&] { return game.find("NextButton")->activeInHierarchy(); }, 10));
+  Rect next = game.engine().ScreenRectOf(*game.find("NextButton"));
+  EXPECT_TRUE(Inside(next, {0, 0, 1080, 1920})) << Show(next);
+  EXPECT_EQ(Count(game.analyticsEvents(), "LoadScene:Game"), boards);
+}
+
+}  // namespace
