@@ -169,8 +169,8 @@ async function attach(page) {
   await page.addInitScript(() => {
     const Base = window.AudioContext || window.webkitAudioContext;
     if (!Base) return;
-    window.smAudio = [];
-    const Counted = class extends Base { constructor(...a) { super(...a); window.smAudio.push(this); } };
+    window.smAudioContexts = [];
+    const Counted = class extends Base { constructor(...a) { super(...a); window.smAudioContexts.push(this); } };
     window.AudioContext = window.webkitAudioContext = Counted;
   });
   return { page, cdp, errors };
@@ -362,7 +362,7 @@ async function playBoard(t, label) {
 }
 
 async function audioStates(t) {
-  return value(t, "(window.smAudio || []).map((a) => a.state)");
+  return value(t, "(window.smAudioContexts || []).map((a) => a.state)");
 }
 
 // --- the runs ----------------------------------------------------------------------------
@@ -396,7 +396,7 @@ async function tablet(url, lab, feed, port) {
     await tap(t, scene, "Canvas/SettingsButton");
     let sound = await waitFor(t, "the sound switch", (s) => s.objects.find((o) => o.path.endsWith("/SoundSwitch") && o.active));
     await until(t, "the sound to start with the first touch",
-      "(window.smAudio || []).length > 0 && window.smAudio.every((a) => a.state === 'running')");
+      "(window.smAudioContexts || []).length > 0 && window.smAudioContexts.every((a) => a.state === 'running')");
     step(`sound waits for the first touch (before it: ${JSON.stringify(before)}), then runs`);
     if (sound.picture !== "Textures/UI/SoundOn") fail("the sound starts as " + sound.picture);
     await tap(t, await dump(t), sound.path);
@@ -414,6 +414,14 @@ async function tablet(url, lab, feed, port) {
     await tap(t, await dump(t), close.path);
     await waitFor(t, "the settings to close",
       (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
+
+    // A page cannot close its tab: the menu shows no door, and Escape asks nothing.
+    if (active(await dump(t), (o) => o.path.endsWith("/QuitButton")).length)
+      fail("the menu shows a door in a page, which cannot quit");
+    await t.page.keyboard.press("Escape");
+    await t.page.waitForTimeout(500);
+    if (find(await dump(t), "Canvas/ExitWindow")) fail("Escape on the menu asked to leave");
+    step("no door in the page, and Escape on the menu asks nothing");
 
     scene = await openBoard(t, "Canvas/PackScroller/Content/PackButton0");
     await checkScreen(t, lab, "board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));

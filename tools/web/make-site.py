@@ -178,7 +178,8 @@ def main():
         for n in sorted(os.listdir(pack_dir)):
             if os.path.isfile(os.path.join(pack_dir, n)):
                 files["packs/" + n] = open(os.path.join(pack_dir, n), "rb").read()
-                packs.append("packs/" + n)
+                # The list of packs is part of the first download; the packs come later.
+                (first if n.endswith(".json") else packs).append("packs/" + n)
     icon_files = icons(icon_png, os.path.join(build, "icons"))
     for n in ("icon-192.png", "icon-512.png", "icon-maskable-512.png"):
         files[n] = open(icon_files[n], "rb").read()
