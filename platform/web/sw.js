@@ -35,7 +35,7 @@ self.addEventListener("install", (event) => {
       if (await cache.match(n)) continue;
       // The page asked again of the server; the rest may come from the browser's own cache.
       const response = await fetch(new Request(n, { cache: HASHED.test(n) ? "default" : "no-cache" }));
-      if (!response.ok) throw new Error(n + ": " + response.status);
+      if (response.status !== 200) throw new Error(n + ": " + response.status);
       // The page must be this build's own (a site replaced in between names other files).
       if (!HASHED.test(n) && !(await response.clone().text()).includes(BUILD))
         throw new Error(n + " is of another build");
@@ -73,10 +73,9 @@ async function file(request) {
     const kept = await caches.match(request);
     if (kept) return kept;
     const response = await fetch(request);
-    if (response.ok) {
-      const cache = await caches.open(CACHE);
-      await cache.put(request, response.clone());
-    }
+    // Whole answers only (a range of a file is not the file); a full disk keeps nothing.
+    if (response.status === 200)
+      await (await caches.open(CACHE)).put(request, response.clone()).catch(() => {});
     return response;
   }
   // favicon.ico and the like: fresh when there is a network.
@@ -99,7 +98,7 @@ self.addEventListener("message", (event) => {
       if (await cache.match(n)) continue;
       try {
         const response = await fetch(new Request(n, { cache: "only-if-cached", mode: "same-origin" }));
-        if (response.ok) await cache.put(n, response);
+        if (response.status === 200) await cache.put(n, response);
       } catch (e) {
         // Not fetched yet: kept when the page asks for it.
       }
