@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
 #include "app/Monkey.h"
@@ -64,7 +65,8 @@ bool WritePng(Renderer& r, const std::string& path) {
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (out) out.close();
   if (out.fail()) {
-    Debug::LogError("Screenshot: cannot write " + path + ": " + std::strerror(errno));
+    Debug::LogError("Screenshot: cannot write " + path + ": " +
+                    std::generic_category().message(errno));
     return false;
   }
   return true;
@@ -76,9 +78,9 @@ void TuneMemory() {
   // of its own that goes back to the system when freed (glibc would otherwise raise it after
   // the first free and park pictures in heaps that never shrink), and two arenas stop the
   // decoding threads from growing heaps of their own.
-#ifdef M_ARENA_MAX  // glibc's; a browser's heap is one block that only grows
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  mallopt(M_ARENA_MAX, 2);
+#ifdef M_ARENA_MAX                        // glibc's; a browser's heap is one block that only grows
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // NOLINT(concurrency-mt-unsafe): no thread runs yet
+  mallopt(M_ARENA_MAX, 2);                // NOLINT(concurrency-mt-unsafe)
 #endif
 }
 

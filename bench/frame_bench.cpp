@@ -2,7 +2,8 @@
 // the first board of the process; warm: a later one) and the CPU time of one frame drawn at
 // 1920 × 1080 by the software renderer, busiest (a drag, 8 balloons, a star burst) and at rest;
 // and the frame a screenshot is taken in. Board loads are measured at the reference size and in
-// a 1280 × 800 frame, where pictures are kept at the share of the canvas it shows.
+// a 1280 × 800 frame, where pictures are kept at the share of the canvas it shows, and in a
+// 450 × 900 frame held upright.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -58,8 +59,13 @@ struct Game {
   ~Game() { h.engine().SetFrontend(nullptr); }
   // Seconds from the press of the first pack to the end of the board's first frame.
   double OpenBoard() {
-    GameObject* pack = h.find("PackButton0");
-    Vec2 p = h.screenOf(*pack);
+    // The first pack card whose middle is on the screen (upright, one card shows at a time).
+    Vec2 p;
+    for (int i = 0; i < 6; ++i)
+      if (GameObject* pack = h.find("PackButton" + std::to_string(i))) {
+        p = h.screenOf(*pack);
+        if (p.x > 0 && p.x < Screen::width()) break;
+      }
     h.press(p);
     h.frame();
     h.release(p);
@@ -90,6 +96,7 @@ void BM_BoardLoadCold(benchmark::State& state) {
 BENCHMARK(BM_BoardLoadCold)
     ->Args({1920, 1080})
     ->Args({1280, 800})
+    ->Args({450, 900})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
@@ -108,6 +115,7 @@ void BM_BoardLoadWarm(benchmark::State& state) {
 BENCHMARK(BM_BoardLoadWarm)
     ->Args({1920, 1080})
     ->Args({1280, 800})
+    ->Args({450, 900})
     ->UseManualTime()
     ->Iterations(9)
     ->Unit(benchmark::kMillisecond);
@@ -157,7 +165,8 @@ void BM_ScreenshotFrame(benchmark::State& state) {
   Game game;
   std::string home = game.h.dataDir() + "/home";
   std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-  setenv("HOME", home.c_str(), 1);
+  // The pictures folder follows HOME; nothing else reads the environment while a board runs.
+  setenv("HOME", home.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
   game.OpenBoard();
   game.h.runFor(0.5);
   GameObject* camera = game.h.find("ButtonSaveScreenshot");
@@ -173,7 +182,7 @@ void BM_ScreenshotFrame(benchmark::State& state) {
   }
   if (PlayerPrefs::GetInt("IndexScreenshot") != static_cast<int>(state.iterations()))
     state.SkipWithError("not every press saved a screenshot");
-  setenv("HOME", oldHome.c_str(), 1);
+  setenv("HOME", oldHome.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
 }
 BENCHMARK(BM_ScreenshotFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -34,14 +34,14 @@ long long NowNs() {
 }
 
 pid_t Spawn(const std::vector<std::string>& cmd, const std::string& trace) {
-  setenv("SHADOW_MATCH_TRACE", trace.c_str(), 1);
+  setenv("SHADOW_MATCH_TRACE", trace.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): one thread
   std::vector<char*> argv;
   for (auto& a : cmd) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
     std::perror("posix_spawn");
-    std::exit(2);
+    std::exit(2);  // NOLINT(concurrency-mt-unsafe): one thread
   }
   return pid;
 }

@@ -56,6 +56,10 @@ measure_all() {  # suffix ("" or 2), pin
       --data-dir "$tmp/d-wrss$k$f" > "$tmp/wrss$k$f.txt" 2>/dev/null || true
     value[wrss$k$f]=$(pick wrss$k$f rss-peak)
   done
+  # And in a window held upright, the board laid out for it.
+  xvfb-run -a -s "-screen 0 1280x1000x24" $pin "$measure" rss -- "$bin" --size 450x900 --autoplay \
+    --seed 1 --quit-after 20 --data-dir "$tmp/d-trss$k" > "$tmp/trss$k.txt" 2>/dev/null || true
+  value[trss$k]=$(pick trss$k rss-peak)
 
   $pin build/release/bench/frame_bench --benchmark_format=csv 2>/dev/null > "$tmp/frames$k.csv" || true
   fb() { grep "^\"$1" "$tmp/frames$k.csv" | head -1 | cut -d, -f3; }  # real_time, ms
@@ -63,6 +67,8 @@ measure_all() {  # suffix ("" or 2), pin
   value[warm$k]=$(fb BM_BoardLoadWarm/1920)
   value[wcold$k]=$(fb BM_BoardLoadCold/1280)
   value[wwarm$k]=$(fb BM_BoardLoadWarm/1280)
+  value[tcold$k]=$(fb BM_BoardLoadCold/450)
+  value[twarm$k]=$(fb BM_BoardLoadWarm/450)
   value[busy$k]=$(fb BM_BusiestFrame)
   value[rest$k]=$(fb BM_RestingFrame)
 
@@ -97,7 +103,7 @@ row() {  # label key unit target comparison(le|ge)
 }
 echo
 echo "Shadow Match performance — $(nproc) cores, $(uname -m), medians of $runs runs"
-echo "(window rows: Xvfb at 1280×800; \"no flags\" is the game as a user starts it)"
+echo "(window rows: Xvfb at 1280×800, the upright one at 1280×1000; \"no flags\" is the game as a user starts it)"
 printf "| %-62s | %15s | %15s | %8s | %-4s |\n" "figure" "all cores" "2 cores" "target" ""
 printf "|%s|%s|%s|%s|%s|\n" "$(printf -- '-%.0s' {1..64})" "$(printf -- '-%.0s' {1..17})" "$(printf -- '-%.0s' {1..17})" "$(printf -- '-%.0s' {1..10})" "------"
 row "exec → first frame presented (headless)" first ms 150 le
@@ -106,12 +112,15 @@ row "pack press → first board frame, cold, sound off (1920×1080)" cold ms 50 
 row "pack press → first board frame, warm, sound off (1920×1080)" warm ms 16 le
 row "pack press → first board frame, cold, sound off (1280×800)" wcold ms 50 le
 row "pack press → first board frame, warm, sound off (1280×800)" wwarm ms 16 le
+row "pack press → first board frame, cold, sound off (450×900 tall)" tcold ms 50 le
+row "pack press → first board frame, warm, sound off (450×900 tall)" twarm ms 16 le
 row "busiest frame CPU (drag, 8 balloons, stars, 1920×1080)" busy ms 4 le
 row "resting board frame CPU (1920×1080)" rest ms 4 le
 row "peak RSS on the board (headless, 1920×1080)" rss_peak MB 60 le
 row "steady RSS on the board (headless, 1920×1080)" rss_steady MB 60 le
 row "peak RSS on the board, 1280×800 window, no flags" wrss MB 60 le
 row "peak RSS on the board, 1280×800 window, --software" wrss_sw MB 60 le
+row "peak RSS on the board, 450×900 window, upright, no flags" trss MB 60 le
 row "CPU over 10 s on the menu, no flags" idle_menu % 0.5 le
 row "CPU over 4 s on a fresh board, no flags" idle_board % 0.5 le
 row "CPU over 10 s of the help hand's hint, no flags" idle_hint % 5 le

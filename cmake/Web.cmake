@@ -7,20 +7,28 @@ if(NOT EXISTS "${SM_WEB_SYSROOT}/lib/libSDL2.a")
   message(FATAL_ERROR "No web libraries in ${SM_WEB_SYSROOT}: run tools/web/build-deps.sh")
 endif()
 
+# Built for size: the page's code is a download. (Measured with bench/web.sh and the frame
+# benchmark: see SM_WEB_OPT's choice below.)
+set(SM_WEB_OPT "Oz" CACHE STRING "emcc's optimisation level for the page (O3, Os, Oz)")
+set(CMAKE_CXX_FLAGS_RELEASE "-${SM_WEB_OPT} -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-${SM_WEB_OPT} -DNDEBUG")
+add_link_options(-${SM_WEB_OPT})
+
 # emcc's exceptions are off unless asked for; the game catches bad_alloc and parse errors.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/core/*.cpp platform/sdl/*.cpp
      platform/headless/*.cpp platform/sim/*.cpp platform/web/*.cpp)
+# The page's sound is the browser's own audio graph (platform/web/audio.cpp), not SDL_mixer.
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "platform/sdl/mixer\\.cpp$")
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_include_directories(
   platform SYSTEM PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/compat"
   "${SM_WEB_SYSROOT}/include" "${SM_WEB_SYSROOT}/include/SDL2")
 # Static libraries in the order they need each other.
-set(SM_WEB_LIBS SDL2_mixer SDL2_ttf SDL2_image SDL2 freetype FLAC vorbisfile vorbisenc vorbis ogg
-    png16 jpeg z)
+set(SM_WEB_LIBS SDL2_ttf SDL2_image SDL2 freetype png16 jpeg z)
 foreach(lib IN LISTS SM_WEB_LIBS)
   target_link_libraries(platform PUBLIC "${SM_WEB_SYSROOT}/lib/lib${lib}.a")
 endforeach()
@@ -37,36 +45,73 @@ add_executable(shadow-match app/main.cpp)
 target_link_libraries(shadow-match PRIVATE game)
 set_target_properties(shadow-match PROPERTIES SUFFIX ".html")
 set(SM_WEB_SHELL "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/shell.html")
-set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS "${SM_WEB_SHELL}")
-# The page carries its music as FLAC, a third of the download; the game on a desktop keeps
-# plain samples, which cost nothing to decode while it waits for the child.
+set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS "${SM_WEB_SHELL}"
+                                    "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js")
+# The page carries its music as Ogg Vorbis, which the browser decodes itself; the game on a
+# desktop keeps plain samples, which cost nothing to decode while it waits for the child.
 find_program(SM_SOX sox REQUIRED)
 file(GLOB SM_MUSIC CONFIGURE_DEPENDS "${SM_SOURCE_ASSETS}/Music/*.wav")
-set(SM_WEB_MUSIC)
+set(SM_WEB_FILES)
 foreach(wav IN LISTS SM_MUSIC)
   get_filename_component(name "${wav}" NAME_WE)
-  set(flac "${CMAKE_BINARY_DIR}/music/${name}.flac")
+  set(ogg "${CMAKE_BINARY_DIR}/music/${name}.ogg")
   add_custom_command(
-    OUTPUT "${flac}"
+    OUTPUT "${ogg}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/music"
-    COMMAND "${SM_SOX}" "${wav}" -C 8 "${flac}"
+    COMMAND "${SM_SOX}" "${wav}" -C 3 "${ogg}"
     DEPENDS "${wav}" VERBATIM)
-  list(APPEND SM_WEB_MUSIC "${flac}")
-  target_link_options(shadow-match PRIVATE "--preload-file=${flac}@/assets/Music/${name}.flac")
+  list(APPEND SM_WEB_FILES "${ogg}")
+  target_link_options(shadow-match PRIVATE "--preload-file=${ogg}@/assets/Music/${name}.ogg")
 endforeach()
-add_custom_target(web-music DEPENDS ${SM_WEB_MUSIC})
-add_dependencies(shadow-match web-music)
-set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS ${SM_WEB_MUSIC})
-# The assets are one preloaded package (about 8 MB: small enough that fetching per pack would
-# only add waits between boards); the data dir lives on IndexedDB (see platform/web/).
+# The fonts cut down to the letters the game writes: its six text tables and terms, and what
+# a grown-up types (the sum's digits). About a twentieth of the whole fonts.
+find_program(SM_PYFTSUBSET pyftsubset REQUIRED)
+file(GLOB SM_TEXT_TABLES CONFIGURE_DEPENDS "${SM_SOURCE_ASSETS}/Localisation/*.json"
+     "${SM_SOURCE_ASSETS}/Terms/*.json")
+file(GLOB SM_FONTS CONFIGURE_DEPENDS "${SM_SOURCE_ASSETS}/Fonts/*.ttf")
+set(SM_WEB_LETTERS "${CMAKE_BINARY_DIR}/fonts/letters.txt")
+add_custom_command(
+  OUTPUT "${SM_WEB_LETTERS}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+  COMMAND python3 "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/letters.py" ${SM_TEXT_TABLES}
+          "${SM_WEB_LETTERS}"
+  DEPENDS ${SM_TEXT_TABLES} "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/letters.py" VERBATIM)
+foreach(font IN LISTS SM_FONTS)
+  get_filename_component(name "${font}" NAME)
+  set(cut "${CMAKE_BINARY_DIR}/fonts/${name}")
+  add_custom_command(
+    OUTPUT "${cut}"
+    COMMAND "${SM_PYFTSUBSET}" "${font}" "--text-file=${SM_WEB_LETTERS}" "--output-file=${cut}"
+            --layout-features=* --no-hinting
+    DEPENDS "${font}" "${SM_WEB_LETTERS}" VERBATIM)
+  list(APPEND SM_WEB_FILES "${cut}")
+  target_link_options(shadow-match PRIVATE "--preload-file=${cut}@/assets/Fonts/${name}")
+endforeach()
+# Each picture pack a file of its own, with their list (tools/web/pack-files.py); the first
+# download leaves their folders out.
+file(GLOB_RECURSE SM_PACK_PICTURES CONFIGURE_DEPENDS "${SM_SOURCE_ASSETS}/Textures/*")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/packs/index.json"
+  COMMAND python3 "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/pack-files.py" "${SM_SOURCE_ASSETS}"
+          "${CMAKE_BINARY_DIR}"
+  DEPENDS ${SM_PACK_PICTURES} "${SM_SOURCE_ASSETS}/Configs/PacksList.json"
+          "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/pack-files.py" VERBATIM)
+list(APPEND SM_WEB_FILES "${CMAKE_BINARY_DIR}/packs/index.json")
+add_custom_target(web-files DEPENDS ${SM_WEB_FILES})
+add_dependencies(shadow-match web-files)
+set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS ${SM_WEB_FILES})
+# The first download: the engine, the menu's and shell's pictures, sounds, music and fonts;
+# the data dir lives on IndexedDB (see platform/web/).
 target_link_options(
   shadow-match PRIVATE "--shell-file=${SM_WEB_SHELL}"
-  "--preload-file=${SM_SOURCE_ASSETS}@/assets" "--exclude-file=*.wav" -sALLOW_MEMORY_GROWTH=1
+  "--preload-file=${SM_SOURCE_ASSETS}@/assets" "--exclude-file=*.wav" "--exclude-file=*.ttf"
+  "--exclude-file=*/Textures/Items/*" "--exclude-file=*/Textures/Backgrounds/*"
+  "--exclude-file=*/Textures/Balloons/*" -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=128MB
   "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js" -sFETCH=1 -lidbfs.js
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   -sMINIFY_HTML=0  # this emscripten calls its HTML minifier wrongly
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_sm_scene_dump,_sm_persisted,_sm_wake"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_sm_scene_dump,_sm_persisted,_sm_wake,_sm_pack_arrived"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString"
   # SDL's audio calls these by name (a port of SDL would ask for them itself): browsers start
   # sound only after the first touch, click or key, and autoResumeAudioContext waits for it.

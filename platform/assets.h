@@ -79,6 +79,16 @@ class Assets {
   /// hidden), sorted: a notes file or a thumbnail cache beside them is not listed.
   static std::vector<std::string> ListPictures(std::string_view folder);
   static ClipRef LoadClip(std::string_view path);
+
+  /// Whether a picture pack's pictures (its items and backgrounds, and what every board
+  /// shows) are here. A web page fetches each pack on its own after the start; on the
+  /// desktop every pack is here.
+  enum class PackArrival { Here, Coming, Failed };
+  static PackArrival PackState(std::string_view pack);
+  /// Fetches the pack now, ahead of the others (again after a failure).
+  static void FetchPack(std::string_view pack);
+  /// Fetches every pack not here yet, one after another, while nothing else is asked for.
+  static void FetchPacksInBackground();
   /// This picture is not kept once nobody holds it any more (a full-screen panel shown once):
   /// it costs memory only while its scene lives.
   static void KeepOnlyWhileHeld(std::string_view path);

@@ -13,6 +13,8 @@ class Lifetime {
  public:
   Lifetime() : token_(std::make_shared<char>(0)) {}
   Lifetime(const Lifetime&) : Lifetime() {}  // a copy is a new life
+  // An assigned object keeps its own life: Refs to it stay valid, Refs to the other stay theirs.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
   Lifetime& operator=(const Lifetime&) { return *this; }
   std::weak_ptr<char> token() const { return token_; }
 

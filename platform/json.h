@@ -51,8 +51,10 @@ void Read(const nlohmann::json& j, const char* name, T& out, const T& fallback) 
 #define SM_JSON_READ(v1)                                                \
   ::engine::json_detail::Read(nlohmann_json_j, #v1, nlohmann_json_t.v1, \
                               nlohmann_json_default_obj.v1);
+// A record that is only ever read leaves its to_json unused.
 #define JSON_RECORD(Type, ...)                                                          \
-  inline void to_json(nlohmann::json& nlohmann_json_j, const Type& nlohmann_json_t) {   \
+  [[maybe_unused]] inline void to_json(nlohmann::json& nlohmann_json_j,                 \
+                                       const Type& nlohmann_json_t) {                   \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))            \
   }                                                                                     \
   inline void from_json(const nlohmann::json& nlohmann_json_j, Type& nlohmann_json_t) { \

@@ -39,6 +39,9 @@ struct WebOptions {
   long connectTimeoutMs = 10000;
   long timeoutMs = 30000;
   std::size_t maxBody = 16 << 20;
+  // Certificates of these authorities (a PEM file) are trusted instead of the system's: for a
+  // server of one's own, such as a test's. The browser keeps to its own store.
+  std::string caFile;
 };
 
 class WebRequest {

@@ -130,12 +130,13 @@ Routine MoreGamesController::Load() {
     co_await WaitForSeconds(60);
   co_await request->done;
 
-  if (request->text.empty() || request->text == "no") co_return;
   if (!request->error.empty()) {
-    // A server error or a captive portal's page: its body is nothing of ours.
+    // Refused, timed out, a certificate not trusted, a body over the cap, a server error or a
+    // captive portal's page: told whether a body came or not, and that body is nothing of ours.
     Debug::LogError("Error on load MoreGame. Url:" + url + " err:" + request->error);
     co_return;
   }
+  if (request->text.empty() || request->text == "no") co_return;
   auto read =
       RunInBackground<Feed>([body = std::move(request->text)] { return Feed::Parse(body); });
   request.reset();

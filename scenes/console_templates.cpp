@@ -52,6 +52,11 @@ ObjectTemplate Console() {
             auto& clear = SmallButton("Clear", root, {-765, -175, 0}, "clear");
             auto& hide = SmallButton("Hide", root, {-895, -175, 0}, "hide");
 
+            // On a screen held upright: the panel across the top, its buttons under it.
+            view.AddComponent<PortraitLayout>().position = Vec3{0, 560, 0};
+            clear.gameObject().AddComponent<PortraitLayout>().position = Vec3{-270, 185, 0};
+            hide.gameObject().AddComponent<PortraitLayout>().position = Vec3{-400, 185, 0};
+
             auto& window = root.AddComponent<TestWindow>();
             window._main = &text;
             window._clear = &clear;

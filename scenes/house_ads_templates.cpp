@@ -23,6 +23,7 @@ std::string MoreGamesPage() {
 ObjectTemplate HouseInterstitialTemplate() {
   return {"InterstitialBanner", [](GameObject& go) {
             go.SetSize({1920, 1080});
+            go.AddComponent<CoverScreen>();          // the whole window, whatever its shape
             auto& shade = go.AddComponent<Image>();  // swallows taps meant for the game
             shade.color = {0, 0, 0, 0.85f};
             auto& inter = go.AddComponent<InterstitialBannerController>();
@@ -35,6 +36,8 @@ ObjectTemplate HouseInterstitialTemplate() {
 
             auto& close = GameObject::Create("InterstitialClose", &go);
             close.localPosition = {800, 390, 0};  // stays inside the screen once fitted
+            // Upright, the picture fills the width: the X sits in its top-right corner.
+            close.AddComponent<PortraitLayout>().position = Vec3{440, 210, 0};
             auto& closeImage = close.AddComponent<Image>();
             closeImage.picture = Assets::LoadPicture("Textures/UI/Close");
             closeImage.SetNativeSize();

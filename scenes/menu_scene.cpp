@@ -47,6 +47,9 @@ GameObject& BuildScroller(GameObject& canvas) {
   scroller.gamesButtonsParamsPath = "Configs/PacksList";
   scroller.menuButtonsImagesPath = "Textures/MenuButtons";
   scroller.firstStep = 1;  // the first three packs fill the first view
+  // Upright, one large card at a time, the next ones peeking in at the screen's edges; the
+  // view reaches past them, which changes nothing of the stepping.
+  Upright(view, {0, 60, 0}).scale = 1.6f;
 
   auto& left =
       PictureButton("LeftArrow", &canvas, {140, 140}, {-885, -20, 0}, "Textures/UI/ArrowLeft");
@@ -54,6 +57,9 @@ GameObject& BuildScroller(GameObject& canvas) {
   auto& right =
       PictureButton("RightArrow", &canvas, {140, 140}, {885, -20, 0}, "Textures/UI/ArrowRight");
   right.onClick.Add([&scroller] { scroller.Scroll(1); });
+  // Upright, under the card, where thumbs reach them.
+  Upright(left.gameObject(), {-300, -430, 0}, Vec2{180, 180});
+  Upright(right.gameObject(), {300, -430, 0}, Vec2{180, 180});
   scroller.LeftArrowButton = &left.gameObject();
   scroller.RightArrowButton = &right.gameObject();
   return view;
@@ -75,6 +81,7 @@ std::string MoreGamesPageUrl() {
 void BuildMoreGamesCorner(GameObject& canvas) {
   auto& card =
       PictureButton("MoreGamesLoop", &canvas, {200, 200}, {-820, -420, 0}, "Textures/UI/MoreGames");
+  Upright(card.gameObject(), {-360, -770, 0});
   auto& promotion = PictureObject("Promotion", &card.gameObject(), {200, 200}, {}, "");
   promotion.raycastTarget = false;  // taps go to the card
   auto& loop = card.gameObject().AddComponent<MoreGamesLoop>();
@@ -93,6 +100,9 @@ void BuildMoreGamesCorner(GameObject& canvas) {
 GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   auto& panel = Shade("SettingsPanel", &canvas);
   auto& card = Card(&panel, {1150, 820});
+  // Upright, the card stands upright too: the switches over the links over the grown-ups'
+  // corner, every control large enough for a finger on a phone.
+  Upright(card.gameObject(), {0, 0, 0}, Vec2{1000, 1380});
   auto& settings = panel.AddComponent<SettingsController>();
   panel.AddComponent<ShowBannerCntr>();  // the banner must not cover the switches
   settings.soundONImage = Assets::LoadPicture("Textures/UI/SoundOn");
@@ -103,9 +113,11 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   GameObject& c = card.gameObject();
 
   auto& sound = PictureButton("SoundSwitch", &c, {230, 230}, {-200, 200, 0}, "Textures/UI/SoundOn");
+  Upright(sound.gameObject(), {-210, 430, 0}, Vec2{260, 260});
   settings.soundImage = sound.GetComponent<Image>();
   sound.onClick.Add([&settings] { settings.SwitchSoundMode(); });
   auto& music = PictureButton("MusicSwitch", &c, {230, 230}, {200, 200, 0}, "Textures/UI/MusicOn");
+  Upright(music.gameObject(), {210, 430, 0}, Vec2{260, 260});
   settings.musicImage = music.GetComponent<Image>();
   music.onClick.Add([&settings] { settings.SwitchMusicMode(); });
 
@@ -113,8 +125,10 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   // until then.
   auto& rate = PictureButton("RateButton", &c, {170, 170}, {-380, -170, 0}, "Textures/UI/Rate");
   rate.onClick.Add([&settings] { settings.RateAsClick(); });
+  Upright(rate.gameObject(), {-210, 110, 0}, Vec2{190, 190});
   // The holder stays active while the button in it hides.
   auto& slot = Panel("MoreGames", &c, {170, 170}, {-150, -170, 0});
+  Upright(slot, {210, 110, 0});
   auto& more = PictureButton("MoreGamesButton", &slot, {170, 170}, {}, "Textures/UI/MoreGames");
   menu._moregameText = &Label("MoreGamesText", &more.gameObject(), {400, 70}, {0, -130, 0}, 40);
   auto& promotion = slot.AddComponent<MoreGamesButton>();
@@ -128,6 +142,7 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   // The grown-ups' corner: the privacy page, behind the sum, with the words that say so.
   auto& corner = Card(&c, {500, 400}, {270, -165, 0});
   corner.gameObject().name = "ParentsCorner";
+  Upright(corner.gameObject(), {0, -370, 0}, Vec2{760, 440});
   corner.color = {1, 0.93f, 0.82f, 1};
   corner.raycastTarget = false;
   GameObject& pc = corner.gameObject();
@@ -136,8 +151,12 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
       PictureButton("PrivacyButton", &pc, {150, 150}, {0, -5, 0}, "Textures/UI/Privacy");
   privacy.onClick.Add([&settings] { settings.ClickPrivacy(); });
   menu._privacyText = &Label("PrivacyText", &pc, {440, 60}, {0, -125, 0}, 38);
+  Upright(menu.CallsText->gameObject(), {0, 140, 0}, Vec2{680, 110});
+  Upright(privacy.gameObject(), {0, -10, 0}, Vec2{170, 170});
+  Upright(menu._privacyText->gameObject(), {0, -160, 0}, Vec2{680, 70});
 
   auto& close = PictureButton("Close", &c, {130, 130}, {520, 355, 0}, "Textures/UI/Close");
+  Upright(close.gameObject(), {440, 630, 0}, Vec2{160, 160});
   close.onClick.Add([&panel] {
     panel.SetActive(false);
     PickSound();
@@ -154,29 +173,42 @@ void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
   check.СalculatorPanel = &panel;
   auto& card = Card(&panel, {1400, 1000});
   GameObject& c = card.gameObject();
+  // Upright, the sum over the keypad, every key large enough for a finger on a phone.
+  Upright(c, {}, Vec2{1000, 1500});
   menu._calculatePanelText = &Label("Caption", &c, {1200, 90}, {0, 410, 0}, 52);
+  Upright(menu._calculatePanelText->gameObject(), {40, 620, 0}, Vec2{760, 120});
   check.TaskText = &Label("TaskText", &c, {600, 170}, {-330, 100, 0}, 110);
+  Upright(check.TaskText->gameObject(), {-180, 400, 0}, Vec2{500, 170});
   // The answer box stands out from the cream card even while it is empty.
   auto& answerBox = PictureObject("Answer", &c, {320, 170}, {-330, -120, 0}, "Textures/UI/Field");
   answerBox.preserveAspect = false;
   answerBox.type = ImageType::Sliced;
   answerBox.border = {40, 40, 40, 40};
   check.answerBox = &answerBox.gameObject();
+  Upright(answerBox.gameObject(), {260, 400, 0});
   check.ResultPanelText = &Label("ResultPanelText", &answerBox.gameObject(), {320, 170}, {}, 110);
 
   // Keypad: 1–9 in rows like a phone, then 0 and OK.
   for (int d = 1; d <= 9; ++d) {
-    float x = 160 + static_cast<float>((d - 1) % 3) * 185;
-    float y = 220 - static_cast<float>((d - 1) / 3) * 185;
+    int column = (d - 1) % 3, row = (d - 1) / 3;
+    float x = 160 + static_cast<float>(column) * 185;
+    float y = 220 - static_cast<float>(row) * 185;
     auto& key = PictureButton("Key" + std::to_string(d), &c, {165, 165}, {x, y, 0},
                               "Textures/UI/Key" + std::to_string(d));
+    Upright(key.gameObject(),
+            {-210 + static_cast<float>((d - 1) % 3) * 210,
+             150 - static_cast<float>((d - 1) / 3) * 210, 0},
+            Vec2{185, 185});
     key.onClick.Add([&check, d] { check.NumberEnter(d); });
   }
   auto& zero = PictureButton("Key0", &c, {165, 165}, {252, -335, 0}, "Textures/UI/Key0");
   zero.onClick.Add([&check] { check.NumberEnter(0); });
+  Upright(zero.gameObject(), {0, -480, 0}, Vec2{185, 185});
   auto& ok = PictureButton("KeyOk", &c, {165, 165}, {437, -335, 0}, "Textures/UI/KeyOk");
   ok.onClick.Add([&check] { check.ConfirmAnswer(); });
+  Upright(ok.gameObject(), {210, -480, 0}, Vec2{185, 185});
   auto& close = PictureButton("Close", &c, {130, 130}, {-600, 410, 0}, "Textures/UI/Close");
+  Upright(close.gameObject(), {-430, 680, 0}, Vec2{160, 160});
   close.onClick.Add([&check] { check.Hide(); });
   panel.SetActive(false);
 }
@@ -192,6 +224,7 @@ GameObject& BuildExitWindow(GameObject& canvas) {
   // card's corner, far from where a child's thumbs rest on the screen's sides and bottom.
   exit._buttonNo = &PictureButton("No", &c, {300, 300}, {0, -120, 0}, "Textures/UI/Play");
   exit._buttonYes = &PictureButton("Yes", &c, {130, 130}, {445, 235, 0}, "Textures/UI/Door");
+  Upright(exit._buttonYes->gameObject(), {430, 220, 0}, Vec2{160, 160});
   window.SetActive(false);
   return window;
 }
@@ -216,6 +249,8 @@ void BuildMenuScene() {
   background.gameObject().AddComponent<CoverScreen>();
   menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 420, 0}, 80);
   menu._titleText = &Label("MenuTitle", &canvas, {1300, 140}, {0, 420, 0}, 80);
+  for (Text* title : {menu.CongratulationText, menu._titleText})
+    Upright(title->gameObject(), {0, 640, 0}, Vec2{1000, 220});
 
   BuildScroller(canvas);
   BuildMoreGamesCorner(canvas);
@@ -225,18 +260,21 @@ void BuildMenuScene() {
   banner.tag = "banner";
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
+  Upright(banner, {0, 890, 0}, Vec2{640, 100});  // between the door and the settings
   HouseBannerPlace(banner);
 
   // No door where the game cannot leave (a web page).
   if (Application::canQuit()) {
     auto& quit =
         PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
+    Upright(quit.gameObject(), {-440, 850, 0}, Vec2{160, 160});
     quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
   }
 
   auto& settingsPanel = BuildSettings(canvas, menu);
   auto& settingsButton =
       PictureButton("SettingsButton", &canvas, {160, 160}, {850, 440, 0}, "Textures/UI/Settings");
+  Upright(settingsButton.gameObject(), {435, 845, 0}, Vec2{170, 170});
   settingsButton.onClick.Add([&settingsPanel] {
     settingsPanel.SetActive(true);
     PickSound();
@@ -255,5 +293,6 @@ void BuildMenuScene() {
   loading.gameObject().AddComponent<CoverScreen>();
   menu.LoadingPanel = &loading.gameObject();
   menu.LoadingText = &Label("LoadingText", &loading.gameObject(), {1200, 140}, {0, -60, 0}, 56);
+  Upright(menu.LoadingText->gameObject(), {0, -60, 0}, Vec2{1000, 200});
   loading.gameObject().SetActive(false);
 }

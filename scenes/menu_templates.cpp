@@ -49,7 +49,18 @@ Image& Card(GameObject* parent, Vec2 size, Vec3 at) {
   card.preserveAspect = false;
   card.type = ImageType::Sliced;
   card.border = {64, 64, 64, 64};  // the rounded rim of the 256 × 256 panel picture
+  if (size.x > kUprightCardWidth)
+    card.gameObject().AddComponent<PortraitLayout>().scale = kUprightCardWidth / size.x;
   return card;
+}
+
+PortraitLayout& Upright(GameObject& go, Vec3 at, std::optional<Vec2> size) {
+  auto* tall = go.GetComponent<PortraitLayout>();  // a card's own, which a layout replaces
+  if (!tall) tall = &go.AddComponent<PortraitLayout>();
+  tall->position = at;
+  tall->size = size;
+  tall->scale.reset();
+  return *tall;
 }
 
 ObjectTemplate PackButtonTemplate() {

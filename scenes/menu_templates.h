@@ -1,6 +1,7 @@
 // Ready-made objects of the menu: the pack card and the message window, plus the small
 // builders the menu's layout is made of.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/scene.h"
@@ -22,8 +23,14 @@ engine::Button& PictureButton(const std::string& name, engine::GameObject* paren
                               engine::Vec2 size, engine::Vec3 at, const std::string& picture);
 /// A full-screen shade that also swallows taps meant for what lies below it.
 engine::GameObject& Shade(const std::string& name, engine::GameObject* parent);
-/// A window's card: the panel picture nine-sliced to any size, corners kept round.
+/// A window's card: the panel picture nine-sliced to any size, corners kept round. On a screen
+/// held upright a card wider than the screen shrinks to fit its width, text and all.
 engine::Image& Card(engine::GameObject* parent, engine::Vec2 size, engine::Vec3 at = {});
+/// Where an object goes on a screen held upright (1080 × 1920), and at what size.
+engine::PortraitLayout& Upright(engine::GameObject& go, engine::Vec3 at,
+                                std::optional<engine::Vec2> size = std::nullopt);
+/// The room a window's card may take across a screen held upright.
+inline constexpr float kUprightCardWidth = 1032;
 
 engine::ObjectTemplate PackButtonTemplate();
 engine::ObjectTemplate MessageWindowTemplate();

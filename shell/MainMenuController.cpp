@@ -1,6 +1,7 @@
 #include "shell/MainMenuController.h"
 
 #include "ads/AdsController.h"
+#include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "shell/GlobalController.h"
@@ -28,6 +29,8 @@ void MainMenuController::Start() {
   if (CongratulationText) CongratulationText->gameObject().SetActive(played);
   if (_titleText) _titleText->gameObject().SetActive(!played);
   if (auto* sound = MusicSoundController::current.get()) sound->PlayGameBackgroundMusic("DarkRed");
+  // In a web page the packs come behind the menu, one after another.
+  Assets::FetchPacksInBackground();
   bannerLoaded_ = AdsController::OnLoadBanner->Add([this] { OnLoadBanner(); });
   if (auto* gc = GlobalController::current.get()) {
     if (AdsController::IsExistBanner(Ads::AdMob, BannerPos::top))

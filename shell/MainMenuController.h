@@ -24,6 +24,9 @@ class MainMenuController : public engine::Component {
   /// been played in this run.
   engine::Text* _titleText = nullptr;
   engine::ObjectTemplate _messageWindow;
+  /// The pack whose card was pressed last while the pack was still on its way: its board
+  /// opens when it arrives.
+  std::string awaitedPack;
   /// The quit question; Escape and the menu's quit control open it.
   engine::GameObject* exitWindow = nullptr;
 

@@ -1,8 +1,11 @@
-// One pack card of the menu: its picture and caption; a tap starts the pack.
+// One pack card of the menu: its picture and caption; a tap starts the pack. A pack still on
+// its way (a web page fetches each after the start) is fetched at once, the card pulsing and
+// saying it is loading meanwhile.
 #pragma once
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -16,4 +19,9 @@ class MenuButtonController : public engine::Component {
   void SetMenuButtonControllerParams(int packNumber, const std::string& packName,
                                      engine::PictureRef image);
   void PlayWhithCheck();
+
+ private:
+  engine::Routine WaitForPack();
+  void ShowLoading(bool on);
+  bool waiting_ = false;
 };

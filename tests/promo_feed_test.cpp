@@ -229,15 +229,15 @@ TEST(PromoFeed, AFailingServerLeavesTheGameRunningAndTheCacheAsItWas) {
     int status = 200;
     Fault fault = Fault::None;
     bool refused = false;
-    const char* logged = nullptr;  // nothing: the request fails quietly, as when offline
+    const char* logged = nullptr;  // the line the log gains
     bool applied = false;          // the rest of the feed goes on
   } cases[] = {
-      {"refused", "", 200, Fault::None, true},
-      {"stalled past the timeout", FullFeed("b"), 200, Fault::Stall},
+      {"refused", "", 200, Fault::None, true, "Error on load MoreGame"},
+      {"stalled past the timeout", FullFeed("b"), 200, Fault::Stall, false, "timed out"},
       {"500 with a feed as its body", FullFeed("b"), 500, Fault::None, false, "err:HTTP 500"},
       {"a captive portal's page", "<html>Sign in</html>", 302, Fault::None, false, "Error on load"},
       {"truncated body", FullFeed("b"), 200, Fault::Truncated, false, "Error on load MoreGame"},
-      {"50 MB body", "", 200, Fault::Huge},
+      {"50 MB body", "", 200, Fault::Huge, false, "err:the answer is larger than"},
       {"not a plist", "{\"image\": 1}", 200, Fault::None, false, "not a property list"},
       {"a NUL in a string (libplist would assert)",
        Plist({{"image", Str(Base64Png(4, 4))}, {"actionUrl", "<string>a&#0;b</string>"}}), 200,
@@ -331,7 +331,9 @@ TEST(PromoFeed, ThePromotionServerFlagTakesHttpsOrThisMachineOnly) {
     bool help = false;
     auto flags = ParseFlags({"--promo-url", c.url, "--offline"}, error, help);
     EXPECT_EQ(flags.has_value(), c.ok) << c.url << ": " << error;
-    if (flags) EXPECT_TRUE(flags->offline);
+    if (flags) {
+      EXPECT_TRUE(flags->offline);
+    }
   }
 }
 

@@ -235,3 +235,133 @@ TEST(ScreenShapes, TurningThePhoneMidBoardKeepsTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+GameObject* CentredCard(Harness& game, float screenWidth) {
+  GameObject* best = nullptr;
+  float nearest = 1e9f;
+  for (int i = 0; i < 6; ++i)
+    if (GameObject* card = game.find("PackButton" + std::to_string(i))) {
+      Rect r = game.engine().ScreenRectOf(*card);
+      float off = std::fabs(r.x + r.w / 2 - screenWidth / 2);
+      if (off < nearest) nearest = off, best = card;
+    }
+  return best;
+}
+
+// A window is open, its card inside the screen, everything on it inside the card (its close
+// control on the card's corner), every button on it large enough for a finger.
+void ExpectFits(Harness& game, const std::string& name, const Rect& screen, float finger) {
+  SCOPED_TRACE(name);
+  GameObject* shade = game.find(name);
+  ASSERT_TRUE(shade && shade->activeInHierarchy());
+  GameObject* window = nullptr;
+  for (size_t i = 0; i < shade->childCount() && !window; ++i)
+    if (shade->child(i)->name == "Card") window = shade->child(i);
+  ASSERT_TRUE(window);
+  Rect windowRect = game.engine().ScreenRectOf(*window);
+  EXPECT_TRUE(Inside(windowRect, screen)) << Show(windowRect);
+  game.engine().ForEachObject([&](GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    for (GameObject* up = go.parent(); up; up = up->parent())
+      if (up == window) {
+        Rect r = game.engine().ScreenRectOf(go);
+        EXPECT_TRUE(Inside(r, go.name == "Close" ? screen : windowRect))
+            << go.name << Show(r) << " in " << Show(windowRect);
+        if (go.GetComponent<Button>()) {
+          EXPECT_GE(r.w, finger) << go.name;
+          EXPECT_GE(r.h, finger) << go.name;
+        }
+        break;
+      }
+  });
+}
+
+// The menu on every shape: its controls take a finger and stay inside the screen; upright the
+// pack in the middle fills most of the width, and each arrow steps one card. The settings
+// window fits the screen, its words inside its card.
+TEST(ScreenShapes, TheMenuAndItsSettingsFitEveryShape) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    Harness game({.width = shape.width, .height = shape.height});
+    ASSERT_TRUE(RunToMenu(game));
+    const Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+    const float finger = 48 * shape.pixelsPerCss;
+    GameObject* card = CentredCard(game, screen.w);
+    ASSERT_TRUE(card);
+    Rect cardRect = game.engine().ScreenRectOf(*card);
+    EXPECT_TRUE(Inside(cardRect, screen)) << Show(cardRect);
+    if (Upright(shape)) EXPECT_GE(cardRect.w, 0.7f * screen.w) << Show(cardRect);
+    for (const char* name :
+         {"LeftArrow", "RightArrow", "SettingsButton", "QuitButton", "MoreGamesLoop"}) {
+      GameObject* control = game.find(name);
+      ASSERT_TRUE(control) << name;
+      Rect r = game.engine().ScreenRectOf(*control);
+      EXPECT_GE(r.w, finger) << name;
+      EXPECT_GE(r.h, finger) << name;
+      EXPECT_TRUE(Inside(r, screen)) << name << Show(r);
+      EXPECT_FALSE(r.Overlaps(cardRect)) << name;
+    }
+    Rect title = game.engine().ScreenRectOf(*game.find("MenuTitle"));
+    EXPECT_FALSE(title.Overlaps(cardRect));
+
+    if (Upright(shape)) {
+      // One card per step, whichever way.
+      std::string first = card->name;
+      game.tap(game.find("RightArrow"));
+      game.runFor(0.5);
+      GameObject* next = CentredCard(game, screen.w);
+      EXPECT_EQ(next->name, "PackButton" + std::to_string(first.back() - '0' + 1));
+      Rect r = game.engine().ScreenRectOf(*next);
+      EXPECT_NEAR(r.x + r.w / 2, screen.w / 2, 2);
+      game.tap(game.find("LeftArrow"));
+      game.runFor(0.5);
+      EXPECT_EQ(CentredCard(game, screen.w)->name, first);
+    }
+
+    game.tap(game.find("SettingsButton"));
+    game.runFrames(3);
+    ExpectFits(game, "SettingsPanel", screen, finger);
+    // The quit window, and the sum behind the privacy link.
+    game.tap(game.find("Close"));
+    game.runFrames(3);
+    game.tap(game.find("QuitButton"));
+    game.runFrames(3);
+    ExpectFits(game, "ExitWindow", screen, finger);
+    game.tap(game.find("No"));
+    game.runFrames(3);
+    game.tap(game.find("SettingsButton"));
+    game.runFrames(3);
+    game.tap(game.find("PrivacyButton"));
+    game.runFrames(3);
+    ExpectFits(game, "CalculatorPanel", screen, finger);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A phone keeps a panel picture at fewer pixels than its file has; its card is still drawn
+// whole: round corners as large as the file's, the edges and the middle between them.
+TEST(ScreenShapes, ASlicedCardKeptAtFewerPixelsDrawsItsMiddle) {
+  Harness game;
+  auto picture = std::make_shared<Picture>();
+  picture->width = picture->height = 107;  // a 256-pixel panel kept at 0.42
+  picture->fileWidth = picture->fileHeight = 256;
+  picture->rgba.assign(107 * 107 * 4, 255);
+  auto& card = GameObject::Create("Card").AddComponent<Image>();
+  card.picture = picture;
+  card.type = ImageType::Sliced;
+  card.border = {64, 64, 64, 64};
+  const float scale = 0.42f;  // window pixels per reference pixel
+  auto pieces = card.Slices({0, 0, 430, 300}, scale);
+  ASSERT_EQ(pieces.size(), 9u);
+  EXPECT_NEAR(pieces[0].screen.w, 64 * scale, 1);            // a corner
+  EXPECT_NEAR(pieces[4].screen.w, 430 - 2 * 64 * scale, 1);  // the middle
+  EXPECT_NEAR(pieces[4].screen.h, 300 - 2 * 64 * scale, 1);
+  EXPECT_NEAR(pieces[4].picture->width, 107 - 2 * std::lround(64 * 107 / 256.f), 0);
+}
+
+}  // namespace

@@ -244,6 +244,31 @@ TEST_F(Unity, TheBannerIsRequestedWhenShowBannerFindsNone) {
   EXPECT_TRUE(unity->IsBannerExist(BannerPos::top));  // hidden, not destroyed
 }
 
+// A placement loads once at a time: asking again while its load is out starts none, before the
+// SDK has started as after, for the banner as for both full-screen placements.
+TEST_F(Unity, OneLoadAtATimePerPlacement) {
+  Start();
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(unity->ShowBanner(BannerPos::top));
+  EXPECT_TRUE(unity->IsWaitBanner(BannerPos::top));
+  EXPECT_EQ(Logged(game, std::string("Unity Ads SDK: banner load ") + kBanner), 1);
+  Pass(game, 3.5);
+  EXPECT_EQ(Logged(game, std::string("Unity Ads SDK: banner load ") + kBanner), 1);
+  EXPECT_EQ(Count("LoadedBanner"), 1);
+  EXPECT_FALSE(unity->IsWaitBanner(BannerPos::top));
+
+  for (const char* placement : {kInterst, kReward}) {
+    SCOPED_TRACE(placement);
+    Listener()->OnUnityAdsShowComplete(placement, State::COMPLETED);  // closed: loads anew
+    const long loads = Logged(game, std::string("Unity Ads SDK: load ") + placement);
+    EXPECT_TRUE(placement == kInterst ? unity->IsWaitInterst() : unity->IsWaitRewarded());
+    unity->RequestInterst();
+    unity->RequestRewarded();
+    EXPECT_EQ(Logged(game, std::string("Unity Ads SDK: load ") + placement), loads);
+    Pass(game, 1.6);
+    EXPECT_FALSE(placement == kInterst ? unity->IsWaitInterst() : unity->IsWaitRewarded());
+  }
+}
+
 // The mediation with Unity Ads as its only network: started, loaded, and an interstitial from
 // it once pacing allows.
 TEST(UnityMediation, TheStoredOrderUnityAdsAloneServesTheInterstitial) {

@@ -80,7 +80,7 @@ BannerController::AdBanner BannerController::GetSize() const {
 }
 
 Vec2 BannerController::AdmobBannerScreenSize() const {
-  float k = static_cast<float>(Screen::height()) / Camera::kReferenceHeight;
+  float k = Camera::Scale();  // window pixels per unit
   float s = static_cast<float>(DensityScale());
   return {_widthAdmob * s / k, _heightAdmob * s / k};
 }

@@ -70,7 +70,8 @@ void InterstitialBannerController::Start() {
     if (auto* banner = place->GetComponent<BannerController>()) banner->show(false);
   // Fitted into the reference canvas, whose units the layout is made in.
   Vec2 designed = image->gameObject().size();
-  float s = std::min(Camera::kReferenceHeight / designed.y, Camera::kReferenceWidth / designed.x);
+  Vec2 canvas = Camera::ReferenceSize();
+  float s = std::min(canvas.y / designed.y, canvas.x / designed.x);
   image->gameObject().SetSize(designed * s);
   if (auto* close = closeBtn->GetComponent<Image>(); close && close->picture)
     closeBtn->SetSize(Vec2{static_cast<float>(close->picture->width),

@@ -32,7 +32,6 @@ class OurAds : public IAdsWrapper {
   void RequestRewarded() override {}
 
  private:
-  bool _isShow = false;
   engine::ObjectTemplate _interstPref;
 };
 

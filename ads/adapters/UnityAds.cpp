@@ -104,26 +104,38 @@ void UnityAds::HideBanner() {
   Advertisement::Banner::Hide(false);
 }
 
+void UnityAds::StartLoad(const std::string& placement) {
+  _exist[placement] = std::nullopt;  // loading until its result comes in
+  Advertisement::Load(placement, _untiyAdsBehavior.get());
+}
+
 void UnityAds::RequestInterst() {
   if (IsReady(_interstName) || IsWait(_interstName)) return;
-  Advertisement::Load(_interstName, _untiyAdsBehavior.get());
+  StartLoad(_interstName);
 }
 
 void UnityAds::RequestRewarded() {
   if (IsReady(_rewardedName) || IsWait(_rewardedName)) return;
-  Advertisement::Load(_rewardedName, _untiyAdsBehavior.get());
+  StartLoad(_rewardedName);
 }
 
 void UnityAds::RequestBanner(BannerPos) {
   if (_bannerName.empty() || Advertisement::Banner::isLoaded() || IsWaitBanner(BannerPos::top))
     return;
+  _exist[_bannerName] = std::nullopt;  // one banner load at a time
   BannerLoadOptions options;
   auto self = weak_from_this();
   options.loadCallback = [self] {
-    if (auto a = self.lock()) a->Raise(a->OnLoadedBanner);
+    if (auto a = self.lock()) {
+      a->IsReadySet(a->_bannerName, true);
+      a->Raise(a->OnLoadedBanner);
+    }
   };
   options.errorCallback = [self](const std::string& message) {
-    if (auto a = self.lock()) a->Raise(a->OnFailLoadedBanner);
+    if (auto a = self.lock()) {
+      a->IsReadySet(a->_bannerName, false);
+      a->Raise(a->OnFailLoadedBanner);
+    }
     Debug::Log("ADS! Unity banner not loaded " + message);
   };
   Advertisement::Banner::Load(_bannerName, std::move(options));

@@ -56,6 +56,7 @@ class UnityAds : public IAdsWrapper, public std::enable_shared_from_this<UnityAd
 
  private:
   bool IsWait(const std::string& key) const;
+  void StartLoad(const std::string& placement);
   void OnIniRes(bool ok);
   void OnLoaded(const std::string& placement);
   void OnLoadFail(const std::string& placement);

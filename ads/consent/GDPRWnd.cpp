@@ -30,29 +30,41 @@ Button& PictureButton(const std::string& name, GameObject* parent, Vec3 at,
 }  // namespace
 
 ObjectTemplate GDPRWnd::Template() {
-  return {"GDPRWnd", [](GameObject& go) {
-            go.SetSize({1920, 1080});
-            go.AddComponent<Image>().color = kShade;  // swallows touches meant for the menu
-            go.AddComponent<ShowBannerCntr>();        // no banner over the question
-            auto& card = Part("Card", &go, {1500, 860}, {});
-            auto& panel = card.AddComponent<Image>();
-            panel.picture = Assets::LoadPicture("Textures/UI/Panel");
-            auto& policy = Part("Policy", &card, {1320, 480}, {0, 120, 0});
-            auto& text = policy.AddComponent<Text>();
-            text.fontSize = 46;
-            text.color = kInk;
-            text.raycastTarget = true;  // the link's letters take touches
-            auto& clickable = policy.AddComponent<ClickableText>();
-            clickable._text = &text;
-            auto& link = policy.AddComponent<TextLink>();
-            link._clicable = &clickable;
-            auto& window = go.AddComponent<GDPRWnd>();
-            window._Policy = &text;
-            window._textLink = &link;
-            // As the quit window has them: no on the left, yes on the right.
-            window._noBtn = &PictureButton("No", &card, {-240, -270, 0}, "Textures/UI/Close");
-            window._yesBtn = &PictureButton("Yes", &card, {240, -270, 0}, "Textures/UI/Next");
-          }};
+  return {
+      "GDPRWnd", [](GameObject& go) {
+        go.SetSize({1920, 1080});
+        go.AddComponent<Image>().color = kShade;  // swallows touches meant for the menu
+        go.AddComponent<ShowBannerCntr>();        // no banner over the question
+        go.AddComponent<CoverScreen>();           // the whole window, whatever its shape
+        auto& card = Part("Card", &go, {1500, 860}, {});
+        auto& panel = card.AddComponent<Image>();
+        panel.picture = Assets::LoadPicture("Textures/UI/Panel");
+        auto& policy = Part("Policy", &card, {1320, 480}, {0, 120, 0});
+        auto& text = policy.AddComponent<Text>();
+        text.fontSize = 46;
+        text.color = kInk;
+        text.raycastTarget = true;  // the link's letters take touches
+        auto& clickable = policy.AddComponent<ClickableText>();
+        clickable._text = &text;
+        auto& link = policy.AddComponent<TextLink>();
+        link._clicable = &clickable;
+        auto& window = go.AddComponent<GDPRWnd>();
+        window._Policy = &text;
+        window._textLink = &link;
+        // As the quit window has them: no on the left, yes on the right.
+        window._noBtn = &PictureButton("No", &card, {-240, -270, 0}, "Textures/UI/Close");
+        window._yesBtn = &PictureButton("Yes", &card, {240, -270, 0}, "Textures/UI/Next");
+        // On a phone held upright the card stands upright, the words over the answers.
+        auto upright = [](GameObject& part, Vec3 at, Vec2 size) {
+          auto& tall = part.AddComponent<PortraitLayout>();
+          tall.position = at;
+          tall.size = size;
+        };
+        upright(card, {}, {1000, 1400});
+        upright(policy, {0, 170, 0}, {880, 900});
+        upright(window._noBtn->gameObject(), {-230, -520, 0}, window._noBtn->gameObject().size());
+        upright(window._yesBtn->gameObject(), {230, -520, 0}, window._yesBtn->gameObject().size());
+      }};
 }
 
 void GDPRWnd::Awake() {

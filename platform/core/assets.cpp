@@ -122,7 +122,7 @@ class Reservation {
 // The largest picture decoded: four times a full-screen 1920 × 1080 background, and no side
 // longer than a texture may be. A damaged or hostile header can claim any size; refusing it
 // before any pixel is allocated keeps a 16 KB file from costing gigabytes.
-constexpr std::uint64_t kMaxPicturePixels = 4096 * 4096;
+constexpr std::uint64_t kMaxPicturePixels = 4096ull * 4096;
 constexpr std::uint32_t kMaxPictureSide = 8192;
 
 enum class Decoded { Ok, Failed, TooLarge };
@@ -683,7 +683,7 @@ namespace {
 // Width and height from a PNG's IHDR or a JPEG's frame header.
 std::optional<std::pair<int, int>> HeaderSize(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> b(64 * 1024);
+  std::vector<std::uint8_t> b(std::size_t{64} * 1024);
   in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
   b.resize(static_cast<size_t>(in.gcount()));
   auto be = [&](size_t at, int n) {
@@ -803,7 +803,8 @@ std::vector<std::string> ListFolder(std::string_view folder, const std::string& 
   for (auto& e : fs::directory_iterator(dir, ec)) {
     if (!e.is_regular_file(ec) || !keep(e.path())) continue;
     std::string name = e.path().stem().string();
-    out.push_back(rel.empty() ? name : rel + "/" + name);
+    if (!rel.empty()) name.insert(0, rel + '/');
+    out.push_back(std::move(name));
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -812,6 +813,19 @@ std::vector<std::string> ListFolder(std::string_view folder, const std::string& 
   return out;
 }
 }  // namespace
+
+void detail::ForgetListings() {
+  std::lock_guard lock(g_cacheMutex);
+  g_lists.clear();
+}
+
+#ifndef __EMSCRIPTEN__  // a web page's packs arrive after the start: platform/web/packs.cpp
+Assets::PackArrival Assets::PackState(std::string_view) {
+  return PackArrival::Here;
+}
+void Assets::FetchPack(std::string_view) {}
+void Assets::FetchPacksInBackground() {}
+#endif
 
 std::vector<std::string> Assets::List(std::string_view folder) {
   return ListFolder(folder, "", [](const fs::path&) { return true; });

@@ -2,6 +2,7 @@
 #pragma once
 #include <charconv>
 #include <cstddef>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -45,12 +46,17 @@ inline bool WholeInt(std::string_view text, int& out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 ClipRef DecodeClip(const std::string& file, const std::string& path);
+/// A sound file's length in seconds from its headers (Ogg Vorbis or Opus, WAV), or none when
+/// they cannot be read.
+std::optional<double> ClipSeconds(std::string_view file);
 /// Opens the sound device (silent if nothing opened it yet): SDL's audio start-up must not run
 /// while other threads decode pictures.
 void EnsureAudioOpen();
 /// SDL_image and SDL_mixer are not safe to run side by side: pictures decode under a shared
 /// lock (in parallel with each other), sounds under the exclusive one.
 std::shared_mutex& DecodeMutex();
+/// Folders changed under the assets (a picture pack arrived in a web page): list them afresh.
+void ForgetListings();
 /// What the system shows over the game (the toast): screenshots leave it out.
 std::vector<Ref<GameObject>>& SystemOverlays();
 

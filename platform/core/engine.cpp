@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -805,7 +807,10 @@ struct Signature {
   }
   template <class T>
   void Add(const T& v) {
-    Bytes(&v, sizeof v);
+    if constexpr (std::is_pointer_v<T>)
+      Add(reinterpret_cast<std::uintptr_t>(v));  // a picture counts by which one it is
+    else
+      Bytes(&v, sizeof v);
   }
   void Add(const std::string& s) {
     Add(s.size());

@@ -39,12 +39,15 @@ std::vector<Image::Slice> Image::Slices(const Rect& screen, float scale) const {
       picture->rgba.size() < static_cast<size_t>(picture->width) * picture->height * 4)
     return out;
   const Picture& p = *picture;
-  // Edges in picture pixels, never more than the picture holds.
+  // Edges in the pixels kept (a small window keeps fewer than the file has; the border is the
+  // file's), never more than the picture holds.
+  const float keptX = p.fileWidth > 0 ? static_cast<float>(p.width) / p.fileWidth : 1.f;
+  const float keptY = p.fileHeight > 0 ? static_cast<float>(p.height) / p.fileHeight : 1.f;
   auto edge = [](float v, int limit) {
     return std::clamp(static_cast<int>(std::lround(v)), 0, limit);
   };
-  int l = edge(border.left, p.width), r = edge(border.right, p.width - l);
-  int t = edge(border.top, p.height), b = edge(border.bottom, p.height - t);
+  int l = edge(border.left * keptX, p.width), r = edge(border.right * keptX, p.width - l);
+  int t = edge(border.top * keptY, p.height), b = edge(border.bottom * keptY, p.height - t);
   const int xs[4] = {0, l, p.width - r, p.width}, ys[4] = {0, t, p.height - b, p.height};
   if (slicedFrom_ != picture || !Same(slicedBorder_, border)) {
     pieces_.assign(9, nullptr);
@@ -57,14 +60,16 @@ std::vector<Image::Slice> Image::Slices(const Rect& screen, float scale) const {
     slicedBorder_ = border;
   }
   // Corners at their own size, shrunk together when the rectangle cannot hold two.
-  float kx = std::min(1.f, l + r > 0 ? screen.w / ((l + r) * scale) : 1.f);
-  float ky = std::min(1.f, t + b > 0 ? screen.h / ((t + b) * scale) : 1.f);
+  // On the screen the corners are as large as the file's.
+  const float lf = l / keptX, rf = r / keptX, tf = t / keptY, bf = b / keptY;
+  float kx = std::min(1.f, lf + rf > 0 ? screen.w / ((lf + rf) * scale) : 1.f);
+  float ky = std::min(1.f, tf + bf > 0 ? screen.h / ((tf + bf) * scale) : 1.f);
   float k = std::min(kx, ky) * scale;
   // Whole pixels, so neighbouring pieces meet without a seam or an overlap.
-  const float sx[4] = {std::round(screen.x), std::round(screen.x + l * k),
-                       std::round(screen.x + screen.w - r * k), std::round(screen.x + screen.w)};
-  const float sy[4] = {std::round(screen.y), std::round(screen.y + t * k),
-                       std::round(screen.y + screen.h - b * k), std::round(screen.y + screen.h)};
+  const float sx[4] = {std::round(screen.x), std::round(screen.x + lf * k),
+                       std::round(screen.x + screen.w - rf * k), std::round(screen.x + screen.w)};
+  const float sy[4] = {std::round(screen.y), std::round(screen.y + tf * k),
+                       std::round(screen.y + screen.h - bf * k), std::round(screen.y + screen.h)};
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       const PictureRef& piece = pieces_[row * 3 + col];

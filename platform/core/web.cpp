@@ -53,7 +53,7 @@ bool Network::IsLoopback(std::string_view url) {
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
   if (authority.find('@') != std::string_view::npos) return false;  // a user part hides the host
   std::string_view host;
-  if (authority.rfind("[", 0) == 0) {
+  if (authority.rfind('[', 0) == 0) {
     auto close = authority.find(']');
     if (close == std::string_view::npos) return false;
     host = authority.substr(0, close + 1);

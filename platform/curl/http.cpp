@@ -113,6 +113,7 @@ Outcome FetchHttp(const std::string& url, const WebOptions& o, const std::atomic
   lib.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   lib.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   lib.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!o.caFile.empty()) lib.easy_setopt(curl, CURLOPT_CAINFO, o.caFile.c_str());
   lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
   lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, o.timeoutMs);
   lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

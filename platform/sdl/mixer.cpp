@@ -15,8 +15,9 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
-constexpr int kMainChannels = 8;                    // one per channel id (mod 8): music and loops
-constexpr std::uintmax_t kStreamFrom = 256 * 1024;  // bytes of file from which a clip streams
+constexpr int kMainChannels = 8;  // one per channel id (mod 8): music and loops
+constexpr std::uintmax_t kStreamFrom =
+    std::uintmax_t{256} * 1024;  // bytes of file from which a clip streams
 
 std::mutex g_mixerMutex;
 bool g_open = false;

@@ -107,7 +107,8 @@ struct Tap {
 inline Tap TapAt(float u, int size) {
   u = std::clamp(u, 0.f, static_cast<float>(size - 1));
   int i = static_cast<int>(u);
-  u32 f = static_cast<u32>((u - i) * 256 + 0.5f);
+  // u - i is never negative, so adding a half rounds; lround would cost the hot path a call.
+  u32 f = static_cast<u32>((u - i) * 256 + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
   if (f >= 256) ++i, f = 0;
   if (i >= size - 1) return {size - 1, size - 1, 0};
   return {i, i + 1, f};

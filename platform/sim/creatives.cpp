@@ -105,6 +105,11 @@ bool ShowFullScreen(FullScreenAd ad) {
   countdown.text = rewarded ? "Reward in 5 s" : "This is a test ad.";
 
   auto& close = Box("Close", &root, {130, 130}, {855, 445, 0}, kPaper);
+  // On a phone held upright the card fits the width and the X sits in the top corner.
+  card.AddComponent<PortraitLayout>().scale = 0.8f;
+  auto& upright = close.AddComponent<PortraitLayout>();
+  upright.position = Vec3{Camera::kReferenceHeight / 2 - 105, Camera::kReferenceWidth / 2 - 105, 0};
+  upright.size = Vec2{150, 150};
   close.AddComponent<Button>();
   Caption("X", &close, {130, 130}, {}, 88, kInk, true).text = "X";
 
@@ -127,7 +132,7 @@ bool ShowFullScreen(FullScreenAd ad) {
 
 GameObject& MakeBannerStrip(const std::string& network, int width, int height, bool top) {
   const Vec2 size{width * kPixelsPerDp, height * kPixelsPerDp};
-  const float y = (Camera::kReferenceHeight - size.y) / 2;
+  const float y = (Camera::ReferenceSize().y - size.y) / 2;
   auto& strip = Box("AdBanner(" + network + ")", nullptr, size, {0, top ? y : -y, 0}, kPaper);
   GameObject::DontDestroyOnLoad(strip);
   Box("Edge", &strip, {size.x, 3}, {0, top ? -size.y / 2 + 1.5f : size.y / 2 - 1.5f, 0},

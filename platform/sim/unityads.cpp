@@ -45,7 +45,7 @@ void ApplyBanner() {
   auto& b = g->banner;
   auto* strip = b.strip.get();
   if (!strip) return;
-  const float y = (Camera::kReferenceHeight - strip->size().y) / 2;
+  const float y = (Camera::ReferenceSize().y - strip->size().y) / 2;
   strip->localPosition.y = b.top ? y : -y;
   strip->SetActive(b.loaded && b.visible);
 }
@@ -68,7 +68,12 @@ bool Advertisement::isInitialized() {
 
 void Advertisement::SetMetaData(const MetaData& metaData) {
   for (auto& [key, value] : metaData.values)
-    Debug::Log("Unity Ads SDK: metadata " + metaData.category + "." + key + " = " + value);
+    Debug::Log(std::string("Unity Ads SDK: metadata ")
+                   .append(metaData.category)
+                   .append(".")
+                   .append(key)
+                   .append(" = ")
+                   .append(value));
 }
 
 void Advertisement::Initialize(const std::string& gameId, bool testMode,

@@ -11,6 +11,7 @@
 
 #include "platform/browser.h"
 #include "platform/engine.h"
+#include "platform/scene.h"
 
 namespace engine {
 
@@ -25,6 +26,14 @@ EM_BOOL OnAnimationFrame(double, void*) {
   g_framePending = false;
   if (!g_frame) return EM_FALSE;
   double rest = g_frame();
+  // For the page's own scripts (the benchmark times first frames and frame intervals).
+  if (Engine::exists())
+    EM_ASM(
+        {
+          if (window.smFrame) window.smFrame($0, $1, $2);
+        },
+        static_cast<double>(Engine::current().framesDrawn()), SceneManager::activeSceneIndex(),
+        rest);
   if (rest < 0) {
     g_frame = nullptr;
   } else if (rest == 0) {

@@ -27,3 +27,108 @@ Module.smWakeOnInput = function() {
   });
   document.addEventListener("visibilitychange", wake);
 };
+
+// The picture packs: each a file of its own, listed with its files in packs/index.json
+// (tools/web/pack-files.py), both fetched by the names the build gave them through
+// Module.locateFile (a site may rename them). The menu comes up without them; they are
+// fetched one after another behind it, the balloons every board ends with first, and a
+// pressed card's pack at once. A pack's files land under /assets/Textures only, whatever the
+// list says.
+Module.smPacks = (function() {
+  var locate = function(name) { return Module.locateFile ? Module.locateFile(name, "") : name; };
+  var indexUrl = locate("packs/index.json");
+  var packs = null;      // name -> {url, files, everyBoard, state: 0 here, 1 coming, 2 failed}
+  var indexFailed = false, indexLoading = null, queued = false, running = 0;
+  // Not before the game runs: an answer may come before the wasm is ready (from the offline copy).
+  var wake = function() { if (Module.calledRun && Module._sm_pack_arrived) Module._sm_pack_arrived(); };
+  var safe = function(p) {
+    return typeof p === "string" && p.indexOf("/assets/Textures/") === 0 &&
+      !/(^|\/)\.\.?(\/|$)/.test(p.substring(1));
+  };
+  function loadIndex() {
+    if (packs || indexLoading) return indexLoading;
+    indexFailed = false;
+    indexLoading = fetch(indexUrl).then(function(r) {
+      if (!r.ok) throw new Error(indexUrl + ": " + r.status);
+      return r.json();
+    }).then(function(j) {
+      var list = {};
+      (j.packs || []).forEach(function(p) {
+        if (typeof p.name !== "string" || typeof p.url !== "string" || !Array.isArray(p.files)) return;
+        list[p.name] = { url: p.url, files: p.files, everyBoard: !!p.everyBoard, state: 1 };
+      });
+      packs = list;
+      indexLoading = null;
+      wake();
+    }, function(err) {
+      console.warn("The list of picture packs could not be fetched: " + err);
+      indexFailed = true;
+      indexLoading = null;
+      wake();
+    });
+    return indexLoading;
+  }
+  function fetchOne(name) {
+    var p = packs[name];
+    if (!p || p.state === 0 || p.loading) return p && p.loading;
+    p.state = 1;
+    running++;
+    p.loading = fetch(locate(p.url)).then(function(r) {
+      if (!r.ok) throw new Error(p.url + ": " + r.status);
+      return r.arrayBuffer();
+    }).then(function(buffer) {
+      var bytes = new Uint8Array(buffer);
+      p.files.forEach(function(f) {
+        if (!safe(f.path) || !(f.start >= 0 && f.end >= f.start && f.end <= bytes.length)) {
+          throw new Error(p.url + ": a file out of place (" + f.path + ")");
+        }
+      });
+      p.files.forEach(function(f) {
+        FS.mkdirTree(f.path.substring(0, f.path.lastIndexOf("/")));
+        FS.writeFile(f.path, bytes.subarray(f.start, f.end));
+      });
+      p.state = 0;
+    }).catch(function(err) {
+      console.warn("A picture pack could not be fetched: " + err);
+      p.state = 2;
+    }).then(function() {
+      p.loading = null;
+      running--;
+      wake();
+      if (queued) next();
+    });
+    return p.loading;
+  }
+  // The background queue: one pack at a time, what every board needs first.
+  function next() {
+    if (!packs || running > 0) return;
+    var names = Object.keys(packs).sort(function(a, b) { return packs[b].everyBoard - packs[a].everyBoard; });
+    for (var i = 0; i < names.length; i++) {
+      if (packs[names[i]].state === 1) { fetchOne(names[i]); return; }
+    }
+  }
+  loadIndex();
+  return {
+    // 0 here, 1 on its way, 2 failed. (What every board needs only by its end, the
+    // balloons, need not be here for the board to open.)
+    state: function(name) {
+      if (!packs) return indexFailed ? 2 : 1;
+      return packs[name] ? packs[name].state : 0;  // not a pack of its own: came with the page
+    },
+    fetchNow: function(name) {
+      var go = function() {
+        if (!packs) return;
+        var then = function() {
+          Object.keys(packs).forEach(function(n) { if (packs[n].everyBoard) fetchOne(n); });
+        };
+        var p = fetchOne(name);
+        if (p) p.then(then); else then();
+      };
+      if (packs) go(); else { var l = loadIndex(); if (l) l.then(go); }
+    },
+    fetchAll: function() {
+      queued = true;
+      if (packs) next(); else { var l = loadIndex(); if (l) l.then(next); }
+    },
+  };
+})();

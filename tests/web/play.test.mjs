@@ -9,7 +9,8 @@
 // worker keeps every file. Then the server goes away and the browser goes offline: a reload
 // plays a board, with the sound still off and the promotion from its cache. Back online, a site
 // rebuilt with one changed picture is picked up by one reload, with no file of the old build.
-// On a phone (390x844 at scale 3, French): the page speaks French and a board is played.
+// On a phone held upright (390x844 at scale 3, French): the page speaks French, the menu shows
+// one large card, the settings fit the width, and a whole board is played.
 //
 // What the game shows is read from the scene dump the page exposes (Module._sm_scene_dump),
 // through the DevTools protocol without a user gesture, so that only the test's touches count
@@ -163,7 +164,7 @@ async function attach(page) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send("Runtime.enable");
   const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
+  page.on("pageerror", (e) => { errors.push(e.message); if (process.env.SM_WEB_VERBOSE) console.log("page error: " + e.stack); });
   page.on("console", (m) => { if (process.env.SM_WEB_VERBOSE) console.log("page: " + m.text()); });
   // Every AudioContext the page makes, to see when its sound may start.
   await page.addInitScript(() => {
@@ -560,7 +561,35 @@ async function phone(url, lab) {
     // In France the menu first asks a parent about personalised ads: "no".
     await tap(t, await waitFor(t, "the consent window", (s) => find(s, "GDPRWnd/Card/No") && s), "GDPRWnd/Card/No");
     await waitFor(t, "the consent window to close", (s) => !find(s, "GDPRWnd") && menuShown(s));
-    const scene = await openBoard(t, "Canvas/PackScroller/Content/PackButton2");
+    // Held upright the menu shows one large card; the settings fit the width.
+    const width = await value(t, "Module.canvas.width");
+    const cards = (s) => active(s, (o) => /\/PackButton\d+$/.test(o.path));
+    const middle = (o) => Math.abs(o.screen[0] + o.screen[2] / 2 - width / 2);
+    let previous;
+    let scene = await waitFor(t, "the cards to settle", (s) => {
+      const now = JSON.stringify(cards(s).map((o) => o.screen));
+      const settled = previous === now;
+      previous = now;
+      return settled && s;
+    });
+    const card = cards(scene).reduce((a, b) => (middle(a) < middle(b) ? a : b));
+    if (card.screen[2] < 0.7 * width) fail(`upright, the pack card is ${card.screen[2]} of ${width} pixels across`);
+    await checkScreen(t, lab, "phone-menu", [card]);
+    await tap(t, scene, "Canvas/SettingsButton");
+    await waitFor(t, "the sound switch", (s) => s.objects.find((o) => o.path.endsWith("/SoundSwitch") && o.active));
+    const panel = find(await dump(t), "Canvas/SettingsPanel/Card");
+    if (!panel || panel.screen[0] < 0 || panel.screen[0] + panel.screen[2] > width)
+      fail("upright, the settings window does not fit the width");
+    await t.page.screenshot({ path: path.join(webDir, "screenshot-phone-settings.png") });
+    const close = active(await dump(t), (o) => o.path.endsWith("/Close") && o.path.includes("SettingsPanel"))[0];
+    await tap(t, await dump(t), close.path);
+    await waitFor(t, "the settings to close", (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
+
+    scene = await openBoard(t, card.path);
+    for (const item of items(scene)) {
+      const image = find(scene, item.path + "/ItemImage");
+      if (image.screen[2] < 0.22 * width) fail(`upright, ${image.picture} is ${image.screen[2]} of ${width} pixels across`);
+    }
     await checkScreen(t, lab, "phone-board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));
     await playBoard(t, "phone 390x844 at scale 3");
     if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));

@@ -66,7 +66,7 @@ bool CheckPack(const std::string& name, const std::string& folder, bool verbose)
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   bool verbose = false;
   std::vector<std::string> targets;
   for (int i = 1; i < argc; ++i) {
@@ -112,4 +112,15 @@ int main(int argc, char** argv) {
   }
   IMG_Quit();
   return ok ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  // A file system that fails under the check (a folder gone, a name it cannot take) is told,
+  // not left to end the run as an uncaught exception.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "pack-check: " << e.what() << "\n";
+    return 2;
+  }
 }

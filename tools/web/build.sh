@@ -38,7 +38,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 export NODE_OPTIONS="--no-experimental-fetch${NODE_OPTIONS:+ $NODE_OPTIONS}"
 echo "configuring the page"
 step "configuring" emcmake cmake -S "$ROOT" -B "$ROOT/build/web" -DCMAKE_BUILD_TYPE=Release \
-  -DSM_TESTS=OFF -DSM_BENCH=OFF -DSM_WEB_SYSROOT="$CACHE/sysroot"
+  -DSM_TESTS=OFF -DSM_BENCH=OFF -DSM_WERROR="${SM_WERROR:-OFF}" -DSM_WEB_SYSROOT="$CACHE/sysroot"
 echo "building the page"
 step "building the page" cmake --build "$ROOT/build/web" -j"$JOBS"
 cd "$ROOT/build/web"

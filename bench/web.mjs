@@ -1,0 +1,397 @@
+// The page's figures, as bench/web.sh prints them: each the median of RUNS runs in headless
+// Chromium, next to a static WebGL page measured in the same run (the floor: what any page
+// with a canvas costs in this browser on this machine).
+//
+//   node bench/web.mjs [RUNS]     (bench/web.sh builds the page and installs what it needs)
+//
+// Served from this machine by a small server of its own that compresses as a host would
+// (gzip); the slow network is Chromium's own throttling (10 Mbit/s down, 40 ms latency).
+import { execFileSync } from "node:child_process";
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
+import { createRequire } from "node:module";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+// The browser test's own copy (tests/web/run.sh installs it).
+const { chromium } = createRequire(path.join(root, "tests/web/package.json"))("playwright-core");
+const RUNS = Number(process.argv[2] || process.env.RUNS || 3);
+// The site a host would serve (build/web/site), else the build folder itself.
+const webDir = process.env.SM_WEB_DIR || (existsSync(path.join(root, "build/web/site/index.html"))
+  ? path.join(root, "build/web/site") : path.join(root, "build/web"));
+const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
+const pageName = readdirSync(webDir).includes("index.html") ? "index.html" : "shadow-match.html";
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".json": "application/json", ".data": "application/octet-stream", ".png": "image/png",
+  ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml", ".ico": "image/x-icon" };
+const FLOOR = `<!doctype html><html><body style="margin:0"><canvas id="c"
+style="width:100vw;height:100vh;display:block"></canvas><script>
+var c = document.getElementById("c"); c.width = innerWidth; c.height = innerHeight;
+var gl = c.getContext("webgl"); gl.clearColor(0.56, 0.79, 0.91, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+requestAnimationFrame(function() { window.floorShown = performance.now(); });
+// The floor of a drag: a full-screen clear on every animation frame, for two seconds.
+window.floorFrames = function() {
+  return new Promise(function(done) {
+    var frames = [], t0 = performance.now();
+    var tick = function(t) {
+      frames.push(t);
+      gl.clearColor(Math.random(), 0.79, 0.91, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+      if (t - t0 < 2000) requestAnimationFrame(tick); else done(frames);
+    };
+    requestAnimationFrame(tick);
+  });
+};
+</script></body></html>`;
+
+// ------------------------------------------------------------------ the server
+const gzipped = new Map();
+let requests = [];  // {path, plain, sent}
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, "http://x");
+  let file = decodeURIComponent(url.pathname);
+  if (file === "/__floor.html") {
+    res.writeHead(200, { "Content-Type": "text/html", "Cache-Control": "no-store" });
+    return res.end(FLOOR);
+  }
+  if (file.endsWith("/")) file += pageName;
+  const full = path.join(webDir, path.normalize(file));
+  if (!full.startsWith(webDir) || !existsSync(full) || !statSync(full).isFile()) {
+    res.writeHead(404);
+    return res.end();
+  }
+  let body = readFileSync(full);
+  const plain = body.length;
+  const headers = { "Content-Type": types[path.extname(full)] || "application/octet-stream",
+    "Cache-Control": "no-store" };
+  if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
+    if (!gzipped.has(full)) gzipped.set(full, zlib.gzipSync(body, { level: 6 }));
+    body = gzipped.get(full);
+    headers["Content-Encoding"] = "gzip";
+  }
+  headers["Content-Length"] = body.length;
+  requests.push({ path: file, plain, sent: body.length, at: Date.now() });
+  res.writeHead(200, headers);
+  res.end(body);
+});
+await new Promise((r) => server.listen(0, "127.0.0.1", r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+// ------------------------------------------------------------------ the browser's CPU
+const HZ = Number(execFileSync("getconf", ["CLK_TCK"]).toString()) || 100;
+function descendants(pid) {
+  const parents = new Map();
+  for (const d of readdirSync("/proc")) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = readFileSync(`/proc/${d}/stat`, "utf8");
+      parents.set(Number(d), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch { /* gone meanwhile */ }
+  }
+  const all = new Set([pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [p, pp] of parents) if (!all.has(p) && all.has(pp)) all.add(p), grew = true;
+  }
+  return [...all];
+}
+function ticks(pids) {
+  let sum = 0;
+  for (const p of pids) {
+    try {
+      const stat = readFileSync(`/proc/${p}/stat`, "utf8");
+      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      sum += Number(f[11]) + Number(f[12]);  // utime, stime
+    } catch { /* ended */ }
+  }
+  return sum;
+}
+// Per cent of one core, every process of the browser summed, over `seconds`.
+async function cpu(_, seconds) {
+  const browserPid = process.pid;  // the browser's processes are this script's descendants
+  const before = new Map(descendants(browserPid).map((p) => [p, ticks([p])]));
+  const t0 = process.hrtime.bigint();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const wall = Number(process.hrtime.bigint() - t0) / 1e9;
+  let used = 0;
+  for (const p of descendants(browserPid)) used += ticks([p]) - (before.get(p) || 0);
+  return (100 * used / HZ) / wall;
+}
+function rendererRss() {
+  let most = 0;
+  for (const p of descendants(process.pid)) {
+    try {
+      if (!readFileSync(`/proc/${p}/cmdline`, "utf8").includes("--type=renderer")) continue;
+      const kb = Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${p}/status`, "utf8"))[1]);
+      most = Math.max(most, kb);
+    } catch { /* ended */ }
+  }
+  return most / 1024;
+}
+
+// ------------------------------------------------------------------ the game in the page
+// The page calls window.smFrame(drawn, scene, rest) after every frame it runs.
+const RECORDER = () => {
+  window.sm = { first: 0, shown: {}, frames: [], drawn: 0 };
+  window.smFrame = (drawn, scene, rest) => {
+    const now = performance.now();
+    if (drawn > sm.drawn) {
+      if (!sm.first) sm.first = now;
+      if (!(scene in sm.shown)) sm.shown[scene] = now;
+      sm.drawn = drawn;
+    }
+    if (sm.recording) sm.frames.push(now);
+  };
+};
+async function dump(page) {
+  const text = await page.evaluate(() => typeof Module !== "undefined" && Module.calledRun &&
+    Module._sm_scene_dump ? Module.UTF8ToString(Module._sm_scene_dump()) : "");
+  return text ? JSON.parse(text) : null;
+}
+const find = (s, p) => s && s.objects.find((o) => o.active && o.path === p);
+async function waitFor(page, what, test, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const s = await dump(page).catch(() => null);
+    const found = s && test(s);
+    if (found) return found;
+    if (Date.now() > end) throw new Error("timed out waiting for " + what);
+    await page.waitForTimeout(50);
+  }
+}
+async function centre(page, rect) {
+  const box = await page.locator("#canvas").boundingBox();
+  const [w, h] = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  return { x: box.x + (rect[0] + rect[2] / 2) * box.width / w,
+    y: box.y + (rect[1] + rect[3] / 2) * box.height / h };
+}
+async function press(page, objectPath) {
+  const o = await waitFor(page, objectPath, (s) => find(s, objectPath), 20000);
+  const at = await centre(page, o.screen);
+  const size = page.viewportSize();
+  if (at.x < 0 || at.y < 0 || at.x > size.width || at.y > size.height)
+    throw new Error(objectPath + " is off the screen");
+  await page.mouse.click(at.x, at.y);
+}
+const card = (i) => `Canvas/PackScroller/Content/PackButton${i}`;
+const items = (s) => s.objects.filter((o) => o.active && /^Canvas\/Items\/Item\d+$/.test(o.path));
+const onBoard = (s) => s.scene === 2 && items(s).length > 0;
+const onMenu = (s) => s.scene === 1 && find(s, card(0));
+const settle = (ms) => new Promise((r) => setTimeout(r, ms));
+async function networkIdle(ms = 2000, most = 60000) {
+  const end = Date.now() + most;
+  for (let seen = -1; Date.now() < end; await settle(ms)) {
+    if (requests.length === seen) return;
+    seen = requests.length;
+  }
+}
+// Bytes of each file once (a service worker may fetch what the page fetched).
+const sum = (list, key) => [...new Map(list.map((r) => [r.path, r])).values()]
+  .reduce((a, r) => a + r[key], 0);
+const p95 = (frames) => {
+  const gaps = frames.slice(1).map((f, i) => f - frames[i]).sort((a, b) => a - b);
+  return gaps[Math.floor(0.95 * (gaps.length - 1))];
+};
+// Hides a tab the way a phone does when another app comes up: its window minimised.
+async function setHidden(page, hidden) {
+  const cdp = await page.context().newCDPSession(page);
+  const { windowId } = await cdp.send("Browser.getWindowForTarget");
+  await cdp.send("Browser.setWindowBounds", { windowId,
+    bounds: { windowState: hidden ? "minimized" : "normal" } });
+  await cdp.detach();
+}
+
+async function oneRun(browser, browserPid) {
+  const out = {};
+  const viewport = { width: 1280, height: 800 };
+
+  // The floor: a static WebGL page, same browser, same viewport.
+  {
+    const ctx = await browser.newContext({ viewport });
+    const page = await ctx.newPage();
+    await page.goto(base + "__floor.html");
+    await page.waitForFunction(() => window.floorShown);
+    out.floorFirst = await page.evaluate(() => window.floorShown);
+    await settle(2000);
+    out.floorCpu = await cpu(browserPid, 20);
+    out.floorDragP95 = p95(await page.evaluate(() => window.floorFrames()));
+    await ctx.close();
+  }
+
+  // At 10 Mbit/s with 40 ms latency: first frame, menu, then the third pack's card at once
+  // (the third in the background queue, so not fetched yet).
+  {
+    const ctx = await browser.newContext({ viewport });
+    const page = await ctx.newPage();
+    await page.addInitScript(RECORDER);
+    const cdp = await ctx.newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 40,
+      downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 });
+    await page.goto(base + pageName);
+    await waitFor(page, "the menu (slow network)", onMenu, 120000);
+    const t = await page.evaluate(() => ({ first: sm.first, menu: sm.shown[1] }));
+    out.slowFirst = t.first;
+    out.slowMenu = t.menu;
+    const pressedAt = await page.evaluate(() => performance.now());
+    await press(page, card(2));
+    await waitFor(page, "the third pack's board (slow network)", onBoard, 120000);
+    out.slowPack = (await page.evaluate(() => sm.shown[2])) - pressedAt;
+    await ctx.close();
+  }
+
+  // On loopback: the download, then the resting figures, the hint, a hidden tab, a drag and
+  // the memory after five boards.
+  const ctx = await browser.newContext({ viewport });
+  const page = await ctx.newPage();
+  await page.addInitScript(RECORDER);
+  requests = [];
+  await page.goto(base + pageName);
+  await waitFor(page, "the menu", onMenu);
+  const t = await page.evaluate(() => ({ first: sm.first, menu: sm.shown[1] }));
+  out.first = t.first;
+  out.menu = t.menu;
+  const firstDownload = requests.slice();
+  await networkIdle();
+  out.firstPlain = sum(firstDownload, "plain");
+  out.firstSent = sum(firstDownload, "sent");
+  out.wholePlain = sum(requests, "plain");
+  out.wholeSent = sum(requests, "sent");
+
+  // Sound starts with the first gesture: a key no part of the menu answers.
+  await page.keyboard.press("a");
+  await settle(3000);
+  out.audio = await page.evaluate(() => (Module.smAudio && Module.smAudio.ctx &&
+    Module.smAudio.ctx.state) || (Module.SDL2 && Module.SDL2.audioContext &&
+    Module.SDL2.audioContext.state) || "none");
+  out.menuCpu = await cpu(browserPid, 20);
+
+  // The hint on a board (it comes after five seconds without a touch); the card's pack is
+  // here by now, so the time to its board is the game's own.
+  const before = await page.evaluate(() => { delete sm.shown[2]; return performance.now(); });
+  await press(page, card(0));
+  await waitFor(page, "the board", onBoard);
+  out.packHere = (await page.evaluate(() => sm.shown[2])) - before;
+  await settle(6500);
+  out.hintCpu = await cpu(browserPid, 10);
+
+  // The tab hidden (its window minimised), the hint running on the board behind it.
+  await setHidden(page, true);
+  await settle(2000);
+  out.hidden = await page.evaluate(() => document.visibilityState);
+  out.hiddenCpu = await cpu(browserPid, 20);
+  await setHidden(page, false);
+  await settle(1000);
+
+  // A drag: a picture held and moved about for two seconds, a move every 8 ms.
+  {
+    const s = await dump(page);
+    const item = items(s)[0];
+    const from = await centre(page, item.screen);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.evaluate(() => { sm.frames = []; sm.recording = true; });
+    const t0 = Date.now();
+    for (let i = 0; Date.now() - t0 < 2000; ++i) {
+      await page.mouse.move(from.x + 150 * Math.sin(i / 20), from.y + 80 * Math.cos(i / 15));
+      await settle(8);
+    }
+    const frames = await page.evaluate(() => { sm.recording = false; return sm.frames; });
+    await page.mouse.up();
+    out.dragP95 = p95(frames);
+  }
+
+  // Five boards, one after another, each from the menu (the cards of its first view).
+  for (let i = 0; i < 5; ++i) {
+    await press(page, "Canvas/HomeButton");
+    await waitFor(page, "the menu", onMenu);
+    await press(page, card((i + 1) % 3));
+    await waitFor(page, "board " + (i + 1), onBoard);
+    await settle(500);
+  }
+  await press(page, "Canvas/HomeButton");
+  await waitFor(page, "the menu", onMenu);
+  await settle(2000);
+  out.rss = rendererRss(browserPid);
+  out.heap = await page.evaluate(() => Module.HEAP8.byteLength / 1048576);
+
+  // The menu again, music and sound switched off in the settings.
+  await press(page, "Canvas/SettingsButton");
+  for (const sw of ["SoundSwitch", "MusicSwitch"]) {
+    const o = await waitFor(page, sw, (s) => s.objects.find((x) => x.active && x.path.endsWith("/" + sw)));
+    await press(page, o.path);
+  }
+  const close = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/Close") &&
+    o.path.includes("SettingsPanel"));
+  await press(page, close.path);
+  await settle(3000);
+  out.quietCpu = await cpu(browserPid, 20);
+  await ctx.close();
+  return out;
+}
+
+const median = (xs) => {
+  const s = xs.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
+  if (!s.length) return NaN;
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+const browser = await chromium.launch({
+  executablePath: browserPath, headless: true,
+  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+    "--autoplay-policy=no-user-gesture-required"],
+});
+const browserPid = process.pid;
+{  // The browser's own start (its GPU process, the software GL) is no page's.
+  const page = await browser.newPage();
+  await page.goto(base + "__floor.html");
+  await page.waitForFunction(() => window.floorShown);
+  await page.close();
+}
+const runs = [];
+try {
+  for (let r = 0; r < RUNS; ++r) {
+    process.stderr.write(`run ${r + 1} of ${RUNS}…\n`);
+    runs.push(await oneRun(browser, browserPid));
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+
+const m = (k) => median(runs.map((r) => r[k]));
+const kb = (b) => `${(b / 1024).toFixed(0)} KB`;
+const mb = (b) => `${(b / 1048576).toFixed(2)} MB`;
+const ms = (x) => `${x.toFixed(0)} ms`;
+const pc = (x) => `${x.toFixed(2)} %`;
+const rows = [
+  ["first download, plain", mb(m("firstPlain")), "", ""],
+  ["first download, gzip", mb(m("firstSent")), "", "≤ 2.50 MB"],
+  ["whole game, plain", mb(m("wholePlain")), "", ""],
+  ["whole game, gzip", mb(m("wholeSent")), "", ""],
+  ["first frame, loopback", ms(m("first")), ms(m("floorFirst")), ""],
+  ["menu ready, loopback", ms(m("menu")), "", "≤ 800 ms"],
+  ["first frame, 10 Mbit/s + 40 ms", ms(m("slowFirst")), "", "≤ 2500 ms"],
+  ["menu ready, 10 Mbit/s + 40 ms", ms(m("slowMenu")), "", "≤ 3000 ms"],
+  ["a pack not fetched yet: card to board, 10 Mbit/s", ms(m("slowPack")), "", "≤ 1500 ms"],
+  ["a pack fetched already: card to board, loopback", ms(m("packHere")), "", ""],
+  ["CPU, menu at rest, music on (20 s)", pc(m("menuCpu")), pc(m("floorCpu")), "≤ 2 %"],
+  ["CPU, menu at rest, music and sound off (20 s)", pc(m("quietCpu")), pc(m("floorCpu")), "≤ 1 %"],
+  ["CPU, the hint on a board (10 s)", pc(m("hintCpu")), pc(m("floorCpu")), ""],
+  ["CPU, tab hidden (20 s)", pc(m("hiddenCpu")), "", "≤ 0.2 %"],
+  ["page memory after five boards: renderer RSS", `${m("rss").toFixed(0)} MB`, "", ""],
+  ["page memory after five boards: wasm heap", `${m("heap").toFixed(0)} MB`, "", ""],
+  ["frame interval while dragging, p95", `${m("dragP95").toFixed(1)} ms`,
+    `${m("floorDragP95").toFixed(1)} ms`, "≤ 17.5 ms"],
+];
+console.log(`Shadow Match in headless Chromium (${execFileSync(browserPath, ["--version"]).toString().trim()}), ` +
+  `median of ${RUNS} run${RUNS > 1 ? "s" : ""}; floor: a static WebGL page in the same run`);
+console.log(`(audio: ${runs.map((r) => r.audio).join(", ")}; hidden tab: ${runs.map((r) => r.hidden).join(", ")})`);
+const w0 = Math.max(...rows.map((r) => r[0].length));
+const w1 = Math.max(...rows.map((r) => r[1].length), 6);
+const w2 = Math.max(...rows.map((r) => r[2].length), 5);
+console.log(`${"".padEnd(w0)}  ${"median".padStart(w1)}  ${"floor".padStart(w2)}  target`);
+for (const r of rows) console.log(`${r[0].padEnd(w0)}  ${r[1].padStart(w1)}  ${r[2].padStart(w2)}  ${r[3]}`);

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Writes the page's picture packs, each a file of its own, and their list.
+
+    tools/web/pack-files.py ASSETS OUT_DIR
+
+For every pack of ASSETS/Configs/PacksList.json: OUT_DIR/packs/<Name>.data, its item pictures
+and backgrounds one after another; and OUT_DIR/packs/Board.data, what every board shows at
+its end (the balloons). OUT_DIR/packs/index.json lists each file's pictures by where they go
+in the page's file system and where they lie in the pack file; the page fetches it and the
+packs by these names (through Module.locateFile, so a site may rename them). The page's
+first download leaves these folders out (cmake/Web.cmake).
+"""
+import json
+import os
+import sys
+
+# What every board needs by its end, fetched first: the balloons.
+EVERY_BOARD = ["Textures/Balloons"]
+
+
+def pack_folders(name):
+    return [f"Textures/Items/Items{name}", f"Textures/Backgrounds/Background{name}"]
+
+
+def files_under(assets, folder):
+    out = []
+    for dirpath, dirnames, filenames in os.walk(os.path.join(assets, folder)):
+        dirnames.sort()
+        for f in sorted(filenames):
+            if not f.startswith("."):
+                out.append(os.path.relpath(os.path.join(dirpath, f), assets))
+    return out
+
+
+def write_pack(assets, out_dir, name, folders, every_board=False):
+    files, at = [], 0
+    url = f"packs/{name}.data"
+    with open(os.path.join(out_dir, url + ".tmp"), "wb") as out:
+        for folder in folders:
+            for rel in files_under(assets, folder):
+                with open(os.path.join(assets, rel), "rb") as f:
+                    data = f.read()
+                out.write(data)
+                files.append({"path": "/assets/" + rel.replace(os.sep, "/"), "start": at,
+                              "end": at + len(data)})
+                at += len(data)
+    os.replace(os.path.join(out_dir, url + ".tmp"), os.path.join(out_dir, url))
+    entry = {"name": name, "url": url, "bytes": at, "files": files}
+    if every_board:
+        entry["everyBoard"] = True
+    return entry
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__.strip())
+    assets, out_dir = sys.argv[1], sys.argv[2]
+    os.makedirs(os.path.join(out_dir, "packs"), exist_ok=True)
+    with open(os.path.join(assets, "Configs/PacksList.json"), encoding="utf-8") as f:
+        names = [p["PackName"] for p in json.load(f)["list"]]
+    if "Board" in names:
+        sys.exit("a pack may not be called Board: the balloons' file has that name")
+    packs = [write_pack(assets, out_dir, "Board", EVERY_BOARD, every_board=True)]
+    packs += [write_pack(assets, out_dir, n, pack_folders(n)) for n in names]
+    index = os.path.join(out_dir, "packs", "index.json")
+    with open(index + ".tmp", "w", encoding="utf-8") as f:
+        json.dump({"packs": packs}, f, separators=(",", ":"))
+    os.replace(index + ".tmp", index)
+
+
+if __name__ == "__main__":
+    main()
