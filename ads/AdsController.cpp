@@ -246,8 +246,8 @@ void AdsController::ApplyOrder(const std::vector<std::string>& given) {
   auto& s = *g;
   if (s._adsOrder.empty()) return;
   const auto order = Usable(given);
-  // A new order of the same length (a reordering, say) waits for the next start.
-  if (order.size() == s._adsOrder.size()) return;
+  // Networks the new order no longer names leave now; a reordering and networks it adds wait
+  // for the next start.
   for (size_t i = 0; i < s._adsOrder.size();) {
     auto adapter = s._adsOrder[i];
     const std::string name(ToString(adapter->Name()));

@@ -219,6 +219,22 @@ void Monkey::PlanMenu() {
     return;
   if (GameObject* exit = engine.FindObject("ExitWindow"); Live(exit) && tap(exit->Find("Card/No")))
     return;
+  // The day's time is up: a grown-up gives more by the sum, reading it off the panel.
+  if (GameObject* goodbye = engine.FindObject("GoodbyeScreen"); Live(goodbye)) {
+    GameObject* calc = engine.FindObject("CalculatorPanel");
+    GameObject* task = engine.FindObject("TaskText");
+    int a = 0, b = 0;
+    if (Live(calc) && Live(task) &&
+        std::sscanf(task->GetComponent<Text>()->text.c_str(), "%d + %d", &a, &b) == 2) {
+      for (int i = 0; i < 20; ++i) add(Step::Wait);
+      for (char digit : std::to_string(a + b)) tap(calc->Find(std::string("Card/Key") + digit));
+      tap(calc->Find("Card/KeyOk"));
+      return;
+    }
+    for (int i = Random::Range(60, 180); i > 0; --i) add(Step::Wait);
+    tap(goodbye->Find("GrownUpButton"));
+    return;
+  }
   if (GameObject* calc = engine.FindObject("CalculatorPanel");
       Live(calc) && tap(calc->Find("Card/Close")))
     return;

@@ -10,7 +10,9 @@
 const char* FlagsUsage() {
   return "Usage: shadow-match [options]\n"
          "  --headless            no window; the same frames are drawn offscreen\n"
-         "  --fast                fixed 1/60 s steps as fast as the CPU allows\n"
+         "  --fast                fixed 1/60 s steps as fast as the CPU allows; the network\n"
+         "                        is not waited for (30 s of play pass in well under a second,\n"
+         "                        before a promotion feed can arrive)\n"
          "  --fullscreen          start fullscreen (F11 toggles)\n"
          "  --renderer gl|software  draw with the GPU, or without it (default: the GPU unless\n"
          "                        it is a software rasterizer)\n"
@@ -31,6 +33,9 @@ const char* FlagsUsage() {
          "  --offline             act as if there were no network\n"
          "  --region CC           the device's region, e.g. AT or US (consent is asked in the EU)\n"
          "  --ad-fill PERCENT     the simulated ad networks fill this share of loads\n"
+         "  --age N               the child's age, 2 to 5 (3 to 6 pictures a board); 0: none\n"
+         "  --play-limit MINUTES  daily play time, kept as the grown-ups' corner keeps it (0: "
+         "off)\n"
          "  --log                 keep every log line in log.txt, not only exceptions\n"
          "  --console             show the debug console and the frame-time overlay\n"
          "  --help                this text\n";
@@ -158,6 +163,18 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       if (!value(v)) return std::nullopt;
       if (!Number(v, f.adFill) || f.adFill < 0 || f.adFill > 100) {
         error = "--ad-fill needs a percentage from 0 to 100, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--age") {
+      if (!value(v)) return std::nullopt;
+      if (!Number(v, f.age) || (f.age != 0 && (f.age < 2 || f.age > 5))) {
+        error = "--age needs the child's age, 2 to 5 (or 0 for none), not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--play-limit") {
+      if (!value(v)) return std::nullopt;
+      if (!Number(v, f.playLimit) || f.playLimit < 0 || f.playLimit > 24 * 60) {
+        error = "--play-limit needs whole minutes from 0 (off) to 1440, not '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--quit-after") {

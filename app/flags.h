@@ -30,6 +30,8 @@ struct Flags {
   int adFill = -1;       // % of ad loads the simulated networks fill; < 0 = ad-network.json's
   bool log = false;      // keep every log type in log.txt (the game keeps only exceptions)
   bool console = false;  // the on-screen debug console and the frame-time overlay
+  int age = -1;          // the child's age (2-5, 0 = none) stored as a grown-up would; < 0 = kept
+  int playLimit = -1;    // daily play time in minutes stored (0 = no limit); < 0 = kept
 };
 
 /// Parses argv; on a bad flag returns nullopt and fills `error` (the usage text for --help).

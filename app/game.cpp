@@ -11,7 +11,9 @@
 #include "promo/MoreGamesController.h"
 #include "scenes/console_templates.h"
 #include "scenes/scenes.h"
+#include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
+#include "shell/PlayTimeKeeper.h"
 
 using namespace engine;
 
@@ -40,6 +42,11 @@ void RegisterGame(const Flags& flags) {
   MoreGames::MoreGamesController::serverUrl = flags.promoUrl;
   Network::SetOffline(flags.offline);
   RuntimeHooks::AfterSceneLoad(ConsentAtFirstStart::Ini);
+  // Stored as the grown-ups' corner would store them, before the first board is laid out.
+  if (flags.age >= 0) RuntimeHooks::BeforeSceneLoad([age = flags.age] { ChildAge::Set(age); });
+  if (flags.playLimit >= 0)
+    RuntimeHooks::BeforeSceneLoad(
+        [minutes = flags.playLimit] { PlayTimeKeeper::SetLimitMinutes(minutes); });
   if (flags.autoplay)
     RuntimeHooks::AfterSceneLoad([] {
       auto& bot = GameObject::Create("Autoplay");

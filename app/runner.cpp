@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/sdl/frontend.h"
 #include "platform/time.h"
+#include "platform/trace.h"
 #include "scenes/demo_scene.h"
 
 namespace fs = std::filesystem;
@@ -44,9 +45,10 @@ std::string FindAssets(const std::string& given) {
 }
 
 namespace {
-// The longest a resting screen goes without a frame. Below the engine's one-third-second cap
-// on a frame's delta, so game time keeps pace with real time while nothing happens.
-constexpr std::chrono::milliseconds kIdleFrame{100};
+// The longest a resting screen goes without a frame. Just below the engine's one-third-second
+// cap on a frame's delta, so game time keeps pace with real time while nothing happens; each
+// such frame wakes the process, three times a second on a still menu.
+constexpr std::chrono::milliseconds kIdleFrame{330};
 
 bool WritePng(Renderer& r, const std::string& path) {
   auto pixels = r.ReadPixels();
@@ -114,7 +116,9 @@ int RunGame(const Flags& flags) {
 
   if (flags.adFill >= 0) AdNetwork::SetFill(flags.adFill);
   // On the heap: in a web page the frame loop outlives this function's frame.
+  Trace::Mark("main");
   auto engine = std::make_unique<Engine>(eo);
+  Trace::Mark("engine");
   Engine& eng = *engine;
   FrontendOptions fo;
   fo.headless = headless;
@@ -130,6 +134,7 @@ int RunGame(const Flags& flags) {
     if (!flags.sizeGiven) fo.width = 1920, fo.height = 1080;
     frontend = MakeSdlFrontend(fo);
   }
+  Trace::Mark("frontend");
   eng.SetFrontend(frontend.get());
   RegisterGame(flags);
   if (flags.demo) {

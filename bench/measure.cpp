@@ -4,7 +4,12 @@
 //
 //   measure startup -- build/release/shadow-match --headless --quit-after 0.5
 //   measure idle 2 12 -- build/release/shadow-match --size 1280x800 --quit-after 13
+//       (also the wake-ups a second of all its threads: switches off the CPU, either kind)
 //   measure rss -- build/release/shadow-match --headless --autoplay --quit-after 20
+//   measure window -- build/release/shadow-match --size 1280x800   (under an X display)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -101,6 +107,68 @@ long RssKb(pid_t pid, const char* field) {
   return 0;
 }
 
+// Wake-ups of every live thread so far: each voluntary or forced switch off the CPU.
+long long Wakeups(pid_t pid, int* threads) {
+  long long total = 0;
+  *threads = 0;
+  std::error_code ec;
+  for (auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "status");
+    bool any = false;
+    for (std::string line; std::getline(in, line);)
+      for (const char* field : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
+        if (line.rfind(field, 0) == 0) {
+          total += std::atoll(line.c_str() + std::strlen(field));
+          any = true;
+        }
+    *threads += any;
+  }
+  return total;
+}
+
+// The top-level window whose _NET_WM_PID is `pid`, if one is mapped.
+Window MappedWindowOf(Display* d, pid_t pid) {
+  static Atom netWmPid = XInternAtom(d, "_NET_WM_PID", False);
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr, found = 0;
+  unsigned count = 0;
+  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, children[i], netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &left, &data) == Success &&
+        data) {
+      if (format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<long*>(data)) == pid) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+          found = children[i];
+      }
+      XFree(data);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// True once the window shows something other than black in three rows across it (an
+// unpainted window on Xvfb's black root shows black).
+bool Painted(Display* d, Window w) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(d, w, &a) || a.width < 1 || a.height < 1) return false;
+  for (int row : {a.height / 4, a.height / 2, a.height * 3 / 4}) {
+    XImage* img = XGetImage(d, w, 0, row, a.width, 1, AllPlanes, ZPixmap);
+    if (!img) continue;
+    bool lit = false;
+    for (int x = 0; x < a.width && !lit; ++x) lit = (XGetPixel(img, x, 0) & 0xffffff) != 0;
+    XDestroyImage(img);
+    if (lit) return true;
+  }
+  return false;
+}
+
 bool Alive(pid_t pid) {
   return waitpid(pid, nullptr, WNOHANG) == 0;
 }
@@ -113,11 +181,14 @@ std::string TempTrace() {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: measure startup -- CMD...\n"
-               "       measure idle FROM TO -- CMD...   (CPU %% of a core between FROM and TO s)\n"
-               "       measure rss -- CMD...            (peak and steady RSS on the board)\n"
-               "       measure marks -- CMD...          (every trace mark, ms after exec)\n");
+  std::fprintf(
+      stderr,
+      "usage: measure startup -- CMD...\n"
+      "       measure idle FROM TO -- CMD...   (CPU %% of a core between FROM and TO s)\n"
+      "       measure rss -- CMD...            (peak and steady RSS on the board)\n"
+      "       measure marks -- CMD...          (every trace mark, ms after exec)\n"
+      "       measure window -- CMD...         (ms from exec until its window is mapped\n"
+      "                                         and until it is painted; polls each 5 ms)\n");
   return 2;
 }
 
@@ -132,6 +203,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> opts(args.begin() + 1, dash);
   const std::string mode = args[0];
   std::string trace = TempTrace();
+  Display* display = nullptr;
+  if (mode == "window") {
+    if (!(display = XOpenDisplay(nullptr))) {
+      std::fprintf(stderr, "measure window: no X display\n");
+      return 2;
+    }
+    // Windows come and go while a program starts (SDL makes and drops some of its own).
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
 
   long long t0 = NowNs();
   pid_t pid = Spawn(cmd, trace);
@@ -160,16 +240,40 @@ int main(int argc, char** argv) {
     };
     at(from);
     std::vector<std::string> ids0, ids1;
+    int threads0 = 0, threads1 = 0;
+    long long w0 = Wakeups(pid, &threads0);
     double c0 = CpuSeconds(pid), t0 = ThreadCpuSeconds(pid, &ids0);
     at(to);
     double c1 = CpuSeconds(pid), t1 = ThreadCpuSeconds(pid, &ids1);
+    long long w1 = Wakeups(pid, &threads1);
     // A thread that ended in between took its time with it: then only the ticks tell.
     double used = ids0 == ids1 ? t1 - t0 : c1 - c0;
     std::printf("cpu %.3f %%\n", 100.0 * used / (to - from));
+    std::printf("wakeups %.2f /s\nthreads %d\n", static_cast<double>(w1 - w0) / (to - from),
+                threads1);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     std::remove(trace.c_str());
     return 0;
+  }
+
+  if (mode == "window") {
+    // Polled as a person would see it: mapped, then showing its first frame.
+    long long mapped = -1, painted = -1;
+    Window w = 0;
+    const long long giveUp = t0 + 20000000000LL;
+    while (painted < 0 && NowNs() < giveUp && Alive(pid)) {
+      if (!w && (w = MappedWindowOf(display, pid))) mapped = NowNs();
+      if (w && Painted(display, w)) painted = NowNs();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (mapped >= 0) std::printf("window-mapped %.1f ms\n", (mapped - t0) / 1e6);
+    if (painted >= 0) std::printf("window-shown %.1f ms\n", (painted - t0) / 1e6);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    XCloseDisplay(display);
+    std::remove(trace.c_str());
+    return painted >= 0 ? 0 : 1;
   }
 
   if (mode == "rss") {

@@ -106,7 +106,8 @@ target_link_options(
   shadow-match PRIVATE "--shell-file=${SM_WEB_SHELL}"
   "--preload-file=${SM_SOURCE_ASSETS}@/assets" "--exclude-file=*.wav" "--exclude-file=*.ttf"
   "--exclude-file=*/Textures/Items/*" "--exclude-file=*/Textures/Backgrounds/*"
-  "--exclude-file=*/Textures/Balloons/*" -sALLOW_MEMORY_GROWTH=1
+  "--exclude-file=*/Textures/Balloons/*" "--exclude-file=*/Textures/Promo/*"
+  "--exclude-file=*/Icons/*" -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=128MB
   "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js" -sFETCH=1 -lidbfs.js
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -53,4 +54,30 @@ inline engine::Engine& OneRun() {
     return engine;
   }();
   return *run;
+}
+
+/// A file of the input's bytes in a scratch folder of this process (in memory where the
+/// system has one), named `name`; its path.
+inline std::string ScratchFile(const std::string& name, const std::uint8_t* data,
+                               std::size_t size) {
+  namespace fs = std::filesystem;
+  // Never destroyed: the removal at exit runs after every static's destructor may have.
+  static const std::string& dir = *[] {
+    auto* made = new std::string(
+        ((fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+         "shadow-match-fuzz-file-XXXXXX")
+            .string());
+    if (!mkdtemp(made->data())) __builtin_trap();
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    });
+    return made;
+  }();
+  const std::string path = dir + "/" + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) __builtin_trap();
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  return path;
 }

@@ -105,6 +105,7 @@ class Engine {
   enum class Phase { Idle, Load, Fixed, Start, Input, Update, Routines, Destroy, Draw, EndOfFrame };
   Phase phase = Phase::Idle;
   bool quit = false;
+  bool visible = true;  // the window can be seen (the front end keeps this up to date)
   int pendingScene = -1;
   std::vector<std::pair<int, std::pair<std::string, SceneManager::Builder>>> builders;
   std::vector<std::function<void()>> hooksBefore, hooksAfter;

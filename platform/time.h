@@ -34,6 +34,8 @@ class Application {
   /// Ends the application after this frame (nothing where it cannot quit).
   static void Quit();
   static bool quitRequested();
+  /// The window (or page) can be seen: not minimised, hidden or in a tab in the background.
+  static bool isVisible();
 };
 
 }  // namespace engine

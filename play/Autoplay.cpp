@@ -1,6 +1,8 @@
 #include "play/Autoplay.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/ad_network.h"
@@ -8,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 #include "play/BalloonController.h"
 #include "play/GameController.h"
 #include "play/ItemController.h"
@@ -118,6 +121,11 @@ Routine Autoplay::PlayMenu() {
       co_await StartCoroutine(Tap(CentreOnScreen(*no)));
     co_return;
   }
+  if (GameObject* goodbye = Engine::current().FindObject("GoodbyeScreen");
+      goodbye && goodbye->activeInHierarchy()) {
+    co_await StartCoroutine(AnswerGoodbye());
+    co_return;
+  }
   std::vector<Vec2> packs;
   for (auto* button : Live<MenuButtonController>()) {
     Vec2 p = CentreOnScreen(button->gameObject());
@@ -133,6 +141,27 @@ Routine Autoplay::PlayMenu() {
   co_await WaitUntil([until] {
     return SceneManager::activeSceneIndex() != 1 || Time::realtimeSinceStartup() > until;
   });
+}
+
+Routine Autoplay::AnswerGoodbye() {
+  // The day's time is up: a while later a grown-up gives more, reading the sum off the screen.
+  co_await WaitForSecondsRealtime(Random::Range(2.0f, 4.0f));
+  Engine& engine = Engine::current();
+  GameObject* grownUp = engine.FindObject("GrownUpButton");
+  if (!grownUp || !grownUp->activeInHierarchy()) co_return;
+  co_await StartCoroutine(Tap(CentreOnScreen(*grownUp)));
+  co_await WaitForSecondsRealtime(Random::Range(0.8f, 1.5f));
+  GameObject* task = engine.FindObject("TaskText");
+  if (!task || !task->activeInHierarchy()) co_return;
+  int a = 0, b = 0;
+  if (std::sscanf(task->GetComponent<Text>()->text.c_str(), "%d + %d", &a, &b) != 2) co_return;
+  for (char digit : std::to_string(a + b)) {
+    if (GameObject* key = engine.FindObject(std::string("Key") + digit))
+      co_await StartCoroutine(Tap(CentreOnScreen(*key)));
+    co_await WaitForSecondsRealtime(0.3f);
+  }
+  if (GameObject* ok = engine.FindObject("KeyOk"))
+    co_await StartCoroutine(Tap(CentreOnScreen(*ok)));
 }
 
 Routine Autoplay::PlayBoard() {

@@ -38,6 +38,33 @@ constexpr float kMinShare = 0.225f;   // of the window's width, every picture at
 constexpr float kLikedShare = 0.28f;  // the longer side of a picture, where there is room
 constexpr float kMinTouch = 150;      // an item's rectangle each way, however thin its picture
 
+// Areas spread evenly over [left, right], `kGap` apart.
+void AddRow(std::vector<AreaPlace>& areas, int count, float left, float right, float bottom,
+            float top) {
+  float width = (right - left - kGap * static_cast<float>(count - 1)) / static_cast<float>(count);
+  for (int i = 0; i < count; ++i)
+    areas.push_back(
+        {{left + width / 2 + static_cast<float>(i) * (width + kGap), (bottom + top) / 2},
+         {width, top - bottom}});
+}
+
+// Every area holds the largest silhouette (640 px at the stencil scale: 269 units) whole; the
+// upper row stays clear of the home and camera corners and the banner, the lower one of the
+// tray.
+std::vector<AreaPlace> LandscapeRows(int n) {
+  constexpr float kUpperTop = 435, kUpperBottom = 140, kLowerTop = 120, kLowerBottom = -230;
+  std::vector<AreaPlace> areas;
+  if (n <= 0) return areas;
+  if (n <= 3) {
+    AddRow(areas, n, -790, 790, kLowerBottom, kUpperTop);
+  } else {
+    int upper = (n + 1) / 2;
+    AddRow(areas, upper, -790, 790, kUpperBottom, kUpperTop);
+    AddRow(areas, n - upper, -900, 900, kLowerBottom, kLowerTop);
+  }
+  return areas;
+}
+
 }  // namespace
 
 std::vector<BoardLayout::Slot> BoardLayout::Plan(Rect world, const std::vector<Vec2>& pictures,
@@ -49,8 +76,9 @@ std::vector<BoardLayout::Slot> BoardLayout::LandscapePlan(const std::vector<Vec2
                                                           Vec2 itemBox) {
   const int n = static_cast<int>(pictures.size());
   std::vector<Slot> plan(n);
-  // Other counts than five: the same two rows of areas, the items spread along the bottom.
-  const int top = (n + 1) / 2;
+  // Other counts than five: three get one row of tall areas across the board, four and six
+  // two rows; the items spread along the bottom.
+  const std::vector<AreaPlace> rows = LandscapeRows(n);
   const float spacing = n == 5 ? kItemsSpacing : std::min(kItemsSpacing, 1860.f / std::max(1, n));
   for (int k = 0; k < n; ++k) {
     Slot& s = plan[k];
@@ -65,11 +93,8 @@ std::vector<BoardLayout::Slot> BoardLayout::LandscapePlan(const std::vector<Vec2
       s.areaCentre = kAreas[k].centre;
       s.areaSize = kAreas[k].size;
     } else {
-      const bool first = k < top;
-      const int inRow = first ? top : n - top, col = first ? k : k - top;
-      const float cell = std::min(560.f, 1680.f / std::max(1, inRow));
-      s.areaCentre = {(col - (inRow - 1) / 2.0f) * cell, first ? 280.f : -25.f};
-      s.areaSize = {cell - 80, first ? 320.f : 270.f};
+      s.areaCentre = rows[k].centre;
+      s.areaSize = rows[k].size;
     }
   }
   return plan;

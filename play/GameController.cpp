@@ -16,6 +16,8 @@
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
 #include "shell/MusicSoundController.h"
+#include "shell/PlayTimeKeeper.h"
+#include "shell/PlayedBoards.h"
 
 using namespace engine;
 
@@ -101,10 +103,13 @@ void GameController::Start() {
     return;
   }
 
-  // The backgrounds first: the next board shows one of them, but only a few of a large pack's
-  // pictures, and the prefetch stops at the cache's budget.
+  // The backgrounds first: the next board shows one of them. Of the pictures, as many as the
+  // next few boards show: the whole of a shipped pack, but not thousands of a huge one, where
+  // any few are as likely to be drawn next as any others.
+  constexpr size_t kBoardsAhead = 3;
+  const size_t ahead = std::min(_pictures.size(), kBoardsAhead * itemsObjects.size());
   std::vector<std::string> rest = backgrounds;
-  rest.insert(rest.end(), _pictures.begin(), _pictures.end());
+  rest.insert(rest.end(), _pictures.begin(), _pictures.begin() + static_cast<long>(ahead));
   StartCoroutine(DecodeTheRest(std::move(rest)));
 
   if (auto* global = GlobalController::current.get()) global->ShowInterstitial();
@@ -228,6 +233,7 @@ void GameController::CheckGameEnd() {
   ++_insertedItemsCount;
   if (_insertedItemsCount == _itemsInLevel) {
     _isGameEnded = true;
+    PlayedBoards::Record(PackName());
     if (auto* hand = HelpHandController::current.get()) hand->DeactivateDragAndDropHelpHend();
     if (auto* balloons = BalloonGenerator::current.get()) balloons->StartBalloonsGeneration();
   }
@@ -252,11 +258,16 @@ Routine GameController::DecodeTheRest(std::vector<std::string> pictures) {
 
 Routine GameController::WaitAndLoadNewLevel() {
   co_await WaitForSeconds(restartDelay);
-  SceneManager::LoadScene(2);
+  SceneManager::LoadScene(NextLevelScene());
+}
+
+int GameController::NextLevelScene() {
+  // The day's play time is up: after this board comes the menu's goodbye, not another board.
+  return PlayTimeKeeper::TimeIsUp() ? 1 : 2;
 }
 
 void GameController::Restart() {
-  Navigate(2);
+  Navigate(NextLevelScene());
 }
 
 void GameController::GoHome() {

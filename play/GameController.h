@@ -63,6 +63,8 @@ class GameController : public engine::Component {
   void ShowPictures(std::vector<Laid>& laid, const std::vector<engine::PictureRef>& pictures);
   void PlaceStencil(engine::GameObject& stencil, engine::GameObject& area);
   engine::Routine WaitAndLoadNewLevel();
+  /// The board again for a new level, or the menu once the day's play time is up.
+  static int NextLevelScene();
   engine::Routine DecodeTheRest(std::vector<std::string> pictures);
   void Navigate(int scene);
 

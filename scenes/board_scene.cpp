@@ -13,6 +13,7 @@
 #include "scenes/board_templates.h"
 #include "scenes/house_ads_templates.h"
 #include "scenes/scenes.h"
+#include "shell/ChildAge.h"
 
 using namespace engine;
 
@@ -21,17 +22,15 @@ namespace {
 // Stencils are drawn at the pictures' own size inside areas scaled down by this, and a
 // carried item grows to the same size, so it covers its silhouette exactly.
 constexpr float kStencilScale = 0.42f;
-constexpr int kItems = 5;
+// The pieces of a board: one for each picture the child's age asks for (set in the grown-ups'
+// corner), five without an age. They start where the wide board has them; BoardLayout moves
+// them for the window's shape once the pictures are drawn.
+using WidePlan = std::vector<BoardLayout::Slot>;
 
-// Where the pieces start: the wide board. BoardLayout moves them for the window's shape once
-// the pictures are drawn.
-const std::vector<BoardLayout::Slot> kWide =
-    BoardLayout::LandscapePlan(std::vector<Vec2>(kItems, Vec2{640, 640}));
-
-GameObject& MakeItemSlot(GameObject& parent, int k) {
+GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   auto& slot = GameObject::Create("Item" + std::to_string(k), &parent);
   slot.SetSize({313, 246.4f});
-  slot.localPosition = {kWide[k].item.x, kWide[k].item.y, 0};
+  slot.localPosition = {wide[k].item.x, wide[k].item.y, 0};
   auto& hit = slot.AddComponent<Image>();  // takes the finger over the whole box
   hit.color = {1, 1, 1, 0};
   auto& item = slot.AddComponent<ItemController>();
@@ -68,6 +67,8 @@ GameObject& MakeStencil(GameObject& area, int j) {
 }  // namespace
 
 void BuildBoardScene() {
+  const int kItems = ChildAge::PicturesPerBoard();
+  const WidePlan kWide = BoardLayout::LandscapePlan(std::vector<Vec2>(kItems, Vec2{640, 640}));
   auto& canvas = GameObject::Create("Canvas");
   canvas.SetSize({1920, 1080});
 
@@ -98,7 +99,7 @@ void BuildBoardScene() {
 
   auto& items = GameObject::Create("Items", &canvas);
   std::vector<Ref<GameObject>> itemObjects;
-  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k));
+  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k, kWide));
 
   auto& generatorObject = GameObject::Create("BalloonGenerator", &canvas);
   // Balloons start at the generator's world y taken as their local y, i.e. twice as low as

@@ -18,6 +18,7 @@
 #include "shell/GlobalController.h"
 #include "shell/Loader.h"
 #include "shell/MusicSoundController.h"
+#include "shell/PlayTimeKeeper.h"
 
 using namespace engine;
 using Velmora::OrderAction::OrderActionController;
@@ -49,6 +50,7 @@ void BuildLoaderScene() {
   sound.soundPath = "Sounds/";
   sound.currentMusicController = &music;
   sound.currentSoundController = &effects;
+  global.AddComponent<PlayTimeKeeper>();
 
   // Made after the global controller, before the mediation starts: the ids it replaces are
   // the ones the networks start with.
@@ -60,10 +62,8 @@ void BuildLoaderScene() {
 
   auto& loader = GameObject::Create("Loader");
   loader.AddComponent<Loader>();
-  // The effects decode now, once (a few kilobytes each): later presses play at once and no
-  // sound decodes while pictures decode on other threads. Then, while the loader waits, the
-  // menu's pictures decode on other cores.
-  for (auto& clip : Assets::List("Sounds")) Assets::LoadClip(clip);
+  // While the loader waits, the menu's pictures decode on other cores (the effects decode
+  // once its first frame is on screen: see Loader).
   Assets::PrefetchInBackground({"Textures/UI", "Textures/MenuButtons"});
 
   Templates::Register(HouseInterstitialTemplate());

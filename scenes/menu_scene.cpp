@@ -1,4 +1,6 @@
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "ads/ShowBannerCntr.h"
 #include "platform/scene.h"
@@ -10,10 +12,14 @@
 #include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
 #include "shell/CalculatorController.h"
+#include "shell/ChildAge.h"
 #include "shell/ExitWindow.h"
+#include "shell/GoodbyeScreen.h"
 #include "shell/MainMenuController.h"
 #include "shell/MenuScrollController.h"
 #include "shell/MusicSoundController.h"
+#include "shell/ParentsPanel.h"
+#include "shell/PlayTimeKeeper.h"
 #include "shell/SettingsController.h"
 
 using namespace engine;
@@ -148,12 +154,19 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   GameObject& pc = corner.gameObject();
   menu.CallsText = &Label("CallsText", &pc, {440, 110}, {0, 125, 0}, 38);
   auto& privacy =
-      PictureButton("PrivacyButton", &pc, {150, 150}, {0, -5, 0}, "Textures/UI/Privacy");
+      PictureButton("PrivacyButton", &pc, {150, 150}, {-115, -5, 0}, "Textures/UI/Privacy");
   privacy.onClick.Add([&settings] { settings.ClickPrivacy(); });
-  menu._privacyText = &Label("PrivacyText", &pc, {440, 60}, {0, -125, 0}, 38);
+  menu._privacyText = &Label("PrivacyText", &pc, {250, 80}, {-115, -130, 0}, 30);
+  // Age, play time and what was played: the sleeping turtle of the goodbye screen.
+  auto& parents = PictureButton("ParentsButton", &pc, {150, 150}, {115, -5, 0},
+                                "Textures/Items/ItemsSea/Turtle");
+  parents.onClick.Add([&settings] { settings.ClickParents(); });
+  settings.parentsText = &Label("ParentsText", &pc, {250, 80}, {115, -130, 0}, 30);
   Upright(menu.CallsText->gameObject(), {0, 140, 0}, Vec2{680, 110});
-  Upright(privacy.gameObject(), {0, -10, 0}, Vec2{170, 170});
-  Upright(menu._privacyText->gameObject(), {0, -160, 0}, Vec2{680, 70});
+  Upright(privacy.gameObject(), {-180, -10, 0}, Vec2{170, 170});
+  Upright(menu._privacyText->gameObject(), {-180, -160, 0}, Vec2{320, 80});
+  Upright(parents.gameObject(), {180, -10, 0}, Vec2{170, 170});
+  Upright(settings.parentsText->gameObject(), {180, -160, 0}, Vec2{320, 80});
 
   auto& close = PictureButton("Close", &c, {130, 130}, {520, 355, 0}, "Textures/UI/Close");
   Upright(close.gameObject(), {440, 630, 0}, Vec2{160, 160});
@@ -163,6 +176,136 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   });
   panel.SetActive(false);
   return panel;
+}
+
+// The grown-ups' corner: the child's age on the left with the daily play time under it, what
+// was played on the right.
+GameObject& BuildParentsPanel(GameObject& canvas) {
+  auto& panel = Shade("ParentsPanel", &canvas);
+  panel.AddComponent<ShowBannerCntr>();
+  auto& card = Card(&panel, {1760, 1000});
+  GameObject& c = card.gameObject();
+  // Held upright, the card stands tall: the age and the play time over the chart.
+  Upright(c, {0, 0, 0}, Vec2{kUprightCardWidth, 1760});
+  auto& parents = panel.AddComponent<ParentsPanel>();
+  parents.titleText = &Label("Title", &c, {1300, 90}, {0, 420, 0}, 56);
+  Upright(parents.titleText->gameObject(), {0, 790, 0}, Vec2{900, 90});
+
+  parents.ageText = &Label("AgeText", &c, {800, 70}, {-430, 320, 0}, 44);
+  Upright(parents.ageText->gameObject(), {0, 670, 0});
+  for (int age = ChildAge::kYoungest; age <= ChildAge::kOldest; ++age) {
+    // The age as a big digit, and under it one star for each picture a board then shows.
+    float x = -760 + static_cast<float>(age - ChildAge::kYoungest) * 220;
+    auto& button = PictureButton("Age" + std::to_string(age), &c, {200, 200}, {x, 170, 0},
+                                 "Textures/UI/Panel");
+    auto& face = *button.GetComponent<Image>();
+    face.preserveAspect = false;
+    face.type = ImageType::Sliced;
+    face.border = {64, 64, 64, 64};
+    PictureObject("Digit", &button.gameObject(), {110, 110}, {0, 25, 0},
+                  "Textures/UI/Key" + std::to_string(age))
+        .raycastTarget = false;
+    int stars = ChildAge::PicturesFor(age);
+    for (int k = 0; k < stars; ++k) {
+      float sx = (static_cast<float>(k) - static_cast<float>(stars - 1) / 2) * 27;
+      PictureObject("Star" + std::to_string(k), &button.gameObject(), {26, 26}, {sx, -60, 0},
+                    "Textures/Effects/Star1")
+          .raycastTarget = false;
+    }
+    Upright(button.gameObject(),
+            {-330 + static_cast<float>(age - ChildAge::kYoungest) * 220, 530, 0});
+    button.onClick.Add([&parents, age] { parents.ChooseAge(age); });
+    parents.ageButtons.push_back({age, &face});
+  }
+
+  parents.limitText = &Label("LimitText", &c, {800, 70}, {-430, 10, 0}, 44);
+  Upright(parents.limitText->gameObject(), {0, 370, 0});
+  for (size_t i = 0; i < std::size(PlayTimeKeeper::kChoices); ++i) {
+    int minutes = PlayTimeKeeper::kChoices[i];
+    float x = -780 + static_cast<float>(i) * 175;
+    auto& button = PictureButton("Limit" + std::to_string(minutes), &c, {160, 130}, {x, -115, 0},
+                                 "Textures/UI/Panel");
+    auto& face = *button.GetComponent<Image>();
+    face.preserveAspect = false;
+    face.type = ImageType::Sliced;
+    face.border = {64, 64, 64, 64};
+    auto& label = Label("Minutes", &button.gameObject(), {150, 110}, {}, 52);
+    label.text = std::to_string(minutes);
+    if (minutes == 0) parents.offText = &label;
+    Upright(button.gameObject(), {-360 + static_cast<float>(i) * 180, 240, 0});
+    button.onClick.Add([&parents, minutes] { parents.ChooseLimit(minutes); });
+    parents.limitButtons.push_back({minutes, &face});
+  }
+  parents.todayText = &Label("TodayText", &c, {800, 70}, {-430, -260, 0}, 40);
+  Upright(parents.todayText->gameObject(), {0, 110, 0});
+
+  parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 320, 0}, 44);
+  parents.chart = &Panel("Chart", &c, {760, 440}, {440, 60, 0});
+  parents.legend = &Panel("Legend", &c, {760, 140}, {440, -270, 0});
+  Upright(parents.chartText->gameObject(), {0, -20, 0});
+  Upright(*parents.chart, {0, -300, 0});
+  Upright(*parents.legend, {0, -620, 0});
+
+  auto& close = PictureButton("Close", &c, {130, 130}, {800, 430, 0}, "Textures/UI/Close");
+  Upright(close.gameObject(), {420, 790, 0});
+  close.onClick.Add([&panel] {
+    panel.SetActive(false);
+    PickSound();
+  });
+  panel.SetActive(false);
+  return panel;
+}
+
+// The goodbye screen: a night sky over the whole window, the sea pack's turtle asleep under
+// its snore, and a small control for the grown-ups in the corner.
+void BuildGoodbyeScreen(GameObject& canvas) {
+  auto& holder = Panel("Goodbye", &canvas, {1920, 1080});
+  auto& goodbye = holder.AddComponent<GoodbyeScreen>();
+  auto& screen = Panel("GoodbyeScreen", &holder, {1920, 1080});
+  auto& sky = screen.AddComponent<Image>();
+  sky.color = {0.07f, 0.10f, 0.24f, 1};  // takes every tap meant for the menu below
+  screen.AddComponent<CoverScreen>();
+  screen.AddComponent<ShowBannerCntr>();
+  goodbye.panel = &screen;
+  const Vec3 stars[] = {{-700, 380, 0}, {-420, 250, 0}, {560, 400, 0}, {760, 200, 0},
+                        {-820, -60, 0}, {300, 330, 0},  {820, -160, 0}};
+  for (size_t i = 0; i < std::size(stars); ++i) {
+    auto& star = PictureObject("NightStar" + std::to_string(i), &screen, {50, 50}, stars[i],
+                               "Textures/Effects/Star1");
+    star.color = {1, 1, 1, 0.6f};
+    star.raycastTarget = false;
+  }
+  auto& turtle = PictureObject("SleepingTurtle", &screen, {520, 520}, {-60, -40, 0},
+                               "Textures/Items/ItemsSea/Turtle");
+  turtle.color = {0.72f, 0.78f, 0.95f, 1};  // in the moonlight
+  turtle.raycastTarget = false;
+  // Its eye closed: the open one painted over in the head's moonlit green, a lid line drawn.
+  auto& eyelid = Panel("Eyelid", &turtle.gameObject(), {20, 24}, {-206, -17, 0});
+  eyelid.AddComponent<Image>().color = {0.549f, 0.729f, 0.22f, 1};
+  auto& lid = Panel("Lid", &turtle.gameObject(), {20, 5}, {-207, -20, 0});
+  lid.AddComponent<Image>().color = {0.08f, 0.08f, 0.10f, 1};
+  for (int i = 0; i < 3; ++i) {
+    auto& z = Label("Snore" + std::to_string(i), &screen, {120, 120},
+                    {180 + static_cast<float>(i) * 70, 150 + static_cast<float>(i) * 70, 0},
+                    60 + 16 * i, {0.85f, 0.90f, 1, 1});
+    z.text = "z";
+    goodbye.snore.push_back(&z);
+  }
+  goodbye.goodbyeText =
+      &Label("GoodbyeText", &screen, {1400, 120}, {0, -380, 0}, 56, {0.90f, 0.93f, 1, 1});
+  Upright(goodbye.goodbyeText->gameObject(), {0, -420, 0}, Vec2{960, 200});
+  // For the grown-up only: small, in the corner, words rather than a picture to press.
+  auto& grownUp =
+      PictureButton("GrownUpButton", &screen, {420, 100}, {700, 460, 0}, "Textures/UI/Panel");
+  auto& face = *grownUp.GetComponent<Image>();
+  face.preserveAspect = false;
+  face.type = ImageType::Sliced;
+  face.border = {40, 40, 40, 40};
+  face.color = {1, 1, 1, 0.8f};
+  goodbye.grownUpText = &Label("GrownUpText", &grownUp.gameObject(), {390, 90}, {}, 30);
+  Upright(grownUp.gameObject(), {280, 820, 0});
+  grownUp.onClick.Add([&goodbye] { goodbye.AskForMoreTime(); });
+  screen.SetActive(false);
 }
 
 void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
@@ -281,6 +424,10 @@ void BuildMenuScene() {
   });
   settingsPanel.SetAsLastSibling();
 
+  auto& parentsPanel = BuildParentsPanel(canvas);
+  settingsPanel.GetComponent<SettingsController>()->parentsPanel = &parentsPanel;
+  // Over the menu and its windows, under the sum that ends it and the quit window.
+  BuildGoodbyeScreen(canvas);
   BuildAdultCheck(canvas, menu);
   menu.exitWindow = &BuildExitWindow(canvas);
   menu._messageWindow = MessageWindowTemplate();

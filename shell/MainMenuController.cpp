@@ -49,17 +49,25 @@ void MainMenuController::OnDestroy() {
   AdsController::OnLoadBanner->Remove(bannerLoaded_);
 }
 
-void MainMenuController::Play(const std::string& packName) {
+void MainMenuController::Play(const std::string& packName, bool bell) {
   globalPackName = packName;
   if (LoadingPanel) {
     LoadingPanel->SetActive(true);
     LoadingPanel->SetAsLastSibling();  // over any window still open
   }
   auto openBoard = [] { SceneManager::LoadScene(2); };
-  if (auto* sound = MusicSoundController::current.get())
-    sound->PlayLoadSound(openBoard);
-  else
-    openBoard();
+  auto* sound = MusicSoundController::current.get();
+  if (!bell || !sound) return openBoard();
+  // The bell rings for a second: the board's pictures decode meanwhile.
+  DecodePack(packName);
+  sound->PlayLoadSound(openBoard);
+}
+
+void MainMenuController::DecodePack(const std::string& packName) {
+  auto* gc = GlobalController::current.get();
+  if (!gc) return;
+  Assets::PrefetchInBackground({gc->itemsImagesPath + "/Items" + packName,
+                                gc->backgroundsImagesPath + "/Background" + packName});
 }
 
 void MainMenuController::OnLoadBanner() {

@@ -25,6 +25,8 @@ std::string SettingsController::PrivacyPageUrl() {
 
 void SettingsController::Start() {
   initSoundMusicMode();
+  if (auto* global = GlobalController::current.get())
+    global->SetText(parentsText, "ParentsButtonText", false);
 }
 
 void SettingsController::OnEnable() {
@@ -76,6 +78,16 @@ void SettingsController::ClickPrivacy() {
   if (auto* check = CalculatorController::current.get()) {
     std::string url = privacyUrl;
     check->SetupAndShowCalculator([url] { Device::OpenURL(url); });
+  }
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+void SettingsController::ClickParents() {
+  if (auto* check = CalculatorController::current.get()) {
+    Ref<GameObject> panel(parentsPanel);
+    check->SetupAndShowCalculator([panel] {
+      if (GameObject* p = panel.get()) p->SetActive(true);
+    });
   }
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
 }

@@ -24,6 +24,10 @@ class SettingsController : public engine::Component {
   void SwitchMusicMode();
   void RateAsClick();
   void ClickPrivacy();
+  /// Opens the grown-ups' corner (age, play time, what was played) behind the adult check.
+  void ClickParents();
+  engine::GameObject* parentsPanel = nullptr;
+  engine::Text* parentsText = nullptr;
 
   /// SHADOW_MATCH_PRIVACY_URL, else the game's parameters, else the maker's default page.
   static std::string PrivacyPageUrl();

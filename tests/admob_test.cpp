@@ -205,6 +205,27 @@ TEST_F(AdMob, AFailingInterstitialIsLoggedAndRetriedAtGrowingDelays) {
   EXPECT_EQ(Logged(game, "ADS! Repeat Interst time: 86.4"), 1);
 }
 
+// A load that succeeds ends the retry: the next failure waits 60 s again, not the grown delay.
+TEST_F(AdMob, ALoadedInterstitialEndsItsRetrySoTheNextFailureStartsOverAt60Seconds) {
+  Fill fill(0);
+  Start();
+  Pass(game, 2);
+  EXPECT_EQ(Logged(game, "ADS! Repeat Interst time: 60"), 1);
+  fill.Set(100);
+  Pass(game, 62);  // the retry, 60 s after the failure, loads
+  ASSERT_TRUE(admob->IsInterstExist());
+  fill.Set(0);
+  ASSERT_TRUE(admob->ShowInterst());
+  game.frame();
+  ASSERT_NE(AdNetwork::CloseControl(), nullptr);
+  game.tap(AdNetwork::CloseControl());
+  game.frame();
+  Pass(game, 2);  // the load after the close fails
+  EXPECT_EQ(events.Count("InterstFailLoaded"), 2);
+  EXPECT_EQ(Logged(game, "ADS! Repeat Interst time: 60"), 2);
+  EXPECT_EQ(Logged(game, "ADS! Repeat Interst time: 72"), 0);
+}
+
 TEST_F(AdMob, AShownInterstitialTakesTheScreenUntilItsCloseControlThenReloads) {
   Start();
   bool clicked = false;
@@ -232,6 +253,13 @@ TEST_F(AdMob, AShownInterstitialTakesTheScreenUntilItsCloseControlThenReloads) {
   EXPECT_FALSE(clicked);
   (void)music;
 
+  // What a subscriber to the close finds: the next load not yet started.
+  long loadsAtClose = -1;
+  bool waitingAtClose = true;
+  admob->OnInterstClose.Add([&](IAdsWrapper&) {
+    loadsAtClose = Logged(game, "AdMob SDK: interstitial load");
+    waitingAtClose = admob->IsWaitInterst();
+  });
   game.tap(close);
   game.frame();
   EXPECT_FALSE(AdNetwork::FullScreenShown());
@@ -239,9 +267,9 @@ TEST_F(AdMob, AShownInterstitialTakesTheScreenUntilItsCloseControlThenReloads) {
   EXPECT_FALSE(AudioListener::pause());
   EXPECT_EQ(events.Count("InterstClose"), 1);
   // The close comes first, then the next load.
+  EXPECT_EQ(loadsAtClose, 1);
+  EXPECT_FALSE(waitingAtClose);
   EXPECT_EQ(Logged(game, "AdMob SDK: interstitial load"), 2);
-  auto close_at = std::find(events.seen.begin(), events.seen.end(), "InterstClose");
-  EXPECT_EQ(std::count(close_at, events.seen.end(), "LoadedInterst"), 0);
   Pass(game, 1.6);
   EXPECT_EQ(events.Count("LoadedInterst"), 2);
   game.tapAt({300, 700});

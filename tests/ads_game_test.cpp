@@ -74,6 +74,16 @@ TEST(AdsInTheMenu, BannerFollowsWhatAdMobHasAndPanelsKeepItOff) {
     game.runFrames(2);
     EXPECT_TRUE(admob->bannerShown);
   }
+
+  // AdMob's banner gone meanwhile: closing the panel asks no network for one.
+  game.tap(game.find("SettingsButton"));
+  game.runFrames(2);
+  admob->banner = false;
+  const long asked = admob->Count("ShowBanner(top)");
+  game.tap(game.find("Canvas")->Find("SettingsPanel/Card/Close"));
+  game.runFrames(2);
+  EXPECT_EQ(admob->Count("ShowBanner(top)"), asked);
+  EXPECT_FALSE(admob->bannerShown);
 }
 
 TEST(AdsInTheMenu, BoardAsksForAnInterstitialAndTheGoneMenuHearsNoMoreBanners) {

@@ -328,9 +328,9 @@ TEST_F(Mediation, OrderChangeIsStoredAndDropsNetworksAtOnce) {
   ServeAll();
   Start();
   DateTime::Shift(2 * 86400);
-  // Same count, another order: waits for the next start.
+  // The same networks in another order: waits for the next start.
   AdsController::SetAdsOrder({"Our", "UnityAds", "AdMob"});
-  EXPECT_EQ(unity->Count("HideBanner"), 0);
+  EXPECT_EQ(unity->Count("HideBanner") + admob->Count("HideBanner") + our->Count("HideBanner"), 0);
   AdsController::SetAdsOrder({"AdMob", "Our"});
   EXPECT_EQ(PlayerPrefs::GetString("OrderAds"), R"({"list":["AdMob","Our"]})");
   EXPECT_EQ(unity->Count("HideBanner"), 1);
@@ -349,6 +349,25 @@ TEST_F(Mediation, OrderChangeIsStoredAndDropsNetworksAtOnce) {
   EXPECT_EQ(admob->Count("HideBanner"), 2);
   EXPECT_EQ(our->Count("HideBanner"), 2);
   EXPECT_FALSE(AdsController::IsExistBanner(Ads::AdMob, BannerPos::top));
+}
+
+// As many networks, one of them another: the one no longer named leaves at once, its banner
+// with it; the new one waits for the next start.
+TEST_F(Mediation, AnOrderOfTheSameLengthWithAnotherNetworkDropsTheOneNoLongerNamed) {
+  ServeAll();
+  Start();
+  DateTime::Shift(2 * 86400);
+  our->banner = true;
+  AdsController::ShowBanner();
+  ASSERT_EQ(our->Count("ShowBanner(top)"), 1);
+  AdsController::SetAdsOrder({"AdMob", "UnityAds", "Appodeal"});
+  EXPECT_EQ(PlayerPrefs::GetString("OrderAds"), R"({"list":["AdMob","UnityAds","Appodeal"]})");
+  EXPECT_EQ(our->Count("HideBanner"), 1);
+  EXPECT_EQ(unity->Count("HideBanner") + admob->Count("HideBanner"), 0);
+  EXPECT_EQ(Logged(game, "ADS! Our left the mediation with the new order"), 1);
+  AdsController::ShowBanner();
+  EXPECT_EQ(our->Count("ShowBanner(top)"), 1);  // not asked again
+  EXPECT_FALSE(AdsController::IsExistBanner(Ads::Our, BannerPos::top));
 }
 
 TEST(MediationStart, StoredOrderGarbageUnknownNamesAndDuplicates) {

@@ -270,8 +270,11 @@ TEST(BoardLayout, LogsTheLevelAndCaptionsTheNextButton) {
 }
 
 TEST(BoardLayout, SilhouettesStayWithinTheirAreaPlusOffset) {
-  // The upper areas are 500 / 0.42 local units wide: pictures 40 narrower and 40 wider.
-  const float upperWidth = 500 / 0.42f;
+  // Pictures 40 local units narrower and 40 wider than the upper areas.
+  const float upperWidth = [] {
+    Board b("Animals");
+    return b.gc().stencilAreasObjects[0]->size().x;
+  }();
   int narrow = static_cast<int>(std::round(upperWidth - 40));
   int wide = static_cast<int>(std::round(upperWidth + 40));
   Fixture();

@@ -86,9 +86,22 @@ TEST(GDPRPermission, RegionsOfTheEuAndTheUkAreAsked) {
     Harness game({.lang = c.lang});
     EXPECT_EQ(GDPRPermission::IsNeedRegion(), c.asked) << c.lang;
   }
-  EXPECT_EQ(GDPRPermission::GDPR_KEYS.size(), 28u);
-  EXPECT_EQ(GDPRPermission::GDPR_KEYS.front(), "AT");
-  EXPECT_EQ(GDPRPermission::GDPR_KEYS.back(), "GB");
+  // Every member state and the UK, each asked as a locale names it; and neighbours, lookalike
+  // codes and the EU's own spellings (EL, UK) that no locale uses are not.
+  const std::vector<std::string> asked = {
+      "AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR", "HU", "IE",
+      "IT", "LT", "LV", "LU", "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE", "GB"};
+  EXPECT_EQ(
+      std::vector<std::string>(GDPRPermission::GDPR_KEYS.begin(), GDPRPermission::GDPR_KEYS.end()),
+      asked);
+  for (auto& code : asked) {
+    Harness game({.lang = "en_" + code});
+    EXPECT_TRUE(GDPRPermission::IsNeedRegion()) << code;
+  }
+  for (const char* code : {"CH", "NO", "IS", "LI", "SW", "UK", "EL", "EU", "SM"}) {
+    Harness game({.lang = std::string("en_") + code});
+    EXPECT_FALSE(GDPRPermission::IsNeedRegion()) << code;
+  }
 }
 
 TEST(ConsentWindow, AtAFirstStartInTheEuItOpensOverTheMenuAndAYesIsStored) {

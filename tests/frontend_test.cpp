@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -832,6 +833,83 @@ TEST(FrontendSound, AClipLengthWaitEndsOnTheSameFrameWithOrWithoutADevice) {
   }
 }
 
+namespace {
+// The sound device's own thread: there while the device is open, waking every buffer.
+int SoundThreads() {
+  int n = 0;
+  for (auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0) ++n;
+  }
+  return n;
+}
+// The thread names itself once it runs: a moment after the device opens.
+int SoundThreadsSoon() {
+  for (int k = 0; k < 50 && SoundThreads() == 0; ++k) SDL_Delay(10);
+  return SoundThreads();
+}
+// Rests the device as the window's loop does between frames, until it has rested or `seconds`
+// have passed; the seconds it took.
+double RestFor(AudioDevice& sound, double seconds) {
+  const Uint64 from = SDL_GetTicks64();
+  while (SDL_GetTicks64() - from < seconds * 1000) {
+    sound.Rest();
+    if (SoundThreads() == 0) break;
+    SDL_Delay(20);
+  }
+  return (SDL_GetTicks64() - from) / 1000.0;
+}
+}  // namespace
+
+// Music off and no effect left: the device closes and stops waking the game; the next effect
+// opens it again at once, and music keeps it open.
+TEST(FrontendSound, ADeviceWithNothingToPlayRestsAndWakesForTheNextEffect) {
+  if (SoundThreads() > 0) GTEST_SKIP() << "the sound device is already open in this process";
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // a device nobody hears, with a real device's thread
+  Harness game;
+  SoundOnly fe(false);
+  game.engine().SetFrontend(&fe);
+  AudioSource *music = nullptr, *effects = nullptr;
+  game.start([&] {
+    SceneManager::Register(0, "T", [&] {
+      music = &GameObject::Create("Music").AddComponent<AudioSource>();
+      music->loop = true;
+      music->clip = Assets::LoadClip("Music/DarkRed");
+      effects = &GameObject::Create("Effects").AddComponent<AudioSource>();
+    });
+  });
+  ClipRef pop = Assets::LoadClip("Sounds/pop");
+  ASSERT_TRUE(pop && music->clip);
+  ASSERT_EQ(SoundThreadsSoon(), 1) << "open for the clips";
+
+  double rested = RestFor(*fe.sound, 4);
+  EXPECT_EQ(SoundThreads(), 0) << "nothing plays: the device rests";
+  EXPECT_GT(rested, 1.0) << "not between two taps";
+
+  effects->PlayOneShot(pop);
+  EXPECT_EQ(SoundThreadsSoon(), 1) << "the effect opens it again";
+  // A muted effect is never heard: it wakes nothing.
+  RestFor(*fe.sound, 4);
+  ASSERT_EQ(SoundThreads(), 0);
+  effects->SetMute(true);
+  effects->PlayOneShot(pop);
+  EXPECT_EQ(SoundThreadsSoon(), 0);
+  effects->SetMute(false);
+
+  music->Play();
+  EXPECT_EQ(SoundThreadsSoon(), 1);
+  RestFor(*fe.sound, 2.5);
+  EXPECT_EQ(SoundThreads(), 1) << "music on: the device stays open";
+  music->Stop();
+  RestFor(*fe.sound, 4);
+  EXPECT_EQ(SoundThreads(), 0);
+  // Music again after a rest: the device opens with the format the clips were decoded for.
+  music->Play();
+  EXPECT_EQ(SoundThreadsSoon(), 1);
+  EXPECT_TRUE(music->isPlaying());
+}
+
 // ---------------------------------------------------------------- the demo
 
 TEST(FrontendDemo, ShowsAPictureItsShadowTextASoundButtonAndAScroller) {
@@ -922,12 +1000,52 @@ TEST(RendererChoice, ASoftwareRasterizerOrNoAccelerationGetsTheSoftwareCanvas) {
   EXPECT_NE(error.find("gl or software"), std::string::npos) << error;
 }
 
+TEST(RendererChoice, TheRememberedChoiceReadsBackOrNotAtAll) {
+  RememberedRenderer r{"x11",
+                       "Mesa/X.org",
+                       "llvmpipe (LLVM 15.0.6, 256 bits)",
+                       "4.5 (Compatibility Profile) Mesa 22.3.6",
+                       true,
+                       "a software rasterizer"};
+  auto back = ParseRememberedRenderer(FormatRememberedRenderer(r));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->SameMachine(r));
+  EXPECT_EQ(back->software, true);
+  EXPECT_EQ(back->why, r.why);
+  r.software = false;
+  EXPECT_EQ(ParseRememberedRenderer(FormatRememberedRenderer(r))->software, false);
+
+  // Anything else is no memory at all: the probe looks again.
+  const char* broken[] = {
+      "",
+      "{",
+      "[]",
+      "null",
+      R"({"videoDriver": "x11", "glVendor": "", "glRenderer": "", "glVersion": "", "why": ""})",
+      R"({"videoDriver": "x11", "glVendor": "", "glRenderer": "", "glVersion": "", "why": "",
+          "renderer": "vulkan"})",
+      R"({"videoDriver": "", "glVendor": "", "glRenderer": "", "glVersion": "", "why": "",
+          "renderer": "gpu"})",
+      R"({"videoDriver": "x11", "glVendor": 3, "glRenderer": "", "glVersion": "", "why": "",
+          "renderer": "gpu"})",
+  };
+  for (const char* text : broken) EXPECT_FALSE(ParseRememberedRenderer(text)) << text;
+  // Another machine: any of the four strings differs.
+  RememberedRenderer other = r;
+  other.glVersion = "4.5 (Compatibility Profile) Mesa 23.0.0";
+  EXPECT_FALSE(other.SameMachine(r));
+  other = r;
+  other.videoDriver = "wayland";
+  EXPECT_FALSE(other.SameMachine(r));
+}
+
 namespace {
 // The real game in a window of its own, from the menu to a board of the same seed each time.
 struct Windowed {
-  explicit Windowed(const std::string& renderer)
-      : game([] {
+  explicit Windowed(const std::string& renderer, const std::string& dataDir = "")
+      : game([&] {
           HarnessOptions o;
+          o.dataDir = dataDir;
           o.width = 640;
           o.height = 360;
           o.draw = true;
@@ -938,6 +1056,7 @@ struct Windowed {
     fo.renderer = renderer;
     fo.width = 640;
     fo.height = 360;
+    logFrom = game.logLines().size();
     fe = MakeSdlFrontend(fo);
     if (fe) game.engine().SetFrontend(fe.get());
   }
@@ -954,9 +1073,33 @@ struct Windowed {
     EXPECT_TRUE(p.has_value());
     return p ? *p : Picture{};
   }
+  /// The renderer lines of the log, once the probe (if one looks) has answered.
+  std::vector<std::string> rendererLines() {
+    auto lines = [&] {
+      std::vector<std::string> found;
+      auto log = game.logLines();
+      for (size_t i = logFrom; i < log.size(); ++i)
+        if (log[i].find("Renderer: ") != std::string::npos) found.push_back(log[i]);
+      return found;
+    };
+    for (Uint64 until = SDL_GetTicks64() + 6000; SDL_GetTicks64() < until;) {
+      auto found = lines();
+      if (!found.empty() && found.back().find("until the renderer probe") == std::string::npos)
+        return found;
+      fe->PollEvents(game.engine());
+      SDL_Delay(10);
+    }
+    return lines();
+  }
   Harness game;
+  size_t logFrom = 0;  // this window's lines of the log start here
   std::unique_ptr<Frontend> fe;
 };
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 }  // namespace
 
 // Needs a display: ctest runs it under Xvfb (Mesa's software OpenGL) where xvfb-run is there.
@@ -970,10 +1113,9 @@ TEST(RendererWindow, SoftwareOpenGlGetsTheSoftwareCanvasAndTheGpuPathDrawsTheSam
   {
     Windowed w("");
     ASSERT_TRUE(w.fe);
-    auto log = w.game.logLines();
-    auto line = std::find_if(log.begin(), log.end(),
-                             [](auto& l) { return l.find("Renderer: ") != std::string::npos; });
-    ASSERT_NE(line, log.end());
+    auto log = w.rendererLines();
+    ASSERT_FALSE(log.empty());
+    auto line = log.end() - 1;
     if (softGl)
       EXPECT_NE(line->find("software canvas"), std::string::npos) << probe.gl << ": " << *line;
     else
@@ -1017,4 +1159,54 @@ TEST(RendererWindow, SoftwareOpenGlGetsTheSoftwareCanvasAndTheGpuPathDrawsTheSam
   EXPECT_LT(static_cast<double>(far) / gl.rgba.size(), 0.01);
   std::printf("mean difference %.3f, %.4f %% of channels more than 48 apart\n",
               sum / gl.rgba.size(), 100.0 * far / gl.rgba.size());
+}
+
+// A machine whose GPU renderer no longer starts (here: its OpenGL library gone) although it was
+// remembered as working: the window draws in software at once, the probe looks again, and the
+// next start remembers what it found.
+TEST(RendererWindow, ARememberedGpuThatFailsToStartFallsBackToTheProbe) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run";
+  auto dir = std::filesystem::temp_directory_path() / ("sm-renderer-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  RememberedRenderer gpu{"x11",
+                         "Mesa",
+                         "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
+                         "4.6 (Compatibility Profile) Mesa 22.3.6",
+                         false,
+                         "opengl"};
+  std::ofstream(dir / "renderer.json") << FormatRememberedRenderer(gpu);
+
+  setenv("SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so.1", 1);
+  {
+    Windowed w("", dir.string());
+    ASSERT_TRUE(w.fe) << "a window, drawn in software";
+    auto lines = w.rendererLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("GPU renderer failed to start"), std::string::npos)
+        << lines.front();
+    EXPECT_NE(lines.back().find("software canvas"), std::string::npos) << lines.back();
+    // It draws: the menu's background, not an empty frame.
+    Picture shown = w.board();
+    ASSERT_EQ(shown.width, 640);
+    std::set<std::uint32_t> colours;
+    for (size_t i = 0; i < shown.rgba.size(); i += 4 * 97)
+      colours.insert(shown.rgba[i] | shown.rgba[i + 1] << 8 | shown.rgba[i + 2] << 16);
+    EXPECT_GT(colours.size(), 20u) << "a drawn board";
+  }
+  unsetenv("SDL_OPENGL_LIBRARY");
+  auto remembered = ParseRememberedRenderer(ReadAll(dir / "renderer.json"));
+  ASSERT_TRUE(remembered) << ReadAll(dir / "renderer.json");
+  EXPECT_TRUE(remembered->software);
+  EXPECT_FALSE(remembered->SameMachine(gpu)) << "what the probe found, not the old GPU";
+
+  {
+    Windowed w("", dir.string());
+    ASSERT_TRUE(w.fe);
+    auto lines = w.rendererLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("software canvas"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.front().find("(remembered)"), std::string::npos) << lines.front();
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -360,6 +360,24 @@ TEST(DamagedStore, AReadOnlyDataDirIsSaidOnceAndItsSettingsAreUsed) {
   fs::permissions(data, fs::perms::owner_all);
 }
 
+TEST(DamagedStore, AReadOnlyStoreInAWritableFolderIsNamedItself) {
+  DataDir dir;
+  SaveSettings(dir.path);
+  fs::permissions(dir.store(),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir.path, fs::perms::all);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (getuid() == 0 && setuid(65534) != 0) std::exit(3);
+        Harness game({.dataDir = dir.path});
+        std::exit(PlayerPrefs::GetInt("soundMode", 1) == 0 ? 0 : 4);
+      },
+      testing::ExitedWithCode(0),
+      "Prefs: [^ ]*/prefs.sqlite is read-only: the settings in .*prefs.sqlite are used");
+  fs::permissions(dir.path, fs::perms::owner_all);
+}
+
 TEST(DamagedStore, AFullDiskFailsAWriteWithTheFileNamedAndLaterWritesSucceed) {
   DataDir dir;
   SaveSettings(dir.path);

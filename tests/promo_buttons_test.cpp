@@ -10,6 +10,7 @@
 #include "promo/LoopMoregameImgs.h"
 #include "promo/MoreGameSave.h"
 #include "promo/MoreGameShowState.h"
+#include "promo/MoreGamesLoop.h"
 #include "shell/MusicSoundController.h"
 #include "tests/game_steps.h"
 #include "tests/promo_steps.h"
@@ -142,6 +143,42 @@ TEST(PromoButtons, ACycleShowsEachEntryWithALinkInTurnAndRefusesOneWithout) {
   (void)empty;
 }
 
+// Every entry with a link gets its turn, in order, in both kinds of cycle.
+TEST(PromoButtons, BothCyclesStepThroughThreeLinkedEntriesOneAtATime) {
+  auto a = Assets::DecodePicture(Png(2, 2, 1)), b = Assets::DecodePicture(Png(2, 2, 2)),
+       c = Assets::DecodePicture(Png(2, 2, 3));
+  Harness game;
+  Image *loopImage = nullptr, *buttonImage = nullptr;
+  LoopMoregameImgs* loop = nullptr;
+  MoreGamesLoop* button = nullptr;
+  game.start([&] {
+    SceneManager::Register(0, "Cycles", [&] {
+      auto& one = GameObject::Create("Cycle");
+      one.SetSize({200, 200});
+      loop = &one.AddComponent<LoopMoregameImgs>();
+      loop->_img = loopImage = &one.AddComponent<Image>();
+      loop->interval = 2;
+      loop->_images = {{a, "https://a"}, {b, "https://b"}, {c, "https://c"}};
+      auto& other = GameObject::Create("MoreGamesCycle");
+      other.SetSize({200, 200});
+      buttonImage = &other.AddComponent<Image>();
+      button = &other.AddComponent<MoreGamesLoop>();
+      button->interval = 2;
+      button->_images = {{._sprite = a, .urlAndr = "https://a"},
+                         {._sprite = b, .urlAndr = "https://b"},
+                         {._sprite = c, .urlAndr = "https://c"}};
+    });
+  });
+  game.runFrames(2);
+  for (const PictureRef& expected : {a, b, c, a, b}) {
+    EXPECT_EQ(loopImage->picture, expected);
+    EXPECT_EQ(buttonImage->picture, expected);
+    game.runFor(2);
+  }
+  (void)loop;
+  (void)button;
+}
+
 TEST(PromoHouseAds, TheInterstitialStopsTimeMutesEffectsAndGivesEverythingBack) {
   DataDir dir;
   SeedCache(dir.path);
@@ -230,6 +267,55 @@ TEST(PromoHouseAds, TheBannerDrawsAtTheTopCentredOnItsPlaceAndATapOpensItsLink) 
   game.tapAt({960, 50});
   game.runFrames(2);
   EXPECT_EQ(game.urls().size(), 1u);
+}
+
+// Without the feed's pictures the house ads fall back on their own by the device language: the
+// interstitial on its picture for that language, the banner on the Russian one for Russian,
+// Belarusian and Ukrainian and on the English one for every other.
+TEST(PromoHouseAds, TheFallbackPicturesFollowTheDeviceLanguage) {
+  auto picture = [](const char* name) {
+    auto p = std::make_shared<Picture>();
+    p->width = p->height = 8;
+    p->rgba.assign(8 * 8 * 4, 255);
+    p->path = name;
+    return PictureRef(p);
+  };
+  const PictureRef english = picture("english"), russian = picture("russian"),
+                   ukrainian = picture("ukrainian"), german = picture("german");
+  struct Case {
+    const char* lang;
+    PictureRef interstitial, banner;
+  } cases[] = {
+      {"uk_UA", ukrainian, russian}, {"ru_RU", russian, russian}, {"be_BY", russian, russian},
+      {"de_DE", german, english},    {"en_US", english, english}, {"fr_FR", english, english},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Harness game({.lang = c.lang});
+    game.start(nullptr);
+    auto& go = GameObject::Create("HouseInterstitial");
+    auto& inter = go.AddComponent<InterstitialBannerController>();
+    inter._imagesLocalize = {
+        {{"Russian", "Belarusian"}, russian}, {{"Ukrainian"}, ukrainian}, {{"German"}, german}};
+    inter.defaultImg = english;
+    inter.ini();
+    EXPECT_TRUE(inter.playing());
+    EXPECT_EQ(inter.texture, c.interstitial);
+
+    auto& place = GameObject::Create("TopBannerPlace");
+    place.SetSize({1280, 100});
+    auto& banner = place.AddComponent<BannerController>();
+    banner.defaultSpriet = russian;
+    banner.defaultEngSprite = english;
+    banner.defaultUrlAndoid = "https://example.org/apps";
+    for (const char* link : {"", "https://example.org/feed-link"}) {
+      banner.Ini(link[0] ? nullptr : german, link);  // a picture without its link, and the reverse
+      EXPECT_EQ(banner.texture, c.banner) << link;
+      EXPECT_EQ(banner.url, "https://example.org/apps") << link;
+    }
+    banner.Ini(german, "https://example.org/feed-link");  // the feed's, whatever the language
+    EXPECT_EQ(banner.texture, german);
+  }
 }
 
 TEST(PromoHouseAds, TheDensityScaleRoundsHalvesToEvenAndIsNeverBelowOne) {

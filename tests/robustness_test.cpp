@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -12,9 +13,12 @@
 #include "platform/device.h"
 #include "platform/headless/harness.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/sdl/frontend.h"
 #include "platform/text_layout.h"
 #include "platform/ui.h"
+#include "platform/web.h"
 #include "tests/game_steps.h"
 
 using namespace engine;
@@ -72,30 +76,36 @@ bool OpenFirstPack(Harness& game) {
 
 }  // namespace
 
-TEST(HugePack, DecodesAheadOnlyACacheBudgetAndStopsWhenTheGameEnds) {
+TEST(HugePack, DecodesAheadOnlyWhatTheNextBoardsShowWithinTheBudgetAndStopsWhenTheGameEnds) {
   {
-    // 600 pictures of 256 KB each: 150 MB decoded, more than twice the cache's 64 MB.
+    // A board of a pack of 600 pictures decodes ahead a few boards' worth, not the pack.
     PackFolder assets;
     assets.HugePack(600, 256);
     Harness game({.assetsRoot = assets.root()});
     ASSERT_TRUE(OpenFirstPack(game));
     const size_t before = Assets::decodedCount();
-    game.runFrames(3);  // the rest of the pack starts decoding once the board is on screen
+    game.runFrames(3);  // the rest starts decoding once the board is on screen
     Assets::WaitForPrefetch();
-    EXPECT_LE(Assets::decodedCount() - before, 300u);
-    EXPECT_GT(Assets::decodedCount() - before, 100u);  // it did decode ahead
+    EXPECT_LE(Assets::decodedCount() - before, 30u);
+    EXPECT_GE(Assets::decodedCount() - before, 10u);  // it did decode ahead
+    // Asked for all of them (150 MB decoded), a prefetch stops at the cache's 64 MB.
+    const size_t all = Assets::decodedCount();
+    Assets::PrefetchPathsInBackground(Assets::ListPictures("Textures/Items/ItemsAnimals"));
+    Assets::WaitForPrefetch();
+    EXPECT_LE(Assets::decodedCount() - all, 270u);
   }
   {
-    // 8,000 small pictures: all of them fit the budget, but the game ends before they are
-    // decoded, and does not wait for them.
+    // 8,000 small pictures fit the budget, but the game ends before they are decoded, and
+    // does not wait for them.
     PackFolder assets;
     assets.HugePack(8000, 64);
     size_t before = 0;
     {
       Harness game({.assetsRoot = assets.root()});
-      ASSERT_TRUE(OpenFirstPack(game));
+      ASSERT_TRUE(RunToMenu(game));
       before = Assets::decodedCount();
-      game.runFrames(3);
+      Assets::PrefetchPathsInBackground(Assets::ListPictures("Textures/Items/ItemsAnimals"));
+      game.runFrames(2);
     }
     EXPECT_LT(Assets::decodedCount() - before, 4000u);
   }
@@ -237,4 +247,156 @@ TEST(Links, AnOverlongLinkIsRefusedSayingSoAndABrokenClipIsSaidOnce) {
   EXPECT_EQ(game.urls().size(), 1u);
   for (int k = 0; k < 5; ++k) EXPECT_FALSE(Assets::LoadClip("Sounds/pop"));
   EXPECT_EQ(CountLogged(game, "cannot decode clip 'Sounds/pop'"), 1);
+}
+
+namespace {
+// The game drawn by the desktop front end's software renderer, headless, so labels are laid out
+// with their fonts.
+struct DrawnGame {
+  explicit DrawnGame(const std::string& assets)
+      : game([&] {
+          HarnessOptions o;
+          o.assetsRoot = assets;
+          o.draw = true;
+          return o;
+        }()),
+        fe(MakeSdlFrontend({.headless = true, .width = 1920, .height = 1080})) {
+    game.engine().SetFrontend(fe.get());
+  }
+  ~DrawnGame() { game.engine().SetFrontend(nullptr); }
+  Harness game;
+  std::unique_ptr<Frontend> fe;
+};
+
+std::string Slurp(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void PutU16(std::string& b, size_t at, unsigned v) {
+  b[at] = static_cast<char>(v >> 8), b[at + 1] = static_cast<char>(v);
+}
+}  // namespace
+
+TEST(DamagedAssets2, ASoundOrFontClaimingHugeSizesIsRefusedBeforeItCostsMemory) {
+  PackFolder assets;
+  // A WAV whose data chunk claims 4 GB: SDL would allocate all of it.
+  std::string wav = Slurp(std::string(SM_SOURCE_ASSETS) + "/../fuzz/corpus/sound_clip/beep.wav");
+  const size_t data = wav.find("data");
+  ASSERT_NE(data, std::string::npos);
+  wav.replace(data + 4, 4, "\x00\xff\xff\xff", 4);
+  assets.Write("Sounds/pop.wav", wav);
+  assets.Remove("Sounds/pop.ogg");
+  // The menu's font with 16 units an em instead of 2048: every line 128 times as high.
+  std::string font = Slurp(std::string(SM_SOURCE_ASSETS) + "/Fonts/Andika-Bold.ttf");
+  const size_t head = font.find("head");
+  ASSERT_NE(head, std::string::npos);
+  const size_t at = (static_cast<unsigned char>(font[head + 8]) << 24 |
+                     static_cast<unsigned char>(font[head + 9]) << 16 |
+                     static_cast<unsigned char>(font[head + 10]) << 8 |
+                     static_cast<unsigned char>(font[head + 11]));
+  PutU16(font, at + 18, 16);  // unitsPerEm
+  assets.Write("Fonts/Andika-Bold.ttf", font);
+
+  DrawnGame d(assets.root());
+  EXPECT_FALSE(Assets::LoadClip("Sounds/pop"));
+  EXPECT_TRUE(Logged(d.game, "cannot decode clip 'Sounds/pop': a chunk claims 4294967040 bytes"));
+  ASSERT_TRUE(RunToMenu(d.game));
+  d.game.runFrames(3);
+  EXPECT_TRUE(Logged(d.game, "Andika-Bold.ttf claims lines"));
+}
+
+TEST(Labels, ALabelOfTenThousandLettersStaysInsideItsBox) {
+  DrawnGame d(SM_SOURCE_ASSETS);
+  Text* label = nullptr;
+  d.game.start([&] {
+    SceneManager::Register(0, "Test", [&] {
+      auto& canvas = GameObject::Create("Canvas");
+      canvas.SetSize({1920, 1080});
+      auto& go = GameObject::Create("Label", &canvas);
+      go.SetSize({1200, 100});
+      label = &go.AddComponent<Text>();
+      label->fontSize = 40;
+    });
+  });
+  for (std::string piece : {"a", "word ", "\xD0\xB4"}) {
+    std::string text;
+    while (text.size() < 10000) text += piece;
+    label->text = text;
+    d.game.runFrames(1);
+    auto boxes = LayoutText(*label);
+    ASSERT_FALSE(boxes.empty()) << piece;
+    for (auto& b : boxes)
+      for (auto& c : b.corners) {
+        EXPECT_GE(c.x, -600.5f) << piece;
+        EXPECT_LE(c.x, 600.5f) << piece;
+        EXPECT_GE(c.y, -50.5f) << piece;
+        EXPECT_LE(c.y, 50.5f) << piece;
+      }
+  }
+  // A box lower than one line still shows that line.
+  label->gameObject().SetSize({1200, 20});
+  label->text = "Animals";
+  EXPECT_EQ(LayoutText(*label).size(), 7u);
+}
+
+TEST(PackList, DuplicateNumbersAreSaidAndACardWithoutItsPictureShowsThePacksFirstPicture) {
+  PackFolder assets;
+  std::string list = Slurp(std::string(SM_SOURCE_ASSETS) + "/Configs/PacksList.json");
+  list.replace(list.find("\"PackNumber\": 2"), 15, "\"PackNumber\": 1");
+  assets.Write("Configs/PacksList.json", list);
+  assets.Remove("Textures/MenuButtons/Sea.png");
+  Harness game({.assetsRoot = assets.root()});
+  ASSERT_TRUE(RunToMenu(game));
+  EXPECT_TRUE(Logged(game, "packs Animals and Farm have the same number 1"));
+  auto* card = game.find("PackButton2");
+  ASSERT_TRUE(card);
+  auto* image = card->GetComponent<Image>();
+  ASSERT_TRUE(image && image->picture);
+  EXPECT_EQ(image->picture->path, Assets::ListPictures("Textures/Items/ItemsSea").front());
+}
+
+TEST(StoredOrder, AnUnreadableOrderIsSaidOnceAndTheDefaultTakesItsPlace) {
+  std::string dir = (fs::temp_directory_path() / "sm-order-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(dir.data()));
+  {
+    Harness game({.dataDir = dir});
+    PlayerPrefs::SetString("OrderAds", "{not json");
+  }
+  for (int start = 0; start < 2; ++start) {
+    Harness game({.dataDir = dir});
+    ASSERT_TRUE(RunToMenu(game));
+    // log.txt holds both starts' lines.
+    EXPECT_EQ(CountLogged(game, "The stored \"OrderAds\" is unreadable"), 1) << "start " << start;
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Signals, AHangUpEndsTheGameAsAskingToQuitDoes) {
+  Harness game;
+  auto fe = MakeSdlFrontend({.headless = true, .width = 320, .height = 200});
+  game.engine().SetFrontend(fe.get());
+  EXPECT_TRUE(fe->PollEvents(game.engine()));
+  raise(SIGHUP);  // without a handler of the game's, this ends the test's process
+  EXPECT_FALSE(fe->PollEvents(game.engine()));
+  game.engine().SetFrontend(nullptr);
+}
+
+TEST(Links, FilesAreReadOnlyForTheGamesOwnCallersAndTheServerSettingIsCheckedAsTheFlagIs) {
+  PackFolder assets;
+  assets.Write("Configs/Links.json", R"({"PromotionServerUrl": "http://promo.example.org/"})");
+  Harness game({.assetsRoot = assets.root()});
+  ASSERT_TRUE(RunToMenu(game));
+  const std::string mine = game.dataDir() + "/mine.txt";
+  std::ofstream(mine) << "kept";
+  auto fromFeed = WebRequest::Get("file://" + mine);
+  auto own = WebRequest::GetFile(mine);
+  ASSERT_TRUE(game.runUntil([&] { return fromFeed->isDone && own->isDone; }, 5));
+  EXPECT_NE(fromFeed->error.find("refused: file://"), std::string::npos) << fromFeed->error;
+  EXPECT_EQ(fromFeed->text, "");
+  EXPECT_EQ(own->error, "");
+  EXPECT_EQ(own->text, "kept");
+  EXPECT_TRUE(Logged(game,
+                     "PromotionServerUrl in Configs/Links needs https, or http on this "
+                     "machine, not 'http://promo.example.org/'"));
+  EXPECT_TRUE(Logged(game, "no promotion server is configured"));
 }

@@ -59,6 +59,8 @@ class AudioDevice {
   virtual void SetVolume(int channel, float volume) = 0;
   /// Holds every channel where it is (music and effects), or lets them go on.
   virtual void Pause(bool on) { paused = on; }
+  /// Between frames: a device with nothing to play may stop its own work until next wanted.
+  virtual void Rest() {}
   bool paused = false;
   /// Clips asked for so far (tests read what the game would have played).
   std::vector<std::string> played;

@@ -13,6 +13,7 @@
 
 namespace engine {
 struct EngineOptions;
+struct WebOptions;
 class GameObject;
 namespace detail {
 
@@ -60,6 +61,20 @@ void ForgetListings();
 /// What the system shows over the game (the toast): screenshots leave it out.
 std::vector<Ref<GameObject>>& SystemOverlays();
 
+/// One GET's answer as the game takes it: its status, its error text ("" when it succeeded)
+/// and its body.
+struct HttpAnswer {
+  long status = 0;
+  std::string error, body;
+};
+/// A GET to the server listening on the Unix socket `socket` (a file), its answer read as every
+/// request's answer is: for the HTTP answer's fuzz target, which reaches no network.
+HttpAnswer GetOverUnixSocket(const std::string& url, const std::string& socket,
+                             const WebOptions& options);
+/// What a "file://" URL handed to WebRequest::Get gets: files are read only for callers that
+/// ask for one of the game's own (GetFile), never for a link from a feed or a setting.
+inline constexpr const char* kFileRefused =
+    "refused: file:// is only for the game's own files (WebRequest::GetFile)";
 /// A "file://" URL's file read whole into `body`, for both web backends: false and a reason
 /// when it cannot be opened or read, or is larger than `maxBody` bytes.
 bool ReadUrlFile(const std::string& url, std::size_t maxBody, std::string& body,

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include "platform/core/detail.h"
@@ -179,9 +180,9 @@ bool Device::OpenURL(const std::string& given) {
   char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
   pid_t pid = 0;
   if (int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); rc != 0) {
-    Debug::LogError(rc == ENOENT
-                        ? std::string("OpenURL: xdg-open is not available")
-                        : std::string("OpenURL: cannot start xdg-open: ") + std::strerror(rc));
+    Debug::LogError(rc == ENOENT ? std::string("OpenURL: xdg-open is not available")
+                                 : std::string("OpenURL: cannot start xdg-open: ") +
+                                       std::generic_category().message(rc));
     return false;
   }
   // Reap it in the background so no zombie stays behind.

@@ -1151,6 +1151,9 @@ void Application::Quit() {
 bool Application::quitRequested() {
   return g_engine->quit;
 }
+bool Application::isVisible() {
+  return g_engine->visible;
+}
 
 void MainThread::Post(std::function<void()> job) {
   g_engine->Post(std::move(job));

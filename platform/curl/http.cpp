@@ -92,7 +92,8 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop->load() ? 1 : 0;
 }
 
-Outcome FetchHttp(const std::string& url, const WebOptions& o, const std::atomic<bool>& stop) {
+Outcome FetchHttp(const std::string& url, const WebOptions& o, const std::atomic<bool>& stop,
+                  const std::string* unixSocket = nullptr) {
   Outcome out;
   const Curl& lib = Library();
   if (!lib.easy_init) {
@@ -123,6 +124,11 @@ Outcome FetchHttp(const std::string& url, const WebOptions& o, const std::atomic
   lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
   lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  if (unixSocket) {
+    lib.easy_setopt(curl, CURLOPT_UNIX_SOCKET_PATH, unixSocket->c_str());
+    // One answer from one peer: a redirect is not followed to a host of its choosing.
+    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  }
   CURLcode rc = lib.easy_perform(curl);
   lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
   lib.easy_cleanup(curl);
@@ -153,11 +159,11 @@ std::vector<Worker> g_workers;
 bool g_closing = false;
 
 // Reads or fetches on the calling thread (a worker's).
-Outcome Fetch(const std::string& url, const WebOptions& o, bool picture,
+Outcome Fetch(const std::string& url, const WebOptions& o, bool picture, bool local,
               const std::atomic<bool>& stop) {
   Outcome out;
   if (url.rfind("file://", 0) == 0)
-    out = ReadFile(url, o);
+    out = local ? ReadFile(url, o) : Outcome{0, detail::kFileRefused, "", nullptr};
   else if (url.rfind("https://", 0) != 0 && !Network::IsLoopback(url))
     out.error = "refused: " + url.substr(0, url.find(':')) +
                 " is only for this machine; other hosts need https";
@@ -194,10 +200,10 @@ void StartWorker(std::function<std::function<void()>(const std::atomic<bool>&)> 
   g_workers.push_back({std::move(thread), stop, finished});
 }
 
-void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture) {
-  StartWorker([request = std::move(request), o,
-               picture](const std::atomic<bool>& stop) mutable -> std::function<void()> {
-    auto out = std::make_shared<Outcome>(Fetch(request->url, o, picture, stop));
+void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture, bool local = false) {
+  StartWorker([request = std::move(request), o, picture,
+               local](const std::atomic<bool>& stop) mutable -> std::function<void()> {
+    auto out = std::make_shared<Outcome>(Fetch(request->url, o, picture, local, stop));
     return [request = std::move(request), out] {
       request->responseCode = out->status;
       request->error = std::move(out->error);
@@ -224,7 +230,27 @@ std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions o
   return request;
 }
 
+std::shared_ptr<WebRequest> WebRequest::GetFile(const std::string& path, WebOptions options) {
+  auto request = std::make_shared<WebRequest>("file://" + path);
+  Start(request, options, false, true);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetPictureFile(const std::string& path,
+                                                       WebOptions options) {
+  auto request = std::make_shared<WebRequest>("file://" + path);
+  Start(request, options, true, true);
+  return request;
+}
+
 namespace detail {
+HttpAnswer GetOverUnixSocket(const std::string& url, const std::string& socket,
+                             const WebOptions& o) {
+  const std::atomic<bool> stop{false};
+  Outcome out = FetchHttp(url, o, stop, &socket);
+  return {out.status, std::move(out.error), std::move(out.body)};
+}
+
 void StartWorker(std::function<std::function<void()>()> work) {
   engine::StartWorker([work = std::move(work)](const std::atomic<bool>&) { return work(); });
 }

@@ -5,6 +5,7 @@
 #include "platform/sdl/frontend.h"
 
 #include <SDL.h>
+#include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,8 +14,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
@@ -24,6 +27,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sdl/renderer.h"
+#include "platform/trace.h"
 
 namespace engine {
 
@@ -54,7 +58,23 @@ RendererChoice ChooseRenderer(std::string_view asked, const RendererProbe& p) {
 namespace {
 volatile sig_atomic_t g_hangUp = 0;  // a SIGHUP came
 
-// In the probing child: a hidden window's accelerated renderer, told as five lines.
+using GetString = const unsigned char* (*)(unsigned);
+
+// The OpenGL driver's vendor, renderer and version of the current context, if there is one.
+void ReadGlIdentity(RendererProbe& p) {
+  if (!SDL_GL_GetCurrentContext()) return;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get) return;
+  auto text = [&](unsigned name) {
+    const unsigned char* s = get(name);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+  };
+  p.vendor = text(0x1F00);
+  p.gl = text(0x1F01);
+  p.version = text(0x1F02);
+}
+
+// In the probing child: a hidden window's accelerated renderer, told as seven lines.
 std::string ProbeHere() {
   RendererProbe p;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -66,11 +86,7 @@ std::string ProbeHere() {
         p.opened = true;
         p.accelerated = info.flags & SDL_RENDERER_ACCELERATED;
         p.name = info.name ? info.name : "?";
-        using GetString = const unsigned char* (*)(unsigned);
-        constexpr unsigned kGlRenderer = 0x1F01;
-        if (SDL_GL_GetCurrentContext())
-          if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-            if (const unsigned char* s = get(kGlRenderer)) p.gl = reinterpret_cast<const char*>(s);
+        ReadGlIdentity(p);
       }
     } else {
       p.error = SDL_GetError();
@@ -83,102 +99,260 @@ std::string ProbeHere() {
     return s + "\n";
   };
   return line(p.opened ? "1" : "0") + line(p.accelerated ? "1" : "0") + line(p.name) + line(p.gl) +
-         line(p.error);
+         line(p.vendor) + line(p.version) + line(p.error);
 }
 
+std::optional<RendererProbe> g_probed;  // the machine's GPU does not change while the game runs
+
 }  // namespace
+
+// ---------------------------------------------------------------- the probing child
+
+// Forked before SDL's video starts here (a forked child shares this process's connections),
+// it waits until it is told to look, so a start that already knows its renderer pays nothing
+// but the fork, and the look itself never holds up the window.
+class RendererProbeChild {
+ public:
+  RendererProbeChild() = default;
+  RendererProbeChild(const RendererProbeChild&) = delete;
+  RendererProbeChild& operator=(const RendererProbeChild&) = delete;
+  ~RendererProbeChild() { Cancel(); }
+
+  /// Forks the child; false (with `error()`) when it cannot be.
+  bool Start() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return Fail("video already started");
+#ifdef __EMSCRIPTEN__
+    return Fail("no child processes in a page");
+#else
+    int answer[2], go[2];
+    if (pipe(answer) != 0) return Fail("no pipe for the probe");
+    if (pipe(go) != 0) {
+      close(answer[0]);
+      close(answer[1]);
+      return Fail("no pipe for the probe");
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(answer[0]);
+      close(go[1]);
+      char c = 0;
+      // Told to look, or the game ended or knew its renderer (the pipe closed): then nothing.
+      if (read(go[0], &c, 1) != 1) _exit(0);
+      // A look at the GPU is never more urgent than the game it is for.
+      if (nice(10) == -1) {
+      }
+      std::string s = ProbeHere();
+      for (size_t at = 0; at < s.size();) {
+        ssize_t n = write(answer[1], s.data() + at, s.size() - at);
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
+      }
+      _exit(0);  // nothing of this process's own to flush or tear down
+    }
+    close(answer[1]);
+    close(go[0]);
+    if (pid_ < 0) {
+      close(answer[0]);
+      close(go[1]);
+      return Fail("cannot start the probe");
+    }
+    answerFd_ = answer[0];
+    goFd_ = go[1];
+    return true;
+#endif
+  }
+
+  bool waiting() const {
+    return goFd_ >= 0;
+  }  // started, not told to look yet
+  bool looking() const {
+    return answerFd_ >= 0 && goFd_ < 0;
+  }
+  const std::string& error() const {
+    return error_;
+  }
+
+  void Go() {
+    if (goFd_ < 0) return;
+    char c = 'g';
+    if (write(goFd_, &c, 1) != 1) error_ = "the probe could not be told to look";
+    close(goFd_);
+    goFd_ = -1;
+    goneAt_ = SDL_GetTicks64();
+  }
+
+  /// Ends the child (it exits when its pipe closes; one that hangs in a driver is killed).
+  void Cancel() {
+    if (pid_ <= 0) return;
+    const bool wasLooking = looking();
+    if (goFd_ >= 0) close(goFd_);
+    if (answerFd_ >= 0) close(answerFd_);
+    goFd_ = answerFd_ = -1;
+    if (wasLooking) kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+  /// The answer once the child has given it (waiting up to `waitMs` for it), else nothing. A
+  /// driver that hangs gets five seconds.
+  std::optional<RendererProbe> Answer(int waitMs) {
+    if (!looking()) return std::nullopt;
+    for (char buf[512];;) {
+      const Uint64 now = SDL_GetTicks64(), deadline = goneAt_ + 5000;
+      if (now >= deadline) return Finish("the probe gave no answer in 5 s");
+      pollfd in{answerFd_, POLLIN, 0};
+      int ready = poll(&in, 1, static_cast<int>(std::min<Uint64>(waitMs, deadline - now)));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) {
+        if (waitMs == 0) return std::nullopt;
+        continue;  // the wait was the deadline's
+      }
+      ssize_t n = read(answerFd_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return Finish("");
+      text_.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  bool Fail(std::string why) {
+    error_ = std::move(why);
+    return false;
+  }
+  RendererProbe Finish(const std::string& timeout) {
+    if (!timeout.empty()) kill(pid_, SIGKILL);
+    close(answerFd_);
+    answerFd_ = -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    RendererProbe p;
+    std::istringstream lines(text_);
+    std::string opened, accelerated;
+    if (timeout.empty() && std::getline(lines, opened) && std::getline(lines, accelerated) &&
+        std::getline(lines, p.name) && std::getline(lines, p.gl) && std::getline(lines, p.vendor) &&
+        std::getline(lines, p.version) && std::getline(lines, p.error)) {
+      p.opened = opened == "1";
+      p.accelerated = accelerated == "1";
+    } else {
+      p = {};
+      p.error = !timeout.empty() ? timeout
+                : WIFSIGNALED(status)
+                    ? "the probe crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
+                    : "the probe gave no answer";
+    }
+    g_probed = p;
+    return p;
+  }
+
+  pid_t pid_ = -1;
+  int answerFd_ = -1, goFd_ = -1;
+  Uint64 goneAt_ = 0;
+  std::string text_, error_;
+};
+
+RendererProbe ProbeRenderer() {
+  if (g_probed) return *g_probed;
+  RendererProbeChild child;
+  if (!child.Start()) {
+    RendererProbe p;
+    p.error = child.error();
+    return p;
+  }
+  child.Go();
+  return *child.Answer(5000);
+}
+
+// ---------------------------------------------------------------- the remembered choice
+
+bool RememberedRenderer::SameMachine(const RememberedRenderer& o) const {
+  return videoDriver == o.videoDriver && glVendor == o.glVendor && glRenderer == o.glRenderer &&
+         glVersion == o.glVersion;
+}
+
+std::optional<RememberedRenderer> ParseRememberedRenderer(std::string_view text) {
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  RememberedRenderer r;
+  for (auto [key, out] : {std::pair{"videoDriver", &r.videoDriver},
+                          {"glVendor", &r.glVendor},
+                          {"glRenderer", &r.glRenderer},
+                          {"glVersion", &r.glVersion},
+                          {"why", &r.why}}) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    *out = it->get<std::string>();
+  }
+  auto renderer = j.find("renderer");
+  if (renderer == j.end() || !renderer->is_string()) return std::nullopt;
+  if (*renderer == "software")
+    r.software = true;
+  else if (*renderer == "gpu")
+    r.software = false;
+  else
+    return std::nullopt;
+  if (r.videoDriver.empty()) return std::nullopt;
+  return r;
+}
+
+std::string FormatRememberedRenderer(const RememberedRenderer& r) {
+  nlohmann::json j = {{"videoDriver", r.videoDriver},
+                      {"glVendor", r.glVendor},
+                      {"glRenderer", r.glRenderer},
+                      {"glVersion", r.glVersion},
+                      {"renderer", r.software ? "software" : "gpu"},
+                      {"why", r.why}};
+  // Invalid UTF-8 from a driver is written replaced, not refused.
+  return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
 
 namespace {
 
-// The probe runs while the window opens: its answer is needed only for the renderer.
-struct ProbeChild {
-  pid_t pid = -1;
-  int fd = -1;
-  std::string error;
-};
-std::optional<RendererProbe> g_probed;  // the machine's GPU does not change while the game runs
-
-ProbeChild StartProbe() {
-  ProbeChild c;
-  if (g_probed) return c;
-  // A child made by fork shares this process's connections, so it must come before SDL's
-  // video starts here.
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    c.error = "video already started";
-    return c;
-  }
-  int fds[2];
-  if (pipe(fds) != 0) {
-    c.error = "no pipe for the probe";
-    return c;
-  }
-  c.pid = fork();
-  if (c.pid == 0) {
-    close(fds[0]);
-    std::string answer = ProbeHere();
-    for (size_t at = 0; at < answer.size();) {
-      ssize_t n = write(fds[1], answer.data() + at, answer.size() - at);
-      if (n <= 0) break;
-      at += static_cast<size_t>(n);
-    }
-    _exit(0);  // nothing of this process's own to flush or tear down
-  }
-  close(fds[1]);
-  if (c.pid < 0) {
-    close(fds[0]);
-    c.error = "cannot start the probe";
-  } else {
-    c.fd = fds[0];
-  }
-  return c;
+std::string MemoryPath() {
+  return Device::persistentDataPath() + "/renderer.json";
 }
 
-RendererProbe AwaitProbe(ProbeChild c) {
-  if (g_probed) return *g_probed;
-  RendererProbe p;
-  if (c.pid < 0) {
-    p.error = c.error;
-    return p;
-  }
-  // A driver that hangs gets five seconds.
-  std::string answer;
-  const auto deadline = SDL_GetTicks64() + 5000;
-  for (char buf[512];;) {
-    auto now = SDL_GetTicks64();
-    pollfd in{c.fd, POLLIN, 0};
-    if (now >= deadline || poll(&in, 1, static_cast<int>(deadline - now)) <= 0) {
-      kill(c.pid, SIGKILL);
-      p.error = "the probe gave no answer in 5 s";
-      break;
+std::optional<RememberedRenderer> ReadMemory() {
+  std::ifstream in(MemoryPath(), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text(64 * 1024, '\0');  // a few hundred bytes when sound
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return ParseRememberedRenderer(text);
+}
+
+void WriteMemory(const RememberedRenderer& r) {
+  // Written aside and renamed over: a start that is killed meanwhile finds the old one whole.
+  const std::string path = MemoryPath(), aside = path + ".new";
+  {
+    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+    out << FormatRememberedRenderer(r);
+    out.close();
+    if (out.fail()) {
+      Debug::LogWarning("Renderer: cannot remember the choice in " + path);
+      std::remove(aside.c_str());
+      return;
     }
-    ssize_t n = read(c.fd, buf, sizeof buf);
-    if (n <= 0) break;
-    answer.append(buf, static_cast<size_t>(n));
   }
-  close(c.fd);
-  int status = 0;
-  waitpid(c.pid, &status, 0);
-  std::istringstream lines(answer);
-  std::string opened, accelerated;
-  if (std::getline(lines, opened) && std::getline(lines, accelerated) &&
-      std::getline(lines, p.name) && std::getline(lines, p.gl) && std::getline(lines, p.error)) {
-    p.opened = opened == "1";
-    p.accelerated = accelerated == "1";
-  } else if (p.error.empty()) {
-    p = {};
-    p.error = WIFSIGNALED(status)
-                  ? "the probe crashed (signal " + std::to_string(WTERMSIG(status)) + ")"
-                  : "the probe gave no answer";
+  if (std::rename(aside.c_str(), path.c_str()) != 0) {
+    Debug::LogWarning("Renderer: cannot remember the choice in " + path);
+    std::remove(aside.c_str());
   }
-  g_probed = p;
-  return p;
+}
+
+RememberedRenderer MemoryOf(const std::string& videoDriver, const RendererProbe& p,
+                            const RendererChoice& c) {
+  RememberedRenderer r;
+  r.videoDriver = videoDriver;
+  r.glVendor = p.vendor;
+  r.glRenderer = p.gl;
+  r.glVersion = p.version;
+  r.software = c.software;
+  r.why = c.why;
+  return r;
 }
 
 }  // namespace
-
-RendererProbe ProbeRenderer() {
-  return AwaitProbe(StartProbe());
-}
 
 namespace {
 
@@ -202,6 +376,17 @@ class SdlFrontend : public Frontend {
   void ReleaseAll(Engine& engine);
   void ToggleFullscreen();
   void WriteDump(Engine& engine);
+  /// Makes the window's renderer as `choice` says, the software canvas should the GPU's fail.
+  bool MakeRenderer(RendererChoice choice);
+  /// The GPU renderer's own OpenGL driver, instead of a probe, checked against the memory.
+  void CheckOwnGl();
+  /// Takes a look at the machine: remembers it, and changes the renderer if it should.
+  void Decide(const RendererProbe& probe);
+  /// The window's icon, once the first frame is out: decoding it would only delay that.
+  void SetIcon();
+  bool iconSet_ = false;
+  /// Starts the waiting probe when due, and takes its answer once it has one.
+  void FollowProbe();
   /// Pictures keep as many pixels as the window shows of the reference canvas.
   void FollowWindowScale();
 
@@ -214,6 +399,12 @@ class SdlFrontend : public Frontend {
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<RendererProbeChild> probe_;
+  std::optional<RememberedRenderer> memory_;
+  std::string videoDriver_;
+  bool software_ = true;    // the window draws with the software canvas
+  bool gpuFailed_ = false;  // this run could not start the GPU renderer
+  Uint64 goAt_ = 0;         // when the waiting probe looks (0: when told)
 
   Uint32 buttons_ = 0;  // mouse buttons held: any of them is the one pointer's press
   Vec2 mouse_;
@@ -230,6 +421,7 @@ SdlFrontend::~SdlFrontend() {
   if (window_ && renderer_)
     Debug::Log("Window closed: " + std::to_string(renderer_->framesDrawn()) + " frames drawn, " +
                std::to_string(renderer_->framesSkipped()) + " skipped while hidden");
+  probe_.reset();
   renderer_.reset();  // textures before their renderer
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
@@ -239,13 +431,11 @@ SdlFrontend::~SdlFrontend() {
 
 bool SdlFrontend::Open() {
   // Before anything of SDL's starts here: the probe's child must not share a display
-  // connection. It answers while the sound and the window open.
-  ProbeChild probe;
-  if (!o_.headless && o_.renderer.empty()) probe = StartProbe();
-
-  // Sound first: the mixer opens once per process, and the first clip decoded would open it
-  // on the silent device. Without a device (or headless) it is that silent one, same timing.
-  audio_ = MakeMixerAudio(o_.headless);
+  // connection. It waits to be told to look (or not).
+  if (!o_.headless && o_.renderer.empty()) {
+    probe_ = std::make_unique<RendererProbeChild>();
+    if (!probe_->Start()) probe_.reset();
+  }
 
   // A finger is a finger: SDL's pretend mouse for touches (and pretend touches for the
   // mouse) would deliver every press twice.
@@ -262,6 +452,7 @@ bool SdlFrontend::Open() {
   sigaction(SIGHUP, &hangUp, nullptr);
 
   if (o_.headless) {
+    audio_ = MakeMixerAudio(true);
     // No video subsystem and no display: the software renderer draws into plain memory.
     // Events still run, so Ctrl+C ends a headless run cleanly and tests can send events.
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) subsystems_ = SDL_INIT_EVENTS;
@@ -283,7 +474,6 @@ bool SdlFrontend::Open() {
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Debug::LogError(std::string("Cannot start SDL video: ") + SDL_GetError());
-    AwaitProbe(probe);  // no child left behind
     return false;
   }
   subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
@@ -293,28 +483,54 @@ bool SdlFrontend::Open() {
                              std::max(64, o_.width), std::max(64, o_.height), flags);
   if (!window_) {
     Debug::LogError(std::string("Cannot open the window: ") + SDL_GetError());
-    AwaitProbe(probe);
     return false;
   }
+  Trace::Mark("window");
   SDL_SetWindowMinimumSize(window_, 320, 180);
-  if (auto icon = Assets::LoadPicture("Textures/UI/Icon")) {
-    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint8_t*>(icon->rgba.data()), icon->width, icon->height, 32,
-            icon->width * 4, SDL_PIXELFORMAT_RGBA32)) {
-      SDL_SetWindowIcon(window_, s);
-      SDL_FreeSurface(s);
+  if (const char* driver = SDL_GetCurrentVideoDriver()) videoDriver_ = driver;
+
+  // What this machine's renderer turned out to be last time; a first start draws in software
+  // until the probe has looked.
+  RendererChoice choice;
+  if (!o_.renderer.empty()) {
+    choice = ChooseRenderer(o_.renderer, {});
+  } else {
+    memory_ = ReadMemory();
+    if (memory_ && memory_->videoDriver != videoDriver_) memory_.reset();
+    if (memory_) {
+      choice = {memory_->software, memory_->why + " (remembered)"};
+    } else {
+      choice = {true, "software canvas until the renderer probe has looked"};
+      if (probe_) probe_->Go();
     }
   }
-  RendererChoice choice =
-      ChooseRenderer(o_.renderer, o_.renderer.empty() ? AwaitProbe(probe) : RendererProbe{});
+  if (!MakeRenderer(choice)) return false;
+  Trace::Mark("renderer");
+  if (probe_ && probe_->waiting()) {
+    if (!software_)
+      CheckOwnGl();  // the GPU renderer tells its driver itself: no probe needed
+    else
+      goAt_ = SDL_GetTicks64() + 1000;  // a look once the menu is up, for a changed machine
+  }
+
+  // Sound after the window, opened when first wanted: a clip decoded before would find the
+  // device this picks (without one, or headless, a silent one of the same timing).
+  audio_ = MakeMixerAudio(false);
+  return true;
+}
+
+bool SdlFrontend::MakeRenderer(RendererChoice choice) {
   if (!choice.software) {
     sdl_ = SDL_CreateRenderer(
         window_, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) {
-      choice = {true,
-                std::string("software canvas: no accelerated renderer (") + SDL_GetError() + ")"};
+      gpuFailed_ = true;
+      choice = {true, std::string("software canvas: the GPU renderer failed to start (") +
+                          SDL_GetError() + ")"};
       Debug::LogWarning("Renderer: " + choice.why);
+      // What was remembered no longer holds: look again.
+      if (probe_ && probe_->waiting()) probe_->Go();
     }
   }
   if (!sdl_) {
@@ -331,9 +547,75 @@ bool SdlFrontend::Open() {
       choice.why.find(info.name) == std::string::npos)
     choice.why += std::string(" (SDL's ") + info.name + ")";
   Debug::Log("Renderer: " + choice.why);
+  software_ = choice.software;
   renderer_ = std::make_unique<SdlRenderer>(sdl_, window_);
   FollowWindowScale();
   return true;
+}
+
+void SdlFrontend::CheckOwnGl() {
+  RendererProbe own;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(sdl_, &info) == 0) {
+    own.opened = true;
+    own.accelerated = info.flags & SDL_RENDERER_ACCELERATED;
+    own.name = info.name ? info.name : "?";
+  }
+  ReadGlIdentity(own);
+  probe_->Cancel();
+  probe_.reset();
+  Decide(own);
+}
+
+void SdlFrontend::Decide(const RendererProbe& p) {
+  RendererChoice choice = ChooseRenderer("", p);
+  if (gpuFailed_ && !choice.software)
+    choice = {true, "software canvas: the GPU renderer (" + p.name +
+                        (p.gl.empty() ? "" : " on " + p.gl) + ") failed to start here"};
+  RememberedRenderer now = MemoryOf(videoDriver_, p, choice);
+  // The same machine as remembered, and its choice started: nothing to change.
+  if (memory_ && memory_->SameMachine(now) && !gpuFailed_) return;
+  if (!memory_ || !memory_->SameMachine(now) || memory_->software != now.software ||
+      memory_->why != now.why)
+    WriteMemory(now);
+  memory_ = now;
+  if (choice.software == software_) {
+    Debug::Log("Renderer: " + choice.why);
+    return;
+  }
+  // Another renderer for the window: every texture goes with the old one.
+  renderer_.reset();
+  SDL_DestroyRenderer(sdl_);
+  sdl_ = nullptr;
+  if (!MakeRenderer(choice) && !MakeRenderer({true, "software canvas: " + choice.why})) {
+    Debug::LogError("Renderer: the window has no renderer left");
+    return;
+  }
+  if (Engine::exists()) Engine::current().Invalidate();
+}
+
+void SdlFrontend::FollowProbe() {
+  if (!probe_) return;
+  if (probe_->waiting()) {
+    if (goAt_ && SDL_GetTicks64() >= goAt_) probe_->Go();
+    return;
+  }
+  if (auto answer = probe_->Answer(0)) {
+    probe_.reset();
+    Decide(*answer);
+  }
+}
+
+void SdlFrontend::SetIcon() {
+  iconSet_ = true;
+  if (auto icon = Assets::LoadPicture("Textures/UI/Icon")) {
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(icon->rgba.data()), icon->width, icon->height, 32,
+            icon->width * 4, SDL_PIXELFORMAT_RGBA32)) {
+      SDL_SetWindowIcon(window_, s);
+      SDL_FreeSurface(s);
+    }
+  }
 }
 
 void SdlFrontend::FollowWindowScale() {
@@ -442,6 +724,9 @@ bool SdlFrontend::PollEvents(Engine& engine) {
     return false;
   }
   if (!subsystems_) return true;
+  FollowProbe();
+  audio_->Rest();
+  if (window_ && !iconSet_ && renderer_->framesDrawn() > 0) SetIcon();
   renderer_->RefreshSize();
   // A window dragged larger sends many sizes: pictures are decoded again once it settles.
   if (resizedAt_ && SDL_GetTicks64() - resizedAt_ >= 300) {
@@ -471,7 +756,12 @@ bool SdlFrontend::PollEvents(Engine& engine) {
           case SDL_WINDOWEVENT_MAXIMIZED:
             // Seen again (or uncovered): a resting screen is drawn anew, frames skipped while
             // hidden included.
+            engine.visible = true;
             engine.Invalidate();
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            engine.visible = false;  // the daily play time does not count meanwhile
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseAll(engine);

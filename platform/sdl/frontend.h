@@ -9,6 +9,7 @@
 //   Debug::Log("Renderer: " + choice.why);
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,14 @@ struct RendererProbe {
   std::string name;          // SDL's name for it ("opengl", "opengles2", …)
   std::string gl;            // the OpenGL renderer string, when it draws with OpenGL
   std::string error;         // why none could be made
+  std::string vendor;        // the OpenGL vendor and version strings
+  std::string version;
 };
 
 /// Makes a hidden window's accelerated renderer in a child process and reports what it is.
+/// A window asks it only on a first start, on another machine (video driver or OpenGL
+/// driver's identity) or when the remembered renderer fails to start: it remembers the answer
+/// in "renderer.json" of the data dir.
 /// The child's OpenGL driver (Mesa's software one maps some 60 MB) never enters this process,
 /// and a driver that crashes takes only the child with it.
 RendererProbe ProbeRenderer();
@@ -53,6 +59,18 @@ struct RendererChoice {
 /// renderer unless the probe found none, or one that is not accelerated or is a software
 /// rasterizer.
 RendererChoice ChooseRenderer(std::string_view asked, const RendererProbe& probe);
+
+/// What a window remembers of the renderer it chose, and the machine it chose it on.
+struct RememberedRenderer {
+  std::string videoDriver;  // SDL's ("x11", "wayland", …)
+  std::string glVendor, glRenderer, glVersion;
+  bool software = true;
+  std::string why;
+  bool SameMachine(const RememberedRenderer& other) const;
+};
+/// Reads "renderer.json"; nothing when it is not one (then the probe looks again).
+std::optional<RememberedRenderer> ParseRememberedRenderer(std::string_view text);
+std::string FormatRememberedRenderer(const RememberedRenderer& remembered);
 
 /// Opens the window or the offscreen surface; nullptr (with a logged error) if SDL cannot.
 /// Keys: Escape and Back reach the game as Key::Escape, F11 toggles fullscreen (and reaches the

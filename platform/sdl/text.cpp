@@ -19,6 +19,9 @@ constexpr const char* kDefaultFont = "Fonts/Andika-Regular";
 constexpr float kLineEm = 1.2f;
 constexpr int kMaxPixelSize = 1024;
 constexpr size_t kMaxOpenFonts = 24;
+// The largest rendered text: a long line at a large size, not more.
+constexpr int kMaxTextureSide = 16384;
+constexpr std::int64_t kMaxTexturePixels = 32 << 20;
 // Base-coloured runs carry this marker, so the label's colour (which animations change) is
 // applied when drawing and never baked into a texture.
 constexpr Color kBase{-1, -1, -1, -1};
@@ -161,6 +164,14 @@ TTF_Font* SdlText::Font(const std::string& file, int px, bool synthBold) {
     Debug::LogError("Text: cannot open font " + file + ": " + TTF_GetError());
     return nullptr;
   }
+  // A damaged font may claim lines of any height, and every text drawn in it would be a
+  // surface that high: a line more than eight times its size is no font to draw with.
+  if (int height = TTF_FontHeight(font); height <= 0 || height > 8 * px + 8) {
+    Debug::LogError("Text: font " + file + " claims lines " + std::to_string(height) +
+                    " pixels high at size " + std::to_string(px) + "; it is not used");
+    TTF_CloseFont(font);
+    return nullptr;
+  }
   if (synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   // Fractional advances: a line measures the same at every size, so lines broken at the
   // label's own size fit when drawn in a small window, and boxes stay over their letters.
@@ -258,6 +269,10 @@ const SdlText::Laid& SdlText::Lay(const LayoutKey& key) {
     pa = pb + 1;
   }
 
+  // A text longer than its box has room for keeps the lines that fit (the first always):
+  // the rest would be drawn over whatever lies below the label.
+  if (key.maxLines > 0 && ranges.size() > static_cast<size_t>(key.maxLines))
+    ranges.resize(static_cast<size_t>(key.maxLines));
   for (auto [s, e] : ranges) {
     Line line;
     float x = 0;
@@ -289,6 +304,13 @@ const SdlText::Laid& SdlText::Lay(const LayoutKey& key) {
 // ---------------------------------------------------------------- boxes and drawing
 
 namespace {
+// The lines a box of this height shows: those at least half inside it, and always the first
+// (a box lower than a line still shows its one line). 0 for a box with no height (no limit).
+int LinesThatFit(int fontSize, float boxHeight) {
+  const float lineH = kLineEm * static_cast<float>(fontSize);
+  if (boxHeight <= 0 || lineH <= 0) return 0;
+  return std::max(1, static_cast<int>(std::lround(boxHeight / lineH)));
+}
 float BlockTop(int row, float bottom, float height, float block) {
   // Local units, y up.
   return row == 0 ? bottom + height : row == 1 ? bottom + (height + block) / 2 : bottom + block;
@@ -301,8 +323,9 @@ float LineLeft(int col, float left, float width, float line) {
 std::vector<CharBox> SdlText::Layout(const Text& label) {
   const GameObject& go = label.gameObject();
   Vec2 size = go.size();
-  LayoutKey key{label.text, label.font, label.fontSize, label.wrap ? std::max(0.f, size.x) : 0,
-                label.richText};
+  LayoutKey key{label.text,     label.font,
+                label.fontSize, label.wrap ? std::max(0.f, size.x) : 0,
+                label.richText, LinesThatFit(label.fontSize, size.y)};
   const Laid& laid = Lay(key);
   if (!laid.ok) return LayoutFixedAdvance(label, 0.55f);
   const float lineH = kLineEm * label.fontSize;
@@ -324,8 +347,9 @@ std::vector<CharBox> SdlText::Layout(const Text& label) {
 void SdlText::Draw(const Text& label, const Rect& screen, float scale) {
   if (label.color.a <= 0 || scale <= 0 || label.text.empty()) return;
   const GameObject& go = label.gameObject();
-  LayoutKey key{label.text, label.font, label.fontSize, label.wrap ? std::max(0.f, go.size().x) : 0,
-                label.richText};
+  LayoutKey key{label.text,     label.font,
+                label.fontSize, label.wrap ? std::max(0.f, go.size().x) : 0,
+                label.richText, LinesThatFit(label.fontSize, go.size().y)};
   const Laid& laid = Lay(key);
   if (!laid.ok) {
     if (!warned_) Debug::LogError("Text: no font to draw '" + label.text + "' with");
@@ -361,7 +385,12 @@ void SdlText::DrawLaid(const LayoutKey& key, const Laid& laid, const Rect& scree
         x += Width(font, seg.utf8);
         bool blank = std::all_of(seg.utf8.begin(), seg.utf8.end(), [](char c) { return c == ' '; });
         SDL_Texture* tex = nullptr;
-        if (font && !blank) {
+        // At most what a texture may be, whatever the font's glyphs claim.
+        int w = 0, h = 0;
+        const bool fits = font && TTF_SizeUTF8(font, seg.utf8.c_str(), &w, &h) == 0 && w > 0 &&
+                          h > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide &&
+                          static_cast<std::int64_t>(w) * h <= kMaxTexturePixels;
+        if (font && !blank && fits) {
           // White glyphs, coloured when drawn: a colour animation re-renders nothing.
           if (SDL_Surface* s =
                   TTF_RenderUTF8_Blended(font, seg.utf8.c_str(), {255, 255, 255, 255})) {

@@ -48,8 +48,9 @@ class SdlText {
     int fontSize = 0;
     float wrapWidth = 0;  // local units; 0 = no wrapping
     bool rich = true;
+    int maxLines = 0;  // the lines its box has room for; 0 = any number
     // Spelled out: the browser build's C++ library has no <=> for strings.
-    auto Tied() const { return std::tie(text, font, fontSize, wrapWidth, rich); }
+    auto Tied() const { return std::tie(text, font, fontSize, wrapWidth, rich, maxLines); }
     bool operator<(const LayoutKey& k) const { return Tied() < k.Tied(); }
     bool operator==(const LayoutKey& k) const { return Tied() == k.Tied(); }
   };

@@ -31,13 +31,13 @@ Module.smWakeOnInput = function() {
 // The picture packs: each a file of its own, listed with its files in packs/index.json
 // (tools/web/pack-files.py), both fetched by the names the build gave them through
 // Module.locateFile (a site may rename them). The menu comes up without them; they are
-// fetched one after another behind it, the balloons every board ends with first, and a
-// pressed card's pack at once. A pack's files land under /assets/Textures only, whatever the
+// fetched one after another behind it (first what the game shows only later: the balloons a
+// board ends with), and a pressed card's pack at once. A pack's files land under /assets/Textures only, whatever the
 // list says.
 Module.smPacks = (function() {
   var locate = function(name) { return Module.locateFile ? Module.locateFile(name, "") : name; };
   var indexUrl = locate("packs/index.json");
-  var packs = null;      // name -> {url, files, everyBoard, state: 0 here, 1 coming, 2 failed}
+  var packs = null;      // name -> {url, files, first, state: 0 here, 1 coming, 2 failed}
   var indexFailed = false, indexLoading = null, queued = false, running = 0;
   // Not before the game runs: an answer may come before the wasm is ready (from the offline copy).
   var wake = function() { if (Module.calledRun && Module._sm_pack_arrived) Module._sm_pack_arrived(); };
@@ -55,7 +55,7 @@ Module.smPacks = (function() {
       var list = {};
       (j.packs || []).forEach(function(p) {
         if (typeof p.name !== "string" || typeof p.url !== "string" || !Array.isArray(p.files)) return;
-        list[p.name] = { url: p.url, files: p.files, everyBoard: !!p.everyBoard, state: 1 };
+        list[p.name] = { url: p.url, files: p.files, first: !!p.first, state: 1 };
       });
       packs = list;
       indexLoading = null;
@@ -102,15 +102,15 @@ Module.smPacks = (function() {
   // The background queue: one pack at a time, what every board needs first.
   function next() {
     if (!packs || running > 0) return;
-    var names = Object.keys(packs).sort(function(a, b) { return packs[b].everyBoard - packs[a].everyBoard; });
+    var names = Object.keys(packs).sort(function(a, b) { return packs[b].first - packs[a].first; });
     for (var i = 0; i < names.length; i++) {
       if (packs[names[i]].state === 1) { fetchOne(names[i]); return; }
     }
   }
   loadIndex();
   return {
-    // 0 here, 1 on its way, 2 failed. (What every board needs only by its end, the
-    // balloons, need not be here for the board to open.)
+    // 0 here, 1 on its way, 2 failed. (The balloons, which a board shows only at its end,
+    // need not be here for it to open.)
     state: function(name) {
       if (!packs) return indexFailed ? 2 : 1;
       return packs[name] ? packs[name].state : 0;  // not a pack of its own: came with the page
@@ -119,7 +119,7 @@ Module.smPacks = (function() {
       var go = function() {
         if (!packs) return;
         var then = function() {
-          Object.keys(packs).forEach(function(n) { if (packs[n].everyBoard) fetchOne(n); });
+          Object.keys(packs).forEach(function(n) { if (packs[n].first) fetchOne(n); });
         };
         var p = fetchOne(name);
         if (p) p.then(then); else then();

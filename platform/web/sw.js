@@ -88,22 +88,25 @@ async function file(request) {
   }
 }
 
-// Packs the page fetched before this worker took it over are in the browser's cache already:
-// kept from there, without the network.
+// Once the worker controls the page, every pack is kept, not only those the page fetches
+// through it: those it fetched before come from the browser's own cache, the rest (a tab closed
+// early) from the network, one at a time behind the game.
+let keeping = null;
 self.addEventListener("message", (event) => {
-  if (event.data !== "keep-fetched") return;
-  event.waitUntil((async () => {
+  if (event.data !== "keep-packs") return;
+  keeping = keeping || (async () => {
     const cache = await caches.open(CACHE);
     for (const n of PACKS) {
       if (await cache.match(n)) continue;
       try {
-        const response = await fetch(new Request(n, { cache: "only-if-cached", mode: "same-origin" }));
+        const response = await fetch(n);
         if (response.status === 200) await cache.put(n, response);
       } catch (e) {
-        // Not fetched yet: kept when the page asks for it.
+        // No network now: kept when the page next asks for it.
       }
     }
-  })());
+  })().finally(() => { keeping = null; });
+  event.waitUntil(keeping);
 });
 
 self.addEventListener("fetch", (event) => {

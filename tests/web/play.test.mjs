@@ -357,6 +357,9 @@ async function playBoard(t, label) {
   step(`${label}: all ${count} pictures placed by touch`);
   await waitFor(t, "the balloons", (s) => balloons(s).length > 0);
   step(`${label}: balloons rise`);
+  const width = await value(t, "Module.canvas.width");
+  const next = await waitFor(t, "the next button", (s) => find(s, "Canvas/NextButton"));
+  if (next.screen[0] < 0 || next.screen[0] + next.screen[2] > width) fail(`${label}: the next button is off the screen`);
   await waitFor(t, "the next board", (s) => s.scene === 2 && items(s).length &&
     stencils(s).length === items(s).length && s);
   step(`${label}: the next board comes`);
@@ -459,12 +462,18 @@ async function tablet(url, lab, feed, port) {
 
     // Kept for offline: every file of the site in the worker's cache (the packs once fetched).
     const site = stage.current;
-    await until(t, "the service worker to keep every file of the site", `(async () => {
+    const missing = `(async () => {
       const want = ${JSON.stringify(site.files.filter((f) => f !== "sw.js" && f !== "favicon.ico"))};
       const cache = await caches.open("shadow-match-${site.build}");
       const have = new Set((await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)));
-      return want.every((f) => have.has(f));
-    })()`);
+      return want.filter((f) => !have.has(f));
+    })()`;
+    for (const end = Date.now() + timeout; ;) {
+      const left = await value(t, missing);
+      if (!left.length) break;
+      if (Date.now() > end) fail("the service worker did not keep " + left.join(", "));
+      await t.page.waitForTimeout(200);
+    }
     await until(t, "the preferences to be saved", "Module._sm_persisted() === 1");
 
     // Offline: no server at all, and the browser told so.

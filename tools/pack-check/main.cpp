@@ -24,8 +24,8 @@ using namespace silhouettes;
 
 namespace {
 
-// A board shows five pictures of its pack at once.
-constexpr std::size_t kBoardItems = 5;
+// A board shows up to six pictures of its pack at once (for a child of five).
+constexpr std::size_t kBoardItems = 6;
 
 std::string Figure(double v) {
   char text[16];

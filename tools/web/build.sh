@@ -48,7 +48,9 @@ for f in shadow-match.html shadow-match.js shadow-match.wasm shadow-match.data; 
   total=$((total + size))
   printf '%-20s %8d KB\n' "$f" $((size / 1024))
 done
-printf '%-20s %8d KB (gzip: %d KB)\n' "download" $((total / 1024)) \
+printf '%-20s %8d KB (gzip: %d KB)\n' "first download" $((total / 1024)) \
   $(($(cat shadow-match.html shadow-match.js shadow-match.wasm shadow-match.data | gzip -6 | wc -c) / 1024))
+printf '%-20s %8d KB (%s)\n' "picture packs" $(($(cat packs/*.data | wc -c) / 1024)) \
+  "$(cd packs && ls *.data | tr '\n' ' ' | sed 's/ $//'), fetched behind the menu"
 grep '^site: ' "$LOG" || true
 echo "built $ROOT/build/web/site; play it with tools/serve-web"

@@ -1,0 +1,177 @@
+#include "shell/ParentsPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/assets.h"
+#include "shell/ChildAge.h"
+#include "shell/GlobalController.h"
+#include "shell/JsonHelper.h"
+#include "shell/MenuButtonParams.h"
+#include "shell/MusicSoundController.h"
+#include "shell/PlayTimeKeeper.h"
+#include "shell/PlayedBoards.h"
+
+using namespace engine;
+
+namespace {
+// One colour per pack, in the pack list's order; told apart without reading.
+const Color kPackColours[] = {{0.96f, 0.62f, 0.16f, 1}, {0.42f, 0.72f, 0.28f, 1},
+                              {0.20f, 0.60f, 0.90f, 1}, {0.88f, 0.30f, 0.30f, 1},
+                              {0.90f, 0.42f, 0.70f, 1}, {0.15f, 0.55f, 0.38f, 1},
+                              {0.55f, 0.45f, 0.85f, 1}, {0.60f, 0.50f, 0.35f, 1}};
+const Color kInk{0.13f, 0.22f, 0.50f, 1};
+
+// A text of the table, or "" where it has none (a pack dropped in without a caption).
+std::string TableText(const std::string& key) {
+  auto* global = GlobalController::current.get();
+  if (!global) return "";
+  auto it = global->activeLocalisation.find(key);
+  return it == global->activeLocalisation.end() ? "" : it->second.text;
+}
+
+std::string Fill(std::string pattern, const std::string& value) {
+  if (auto at = pattern.find("{0}"); at != std::string::npos) pattern.replace(at, 3, value);
+  return pattern;
+}
+
+GameObject& Box(const std::string& name, GameObject* parent, Vec2 size, Vec3 at) {
+  auto& go = GameObject::Create(name, parent);
+  go.SetSize(size);
+  go.localPosition = at;
+  return go;
+}
+
+engine::Text& Caption(const std::string& name, GameObject* parent, Vec2 size, Vec3 at, int fontSize,
+                      const std::string& text) {
+  auto& label = Box(name, parent, size, at).AddComponent<engine::Text>();
+  label.fontSize = fontSize;
+  label.color = kInk;
+  label.font = "Fonts/Andika-Bold";
+  label.text = text;
+  return label;
+}
+}  // namespace
+
+void ParentsPanel::Start() {
+  if (auto* global = GlobalController::current.get()) {
+    global->SetText(titleText, "ParentsPanelTitle", true);
+    global->SetText(ageText, "ChildAgeText", true);
+    global->SetText(limitText, "PlayLimitText", true);
+    global->SetText(offText, "PlayLimitOff", true);
+    global->SetText(chartText, "BoardsChartText", true);
+  }
+  Refresh();
+}
+
+void ParentsPanel::OnEnable() {
+  Refresh();
+}
+
+void ParentsPanel::ChooseAge(int age) {
+  // The chosen age pressed again takes the choice back: boards of five, as without an age.
+  ChildAge::Set(ChildAge::Get() == age ? 0 : age);
+  Refresh();
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+void ParentsPanel::ChooseLimit(int minutes) {
+  PlayTimeKeeper::SetLimitMinutes(minutes);
+  Refresh();
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+void ParentsPanel::Refresh() {
+  int age = ChildAge::Get();
+  for (auto& c : ageButtons)
+    if (c.card) c.card->color = c.value == age ? kChosen : kNotChosen;
+  int limit = PlayTimeKeeper::LimitMinutes();
+  for (auto& c : limitButtons)
+    if (c.card) c.card->color = c.value == limit ? kChosen : kNotChosen;
+  if (todayText) {
+    int minutes = static_cast<int>(PlayTimeKeeper::SecondsToday() / 60);
+    todayText->text = Fill(TableText("PlayedTodayText"), std::to_string(minutes));
+  }
+  BuildChart();
+}
+
+std::vector<std::string> ParentsPanel::Packs() const {
+  std::vector<MenuButtonParams> list;
+  if (auto text = Assets::LoadText("Configs/PacksList"))
+    list = JsonHelper::getJsonList<MenuButtonParams>(*text, "Configs/PacksList");
+  std::stable_sort(list.begin(), list.end(),
+                   [](auto& a, auto& b) { return a.PackNumber < b.PackNumber; });
+  std::vector<std::string> packs;
+  for (auto& p : list) packs.push_back(p.PackName);
+  return packs;
+}
+
+void ParentsPanel::BuildChart() {
+  if (!chart) return;
+  for (GameObject* holder : {chart, legend})
+    if (holder)
+      for (size_t i = 0; i < holder->childCount(); ++i)
+        if (!holder->child(i)->destroyed()) GameObject::Destroy(holder->child(i));
+
+  std::vector<std::string> packs = Packs();
+  auto days = PlayedBoards::LastDays();
+  // A pack played that has since left the pack list still counts, in a colour of its own.
+  for (auto& d : days)
+    for (auto& [pack, n] : d.boards)
+      if (std::find(packs.begin(), packs.end(), pack) == packs.end()) packs.push_back(pack);
+  auto colourOf = [&](const std::string& pack) {
+    size_t i = std::find(packs.begin(), packs.end(), pack) - packs.begin();
+    return kPackColours[i % std::size(kPackColours)];
+  };
+
+  const Vec2 area = chart->size();
+  const float labels = 56;  // the day under each column, its count above it
+  const float barsHeight = area.y - 2 * labels;
+  const float column = area.x / static_cast<float>(days.size());
+  int most = 1;
+  for (auto& d : days) most = std::max(most, d.total());
+  for (size_t i = 0; i < days.size(); ++i) {
+    const auto& d = days[i];
+    float x = -area.x / 2 + column * (static_cast<float>(i) + 0.5f);
+    float bottom = -area.y / 2 + labels;
+    auto& col = Box("Day" + std::to_string(i), chart, {column, area.y}, {x, 0, 0});
+    bool today = i + 1 == days.size();
+    // "Today" may be a long word: its label reaches over the short day numbers beside it.
+    Caption("DayLabel", &col, {today ? column * 1.6f : column, labels},
+            {0, -area.y / 2 + labels / 2, 0}, 30,
+            today ? TableText("TodayText") : std::to_string(d.day % 100));
+    float y = bottom;
+    for (const std::string& pack : packs) {
+      auto it = d.boards.find(pack);
+      if (it == d.boards.end() || it->second <= 0) continue;
+      float h = barsHeight * static_cast<float>(it->second) / static_cast<float>(most);
+      auto& bar = Box("Bar" + pack, &col, {column * 0.6f, h}, {0, y + h / 2, 0});
+      auto& image = bar.AddComponent<Image>();
+      image.color = colourOf(pack);
+      image.raycastTarget = false;
+      y += h;
+    }
+    Caption("Count", &col, {column, labels}, {0, y + labels / 2, 0}, 30,
+            d.total() ? std::to_string(d.total()) : "");
+  }
+
+  if (!legend) return;
+  const Vec2 key = legend->size();
+  const int perRow = 3;
+  const float cell = key.x / perRow;
+  int shown = 0;
+  for (const std::string& pack : packs) {
+    if (shown >= 2 * perRow) break;  // the pack list's first six; the chart shows every pack
+    float x = -key.x / 2 + cell * (static_cast<float>(shown % perRow) + 0.5f);
+    float y = shown < perRow ? key.y / 4 : -key.y / 4;
+    auto& entry = Box("Key" + pack, legend, {cell, key.y / 2}, {x, y, 0});
+    auto& chip = Box("Chip", &entry, {34, 34}, {-cell / 2 + 30, 0, 0}).AddComponent<Image>();
+    chip.color = colourOf(pack);
+    chip.raycastTarget = false;
+    std::string caption = TableText("OpenMenuButton" + pack + "Text");
+    auto& name = Caption("Name", &entry, {cell - 70, key.y / 2}, {25, 0, 0}, 30,
+                         caption.empty() ? pack : caption);
+    name.alignment = TextAnchor::MiddleLeft;
+    ++shown;
+  }
+}

@@ -1,0 +1,124 @@
+#include "shell/PlayedBoards.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <climits>
+
+#include "platform/prefs.h"
+#include "shell/PlayTimeKeeper.h"
+
+using namespace engine;
+
+namespace {
+bool WholeNumber(std::string_view s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && !s.empty() && s[0] != '-';
+}
+
+// A pack name as it may stand in the record: the separators would split it.
+bool Storable(std::string_view pack) {
+  return !pack.empty() && pack.find_first_of(":;,=") == std::string_view::npos;
+}
+
+bool ValidDay(int day) {
+  std::chrono::year_month_day d{std::chrono::year(day / 10000),
+                                std::chrono::month(static_cast<unsigned>(day / 100 % 100)),
+                                std::chrono::day(static_cast<unsigned>(day % 100))};
+  return day >= 19700101 && day <= 99991231 && d.ok();
+}
+}  // namespace
+
+int PlayedBoards::Day::total() const {
+  long sum = 0;
+  for (auto& [pack, n] : boards) sum += n;
+  return static_cast<int>(std::min<long>(sum, INT_MAX));
+}
+
+int PlayedBoards::DaysBefore(int day, int days) {
+  using namespace std::chrono;
+  year_month_day d{year(day / 10000), month(static_cast<unsigned>(day / 100 % 100)),
+                   std::chrono::day(static_cast<unsigned>(day % 100))};
+  year_month_day back{sys_days(d) - std::chrono::days(days)};
+  return static_cast<int>(back.year()) * 10000 + static_cast<int>(unsigned(back.month())) * 100 +
+         static_cast<int>(unsigned(back.day()));
+}
+
+std::vector<PlayedBoards::Day> PlayedBoards::Parse(std::string_view text) {
+  std::vector<Day> days;
+  while (!text.empty()) {
+    size_t end = text.find(';');
+    std::string_view record = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    size_t colon = record.find(':');
+    Day day;
+    if (colon == std::string_view::npos || !WholeNumber(record.substr(0, colon), day.day) ||
+        !ValidDay(day.day))
+      continue;
+    bool ok = true;
+    for (std::string_view rest = record.substr(colon + 1); ok && !rest.empty();) {
+      size_t comma = rest.find(',');
+      std::string_view entry = rest.substr(0, comma);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+      size_t eq = entry.find('=');
+      int n = 0;
+      ok = eq != std::string_view::npos && Storable(entry.substr(0, eq)) &&
+           WholeNumber(entry.substr(eq + 1), n);
+      if (ok) day.boards[std::string(entry.substr(0, eq))] = n;
+    }
+    bool seen =
+        std::any_of(days.begin(), days.end(), [&](const Day& d) { return d.day == day.day; });
+    if (ok && !seen && days.size() < 64) days.push_back(std::move(day));
+  }
+  std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day > b.day; });
+  return days;
+}
+
+std::string PlayedBoards::Format(const std::vector<Day>& days) {
+  std::string out;
+  for (const Day& d : days) {
+    if (!out.empty()) out += ';';
+    out += std::to_string(d.day) + ':';
+    bool first = true;
+    for (auto& [pack, n] : d.boards) {
+      if (!Storable(pack)) continue;
+      if (!first) out += ',';
+      out += pack + '=' + std::to_string(n);
+      first = false;
+    }
+  }
+  return out;
+}
+
+void PlayedBoards::Record(const std::string& pack) {
+  if (!Storable(pack)) return;
+  const int today = PlayTimeKeeper::Today();
+  auto days = Parse(PlayerPrefs::GetString(kKey));
+  auto it = std::find_if(days.begin(), days.end(), [&](const Day& d) { return d.day == today; });
+  if (it == days.end()) {
+    days.push_back({today, {}});
+    std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day > b.day; });
+    it = std::find_if(days.begin(), days.end(), [&](const Day& d) { return d.day == today; });
+  }
+  int& n = it->boards[pack];
+  if (n < INT_MAX) ++n;
+  // Only the days the chart shows are kept; days after today (a clock set back) stay too,
+  // so setting it back and forth loses nothing.
+  const int oldest = DaysBefore(today, kDays - 1);
+  std::erase_if(days, [&](const Day& d) { return d.day < oldest; });
+  if (days.size() > static_cast<size_t>(2 * kDays)) days.resize(2 * kDays);
+  PlayerPrefs::SetString(kKey, Format(days));
+}
+
+std::vector<PlayedBoards::Day> PlayedBoards::LastDays() {
+  const int today = PlayTimeKeeper::Today();
+  auto stored = Parse(PlayerPrefs::GetString(kKey));
+  std::vector<Day> out;
+  for (int back = kDays - 1; back >= 0; --back) {
+    Day d{DaysBefore(today, back), {}};
+    for (auto& s : stored)
+      if (s.day == d.day) d.boards = s.boards;
+    out.push_back(std::move(d));
+  }
+  return out;
+}

@@ -1,0 +1,482 @@
+// The grown-ups' corner as a parent and a child meet it: the age that sets the pictures per
+// board, the daily play time with its goodbye screen and the sum that gives more, the count
+// across midnight, a clock set back and restarts, and the chart of what was played.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+
+#include "app/game.h"
+#include "platform/audio.h"
+#include "platform/core/detail.h"
+#include "platform/datetime.h"
+#include "platform/headless/harness.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "play/GameController.h"
+#include "play/ItemController.h"
+#include "shell/MainMenuController.h"
+#include "shell/MusicSoundController.h"
+#include "shell/PlayTimeKeeper.h"
+#include "shell/PlayedBoards.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Live(Harness& game, const std::string& name) {
+  GameObject* go = game.find(name);
+  return go && !go->destroyed() && go->activeInHierarchy();
+}
+
+bool StartGame(Harness& game, Flags flags = {}) {
+  game.start([flags] { RegisterGame(flags); });
+  bool ok = game.runUntil([] { return SceneManager::activeSceneIndex() == 1; });
+  game.runFrames(2);
+  return ok;
+}
+
+// The sum as a grown-up reads it off the panel, answered on the keypad.
+void AnswerTheSum(Harness& game) {
+  ASSERT_TRUE(Live(game, "TaskText"));
+  int a = 0, b = 0;
+  ASSERT_EQ(
+      std::sscanf(game.find("TaskText")->GetComponent<Text>()->text.c_str(), "%d + %d", &a, &b), 2);
+  for (char d : std::to_string(a + b)) game.tap(game.find(std::string("Key") + d));
+  game.tap(game.find("KeyOk"));
+}
+
+void OpenTheCorner(Harness& game) {
+  game.tap(game.find("SettingsButton"));
+  game.tap(game.find("ParentsButton"));
+  EXPECT_FALSE(Live(game, "ParentsPanel"));  // not before the sum
+  AnswerTheSum(game);
+  ASSERT_TRUE(Live(game, "ParentsPanel"));
+}
+
+bool OpenBoard(Harness& game, const std::string& pack) {
+  MainMenuController::globalPackName = pack;
+  Ref<GameController> before = GameController::current;
+  SceneManager::LoadScene(2);
+  return game.runUntil([before] {
+    return SceneManager::activeSceneIndex() == 2 && GameController::current &&
+           GameController::current != before;
+  });
+}
+
+std::vector<ItemController*> Items() {
+  std::vector<ItemController*> out;
+  for (auto& slot : GameController::current->itemsObjects)
+    if (slot && slot->activeInHierarchy()) out.push_back(slot->GetComponent<ItemController>());
+  return out;
+}
+
+void FinishBoard(Harness& game) {
+  for (auto* it : Items())
+    if (!it->InFunMode()) game.drag(&it->gameObject(), it->stencilTransform->position());
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Seconds from now until the next local midnight, on the game's clock.
+double SecondsToMidnight() {
+  std::time_t now = std::chrono::system_clock::to_time_t(DateTime::UtcNow());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return 24 * 3600.0 - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+const char* const kPacks[] = {"Animals", "Farm", "Sea", "Vehicles", "Fruits", "Dinosaurs"};
+
+}  // namespace
+
+// ------------------------------------------------------------------ age
+
+TEST(ChildAge, EachAgeGivesItsPicturesOnEveryPackWithNothingOverlapping) {
+  struct Case {
+    int age;  // 0: none chosen
+    size_t pictures;
+  };
+  struct Shape {
+    int w, h;
+  };
+  // 16:9, 4:3, 20:9, and phones held upright (9:16, 9:19.5).
+  const Shape shapes[] = {{1920, 1080}, {1024, 768}, {2400, 1080}, {1080, 1920}, {1080, 2340}};
+  for (Case c : {Case{0, 5}, Case{2, 3}, Case{3, 4}, Case{4, 5}, Case{5, 6}}) {
+    for (std::uint64_t seed : {1, 2}) {
+      const Shape shape = shapes[(c.age + seed) % std::size(shapes)];
+      SCOPED_TRACE("age " + std::to_string(c.age) + " seed " + std::to_string(seed) + " " +
+                   std::to_string(shape.w) + "x" + std::to_string(shape.h));
+      Harness game({.seed = seed, .width = shape.w, .height = shape.h});
+      Flags flags;
+      flags.age = c.age;
+      ASSERT_TRUE(StartGame(game, flags));
+      for (const char* pack : kPacks) {
+        for (int board = 0; board < 4; ++board) {
+          SCOPED_TRACE(std::string(pack) + " board " + std::to_string(board));
+          ASSERT_TRUE(OpenBoard(game, pack));
+          auto items = Items();
+          ASSERT_EQ(items.size(), c.pictures);
+          std::set<std::string> pictures;
+          std::vector<Rect> shown;
+          const Rect screen{0, 0, static_cast<float>(shape.w), static_cast<float>(shape.h)};
+          for (auto* it : items) {
+            pictures.insert(it->itemImageObject->GetComponent<Image>()->picture->path);
+            for (const GameObject* go : {it->itemImageObject, it->stencilTransform.get()}) {
+              Rect r = game.engine().ScreenRectOf(*go);
+              EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= screen.w && r.y + r.h <= screen.h)
+                  << go->name << " leaves the screen";
+              for (const Rect& other : shown) EXPECT_FALSE(Overlap(r, other)) << go->name;
+              shown.push_back(r);
+            }
+          }
+          EXPECT_EQ(pictures.size(), c.pictures);
+          // Nor under the corner controls.
+          for (const char* control : {"HomeButton", "ButtonSaveScreenshot"})
+            for (const Rect& r : shown)
+              EXPECT_FALSE(Overlap(r, game.engine().ScreenRectOf(*game.find(control)))) << control;
+        }
+      }
+    }
+  }
+}
+
+TEST(ChildAge, APicturesButtonInTheCornerSetsTheAgeAndPressedAgainTakesItBack) {
+  Harness game;
+  ASSERT_TRUE(StartGame(game));
+  OpenTheCorner(game);
+  game.tap(game.find("Age2"));
+  EXPECT_EQ(PlayerPrefs::GetInt("ChildAge"), 2);
+  EXPECT_NE(game.find("Age2")->GetComponent<Image>()->color.r,
+            game.find("Age3")->GetComponent<Image>()->color.r);  // the chosen one is lit
+  ASSERT_TRUE(OpenBoard(game, "Sea"));
+  EXPECT_EQ(Items().size(), 3u);
+
+  SceneManager::LoadScene(1);
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
+  game.runFrames(2);
+  OpenTheCorner(game);
+  game.tap(game.find("Age2"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("ChildAge"));
+  ASSERT_TRUE(OpenBoard(game, "Sea"));
+  EXPECT_EQ(Items().size(), 5u);
+}
+
+// ------------------------------------------------------------------ play time
+
+TEST(PlayTime, WhenTheTimeIsUpTheBoardInPlayIsFinishedThenTheGoodbyeStaysUntilTheSum) {
+  Harness game;
+  Flags flags;
+  flags.playLimit = 1;
+  ASSERT_TRUE(StartGame(game, flags));
+  ASSERT_TRUE(OpenBoard(game, "Farm"));
+  game.runFor(65);
+  // The minute is over, yet the board the child is playing stays.
+  EXPECT_TRUE(PlayTimeKeeper::TimeIsUp());
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 2);
+  FinishBoard(game);
+  ASSERT_TRUE(GameController::current->IsGameEnded());
+  // After the balloons comes the goodbye, not a new board.
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }, 20));
+  game.runFrames(2);
+  ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  game.runFor(5);
+  EXPECT_FLOAT_EQ(MusicSoundController::current->currentMusicController->volume(), 0);
+  // A child's taps on the pack cards reach nothing: the night sky takes them.
+  int loads = 0;
+  for (auto& e : game.analyticsEvents()) loads += e == "LoadScene:Game";
+  game.tap(game.find("PackScroller"));
+  game.runFor(3);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+  // Nor does the time count meanwhile.
+  double during = PlayTimeKeeper::SecondsToday();
+  game.runFor(10);
+  EXPECT_NEAR(PlayTimeKeeper::SecondsToday(), during, 0.01);
+
+  // A wrong sum changes nothing; the right one gives the minute again.
+  game.tap(game.find("GrownUpButton"));
+  game.tap(game.find("Key0"));
+  game.tap(game.find("Key1"));
+  game.tap(game.find("KeyOk"));
+  game.runFor(1);
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  AnswerTheSum(game);
+  game.runFrames(2);
+  EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+  EXPECT_FALSE(PlayTimeKeeper::TimeIsUp());
+  EXPECT_FLOAT_EQ(MusicSoundController::current->currentMusicController->volume(), 1);
+  int loadsAfter = 0;
+  for (auto& e : game.analyticsEvents()) loadsAfter += e == "LoadScene:Game";
+  EXPECT_EQ(loadsAfter, loads);
+  // The menu counts too: a minute on it and the goodbye is back.
+  game.runFor(62);
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+}
+
+TEST(PlayTime, MidnightStartsTheCountAgainAndAClockSetBackGivesNoTime) {
+  Harness game;
+  Flags flags;
+  flags.playLimit = 1;
+  ASSERT_TRUE(StartGame(game, flags));
+  game.runFor(62);
+  ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  // Set back three days, then forward to where it was: still no time.
+  for (double shift : {-3 * 86400.0, 3 * 86400.0}) {
+    DateTime::Shift(shift);
+    game.runFor(2);
+    EXPECT_TRUE(Live(game, "GoodbyeScreen")) << shift;
+    EXPECT_TRUE(PlayTimeKeeper::TimeIsUp()) << shift;
+  }
+  // Just before midnight it stays, just after it the day's time starts afresh.
+  DateTime::Shift(SecondsToMidnight() - 5);
+  game.runFor(1);
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  game.runFor(6);
+  EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+  EXPECT_LT(PlayTimeKeeper::SecondsToday(), 10);
+}
+
+TEST(PlayTime, TheCountIsKeptEveryTenSecondsAndGoesOnAfterARestart) {
+  fs::path dir = fs::temp_directory_path() / ("sm-playtime-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  Flags flags;
+  flags.playLimit = 30;
+  {
+    Harness game({.dataDir = dir.string()});
+    ASSERT_TRUE(StartGame(game, flags));
+    game.runFor(25);
+    // What the store holds now is what a crash would leave: at most ten seconds behind.
+    int stored = PlayerPrefs::GetInt(PlayTimeKeeper::kSecondsKey);
+    EXPECT_GE(stored, PlayTimeKeeper::SecondsToday() - 10.5);
+    EXPECT_LE(stored, PlayTimeKeeper::SecondsToday());
+    // A minimised window counts nothing.
+    double before = PlayTimeKeeper::SecondsToday();
+    game.engine().visible = false;
+    game.runFor(20);
+    EXPECT_NEAR(PlayTimeKeeper::SecondsToday(), before, 0.01);
+    game.engine().visible = true;
+  }
+  {
+    Harness game({.dataDir = dir.string()});
+    ASSERT_TRUE(StartGame(game, {}));
+    EXPECT_GE(PlayTimeKeeper::SecondsToday(), 24);
+    EXPECT_EQ(PlayTimeKeeper::LimitMinutes(), 30);
+  }
+  fs::remove_all(dir);
+}
+
+// ------------------------------------------------------------------ what was played
+
+TEST(PlayedBoards, TheChartShowsTodaysBoardsPerPackAndKeepsThemAcrossARestart) {
+  fs::path dir = fs::temp_directory_path() / ("sm-played-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  {
+    Harness game({.dataDir = dir.string()});
+    Flags flags;
+    flags.age = 2;  // three pictures: quick boards
+    ASSERT_TRUE(StartGame(game, flags));
+    for (const char* pack : {"Animals", "Animals", "Sea"}) {
+      ASSERT_TRUE(OpenBoard(game, pack));
+      FinishBoard(game);
+      ASSERT_TRUE(GameController::current->IsGameEnded());
+    }
+  }
+  // Started again, with yesterday's record beside today's as an earlier day left it.
+  {
+    Harness game({.dataDir = dir.string()});
+    ASSERT_TRUE(StartGame(game));
+    int today = PlayTimeKeeper::Today();
+    auto days = PlayedBoards::Parse(PlayerPrefs::GetString(PlayedBoards::kKey));
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].day, today);
+    EXPECT_EQ(days[0].boards["Animals"], 2);
+    EXPECT_EQ(days[0].boards["Sea"], 1);
+    days.push_back({PlayedBoards::DaysBefore(today, 1), {{"Farm", 4}}});
+    PlayerPrefs::SetString(PlayedBoards::kKey, PlayedBoards::Format(days));
+
+    OpenTheCorner(game);
+    GameObject* chart = game.find("Chart");
+    ASSERT_EQ(chart->childCount(), static_cast<size_t>(PlayedBoards::kDays));
+    GameObject* todayColumn = chart->Find("Day7");
+    GameObject* yesterday = chart->Find("Day6");
+    ASSERT_TRUE(todayColumn && yesterday);
+    EXPECT_EQ(todayColumn->Find("DayLabel")->GetComponent<Text>()->text, "Today");
+    EXPECT_EQ(todayColumn->Find("Count")->GetComponent<Text>()->text, "3");
+    EXPECT_EQ(yesterday->Find("Count")->GetComponent<Text>()->text, "4");
+    // Bars in proportion: Animals' two boards half of Farm's four.
+    float animals = todayColumn->Find("BarAnimals")->size().y;
+    float sea = todayColumn->Find("BarSea")->size().y;
+    float farm = yesterday->Find("BarFarm")->size().y;
+    EXPECT_NEAR(animals, 2 * sea, 0.01);
+    EXPECT_NEAR(farm, 2 * animals, 0.01);
+    EXPECT_NE(todayColumn->Find("BarAnimals")->GetComponent<Image>()->color.r,
+              todayColumn->Find("BarSea")->GetComponent<Image>()->color.r);
+    EXPECT_EQ(chart->Find("Day0")->Find("Count")->GetComponent<Text>()->text, "");
+  }
+  fs::remove_all(dir);
+}
+
+TEST(PlayedBoards, AStoredRecordThatCannotBeReadIsLeftOutNotTrusted) {
+  struct Case {
+    const char* text;
+    size_t days;
+  };
+  for (Case c : {Case{"", 0}, Case{"20261225:Animals=3,Sea=1;20261224:Farm=2", 2},
+                 Case{"20261225:Animals=x;20261224:Farm=2", 1}, Case{"2026:Farm=2", 0},
+                 Case{"20261332:Farm=2", 0}, Case{"20261225:Farm=-2", 0},
+                 Case{"20261225:Farm=2;20261225:Sea=1", 1}, Case{";;;:=,", 0},
+                 Case{"20261225:=2", 0}, Case{"20261225:", 1}}) {
+    SCOPED_TRACE(c.text);
+    auto days = PlayedBoards::Parse(c.text);
+    EXPECT_EQ(days.size(), c.days);
+    EXPECT_EQ(PlayedBoards::Parse(PlayedBoards::Format(days)).size(), days.size());
+  }
+  EXPECT_EQ(PlayedBoards::DaysBefore(20260301, 1), 20260228);
+  EXPECT_EQ(PlayedBoards::DaysBefore(20250101, 7), 20241225);
+}
+
+// ------------------------------------------------------------------ a real process, killed
+
+namespace {
+pid_t Spawn(const std::vector<std::string>& args) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// A stored integer of another process's store, read as the game would open it.
+int StoredInt(const fs::path& dir, const char* key) {
+  if (!fs::exists(dir / "prefs.sqlite")) return 0;
+  detail::OpenPrefs((dir / "prefs.sqlite").string());
+  int v = PlayerPrefs::GetInt(key, 0);
+  detail::ClosePrefs();
+  return v;
+}
+
+std::string StoredString(const fs::path& dir, const char* key) {
+  detail::OpenPrefs((dir / "prefs.sqlite").string());
+  std::string v = PlayerPrefs::GetString(key);
+  detail::ClosePrefs();
+  return v;
+}
+
+bool WaitFor(const std::function<bool()>& pred, double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+void Kill(pid_t pid) {
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+}  // namespace
+
+TEST(PlayTime, TheCountAndTheBoardsSurviveAKillAndARestart) {
+  fs::path dir = fs::temp_directory_path() / ("sm-kill-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  const std::string game = SM_GAME_BINARY;
+  auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> args{game,         "--headless", "--fast",       "--seed", "7",
+                                  "--data-dir", dir.string(), "--play-limit", "1"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Spawn(args);
+  };
+  // A child plays until a board is finished and twenty seconds are counted: killed then.
+  pid_t a = run({"--autoplay", "--age", "2"});
+  bool played = WaitFor(
+      [&] {
+        return StoredInt(dir, PlayTimeKeeper::kSecondsKey) >= 20 &&
+               !StoredString(dir, PlayedBoards::kKey).empty();
+      },
+      120);
+  Kill(a);
+  ASSERT_TRUE(played);
+  int seconds = StoredInt(dir, PlayTimeKeeper::kSecondsKey);
+  std::string boards = StoredString(dir, PlayedBoards::kKey);
+
+  // Started again, the count goes on from there (never from nought) until the minute is up;
+  // killed again once the goodbye screen has stopped it.
+  pid_t b = run({});
+  int lowest = INT_MAX;
+  bool up = WaitFor(
+      [&] {
+        int now = StoredInt(dir, PlayTimeKeeper::kSecondsKey);
+        lowest = std::min(lowest, now);
+        return now >= 60;
+      },
+      120);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Kill(b);
+  ASSERT_TRUE(up);
+  EXPECT_GE(lowest, seconds);
+  EXPECT_EQ(StoredString(dir, PlayedBoards::kKey), boards);
+
+  // A third start opens on the goodbye screen at once.
+  fs::path dump = dir / "scene.json";
+  pid_t c = run({"--quit-after", "3", "--dump-scene", dump.string()});
+  int status = 0;
+  waitpid(c, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  auto scene = nlohmann::json::parse(std::ifstream(dump));
+  bool goodbye = false;
+  for (auto& o : scene["objects"])
+    if (o["name"] == "GoodbyeScreen") goodbye = o["active"].get<bool>();
+  EXPECT_TRUE(goodbye);
+  EXPECT_LE(StoredInt(dir, PlayTimeKeeper::kSecondsKey), 75);
+  fs::remove_all(dir);
+}
+
+// ------------------------------------------------------------------ the bots
+
+TEST(PlayTime, TheBotsAnswerTheGoodbyeAsAGrownUpAndPlayOn) {
+  struct Case {
+    const char* bot;
+    bool autoplay, monkey;
+  };
+  for (Case c : {Case{"autoplay", true, false}, Case{"monkey", false, true}}) {
+    SCOPED_TRACE(c.bot);
+    Harness game;
+    Flags flags;
+    flags.autoplay = c.autoplay;
+    flags.monkey = c.monkey;
+    flags.monkeyEvents = 1000000;
+    flags.playLimit = 1;
+    game.start([flags] { RegisterGame(flags); });
+    game.runFor(250);
+    EXPECT_GE(PlayerPrefs::GetInt(PlayTimeKeeper::kGrantsKey), 2);
+    auto days = PlayedBoards::Parse(PlayerPrefs::GetString(PlayedBoards::kKey));
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_GE(days[0].total(), 5);
+    EXPECT_FALSE(Application::quitRequested());
+  }
+}
