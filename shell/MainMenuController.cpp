@@ -1,5 +1,7 @@
 #include "shell/MainMenuController.h"
 
+#include <algorithm>
+
 #include "ads/AdsController.h"
 #include "platform/assets.h"
 #include "platform/input.h"
@@ -66,8 +68,14 @@ void MainMenuController::Play(const std::string& packName, bool bell) {
 void MainMenuController::DecodePack(const std::string& packName) {
   auto* gc = GlobalController::current.get();
   if (!gc) return;
-  Assets::PrefetchInBackground({gc->itemsImagesPath + "/Items" + packName,
-                                gc->backgroundsImagesPath + "/Background" + packName});
+  // The backgrounds and a few boards' worth of pictures (three boards of six at most): every
+  // picture of a shipped pack, but not thousands of a huge one.
+  constexpr size_t kPicturesAhead = 18;
+  auto paths = Assets::ListPictures(gc->backgroundsImagesPath + "/Background" + packName);
+  auto items = Assets::ListPictures(gc->itemsImagesPath + "/Items" + packName);
+  items.resize(std::min(items.size(), kPicturesAhead));
+  paths.insert(paths.end(), items.begin(), items.end());
+  Assets::PrefetchPathsInBackground(std::move(paths));
 }
 
 void MainMenuController::OnLoadBanner() {

@@ -68,12 +68,6 @@ class PackFolder {
   fs::path root_;
 };
 
-bool OpenFirstPack(Harness& game) {
-  if (!RunToMenu(game)) return false;
-  game.tap(game.find("PackButton0"));
-  return game.runUntil([] { return SceneManager::activeSceneIndex() == 2; });
-}
-
 }  // namespace
 
 TEST(HugePack, DecodesAheadOnlyWhatTheNextBoardsShowWithinTheBudgetAndStopsWhenTheGameEnds) {
@@ -82,11 +76,15 @@ TEST(HugePack, DecodesAheadOnlyWhatTheNextBoardsShowWithinTheBudgetAndStopsWhenT
     PackFolder assets;
     assets.HugePack(600, 256);
     Harness game({.assetsRoot = assets.root()});
-    ASSERT_TRUE(OpenFirstPack(game));
+    ASSERT_TRUE(RunToMenu(game));
+    // Counted from the card's press: the bell's decode, the board's own and what it decodes
+    // ahead once it is on screen.
     const size_t before = Assets::decodedCount();
-    game.runFrames(3);  // the rest starts decoding once the board is on screen
+    game.tap(game.find("PackButton0"));
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+    game.runFrames(3);
     Assets::WaitForPrefetch();
-    EXPECT_LE(Assets::decodedCount() - before, 30u);
+    EXPECT_LE(Assets::decodedCount() - before, 40u);
     EXPECT_GE(Assets::decodedCount() - before, 10u);  // it did decode ahead
     // Asked for all of them (150 MB decoded), a prefetch stops at the cache's 64 MB.
     const size_t all = Assets::decodedCount();

@@ -340,10 +340,11 @@ async function openBoard(t, card) {
 }
 
 // Every picture dragged by touch onto its own shadow, then the balloons and the next board.
-async function playBoard(t, label) {
+async function playBoard(t, label, turn) {
   let scene = await dump(t);
   const count = items(scene).length;
   for (let n = 0; n < count; n++) {
+    if (turn && n === 2) await turnMidBoard(t, turn);
     scene = await dump(t);
     const item = items(scene).find((i) => stencils(scene).some((st) => st.picture === pictureOf(scene, i)));
     if (!item) fail("no picture left with a shadow on the board");
@@ -363,6 +364,24 @@ async function playBoard(t, label) {
   await waitFor(t, "the next board", (s) => s.scene === 2 && items(s).length &&
     stencils(s).length === items(s).length && s);
   step(`${label}: the next board comes`);
+}
+
+// The phone turned on its side and back, mid-board: the same board goes on.
+async function turnMidBoard(t, [width, height]) {
+  const pictures = (d) => items(d).map((o) => pictureOf(d, o)).join();
+  const before = pictures(await dump(t));
+  const turned = async (wide) => {
+    await until(t, "the canvas to turn", `(Module.canvas.width > Module.canvas.height) === ${wide}`);
+    await t.page.waitForTimeout(500);  // a few frames in the new shape
+    return dump(t);
+  };
+  await t.page.setViewportSize({ width: height, height: width });
+  const onItsSide = await turned(true);
+  await t.page.screenshot({ path: path.join(webDir, "screenshot-phone-turned.png") });
+  await t.page.setViewportSize({ width, height });
+  const back = await turned(false);
+  if (pictures(onItsSide) !== before || pictures(back) !== before) fail("turning the phone drew a new board");
+  step("phone: turned on its side and back mid-board, the same board");
 }
 
 async function audioStates(t) {
@@ -600,7 +619,7 @@ async function phone(url, lab) {
       if (image.screen[2] < 0.22 * width) fail(`upright, ${image.picture} is ${image.screen[2]} of ${width} pixels across`);
     }
     await checkScreen(t, lab, "phone-board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));
-    await playBoard(t, "phone 390x844 at scale 3");
+    await playBoard(t, "phone 390x844 at scale 3", [390, 844]);
     if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
   } finally {
     await browser.close();
