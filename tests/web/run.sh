@@ -23,3 +23,4 @@ if [ ! -d node_modules/playwright-core ]; then
   npm ci --no-audit --no-fund --silent || fail "playwright-core could not be installed with npm ci"
 fi
 node play.test.mjs
+node packs.test.mjs
