@@ -23,7 +23,7 @@ collect() {  # name, then a command printing "name value unit" lines (may start 
   local key=$1; shift
   for _ in $(seq "$runs"); do "$@" 2>/dev/null || true; done > "$tmp/$key.txt"
 }
-pick() { grep "^$2 " "$tmp/$1.txt" | awk '{print $2}' | median; }
+pick() { { grep "^$2 " "$tmp/$1.txt" || true; } | awk '{print $2}' | median; }  # n/a if none
 
 # Every figure twice: on all cores, and pinned to two (a child's tablet has few).
 two="taskset -c 0,1"
@@ -128,7 +128,9 @@ measure_all() {  # suffix ("" or 2), pin
   for _ in $(seq "$runs"); do
     window $pin "$measure" marks -- "$bin" --size 1280x800 --pack Animals --autoplay --seed 1 \
       --quit-after 8 --data-dir "$tmp/d-effect$k" 2>/dev/null || true
-  done | awk '/^sound-wake/ {w = $2} /^sound-resumed/ {if (w != "") print "effect", $2 - w; w = ""}' \
+    # Each mark's first time, in the order of their names: the first buffer mixed with the
+    # effect in it, then the device's wake for it.
+  done | awk '/^sound-resumed/ {r = $2} /^sound-wake/ {if (r != "") print "effect", r - $2; r = ""}' \
     > "$tmp/effect$k.txt"
   value[effect$k]=$(pick effect$k effect)
 

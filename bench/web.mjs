@@ -134,15 +134,16 @@ function rendererRss() {
 // ------------------------------------------------------------------ the game in the page
 // The page calls window.smFrame(drawn, scene, rest) after every frame it runs.
 const RECORDER = () => {
-  window.sm = { first: 0, shown: {}, frames: [], drawn: 0 };
-  window.smFrame = (drawn, scene, rest) => {
+  window.sm = { first: 0, shown: {}, frames: [], work: [], drawn: 0, count: 0 };
+  window.smFrame = (drawn, scene, rest, work) => {
     const now = performance.now();
+    sm.count++;
     if (drawn > sm.drawn) {
       if (!sm.first) sm.first = now;
       if (!(scene in sm.shown)) sm.shown[scene] = now;
       sm.drawn = drawn;
     }
-    if (sm.recording) sm.frames.push(now);
+    if (sm.recording) sm.frames.push(now), sm.work.push(work);
   };
 };
 async function dump(page) {
@@ -277,9 +278,11 @@ async function oneRun(browser, browserPid) {
   // The tab hidden, the music playing when it hid.
   await setHidden(page, true);
   await settle(2000);
+  const framesBefore = await page.evaluate(() => sm.count);
   out.hidden = await page.evaluate(() => document.visibilityState + (Module.smAudio &&
     Module.smAudio.ctx ? ", sound " + Module.smAudio.ctx.state : ""));
   out.hiddenCpu = await cpu(browserPid, 20);
+  out.hiddenFrames = (await page.evaluate(() => sm.count)) - framesBefore;
   await setHidden(page, false);
   await settle(1000);
 
@@ -305,9 +308,14 @@ async function oneRun(browser, browserPid) {
       await page.mouse.move(from.x + 150 * Math.sin(i / 20), from.y + 80 * Math.cos(i / 15));
       await settle(8);
     }
-    const frames = await page.evaluate(() => { sm.recording = false; return sm.frames; });
+    const [frames, work] = await page.evaluate(() => {
+      sm.recording = false;
+      return [sm.frames, sm.work];
+    });
     await page.mouse.up();
     out.dragP95 = p95(frames);
+    work.sort((a, b) => a - b);
+    out.dragWork = work[Math.floor(0.95 * (work.length - 1))];
   }
 
   // Five boards, one after another, each from the menu (the cards of its first view).
@@ -387,11 +395,13 @@ const rows = [
   ["CPU, menu at rest, music on (20 s)", pc(m("menuCpu")), pc(m("floorCpu")), "≤ 2 %"],
   ["CPU, menu at rest, music and sound off (20 s)", pc(m("quietCpu")), pc(m("floorCpu")), "≤ 1 %"],
   ["CPU, the hint on a board (10 s)", pc(m("hintCpu")), pc(m("floorCpu")), ""],
-  ["CPU, tab hidden on the menu (20 s)", pc(m("hiddenCpu")), "", "≤ 0.2 %"],
+  ["CPU, tab hidden on the menu (20 s)", pc(m("hiddenCpu")), pc(m("floorCpu")), "≤ 0.2 %"],
+  ["  frames the game ran meanwhile", `${m("hiddenFrames")}`, "", "0"],
   ["page memory after five boards: renderer RSS", `${m("rss").toFixed(0)} MB`, "", ""],
   ["page memory after five boards: wasm heap", `${m("heap").toFixed(0)} MB`, "", ""],
   ["frame interval while dragging, p95", `${m("dragP95").toFixed(1)} ms`,
     `${m("floorDragP95").toFixed(1)} ms`, "≤ 17.5 ms"],
+  ["  the game's own work in a frame of it, p95", `${m("dragWork").toFixed(1)} ms`, "", ""],
 ];
 console.log(`Shadow Match in headless Chromium (${execFileSync(browserPath, ["--version"]).toString().trim()}), ` +
   `median of ${RUNS} run${RUNS > 1 ? "s" : ""}; floor: a static WebGL page in the same run`);

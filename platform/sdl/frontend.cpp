@@ -75,7 +75,8 @@ void ReadGlIdentity(RendererProbe& p) {
 }
 
 // In the probing child: a hidden window's accelerated renderer, told as seven lines.
-std::string ProbeHere() {
+// (A page starts no child: there it goes unused.)
+[[maybe_unused]] std::string ProbeHere() {
   RendererProbe p;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     p.error = SDL_GetError();
@@ -315,7 +316,7 @@ std::string MemoryPath() {
 std::optional<RememberedRenderer> ReadMemory() {
   std::ifstream in(MemoryPath(), std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text(64 * 1024, '\0');  // a few hundred bytes when sound
+  std::string text(std::size_t{64} * 1024, '\0');  // a few hundred bytes when sound
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
   return ParseRememberedRenderer(text);
@@ -401,6 +402,7 @@ class SdlFrontend : public Frontend {
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<RendererProbeChild> probe_;
   std::optional<RememberedRenderer> memory_;
+  RendererProbe unprobed_;  // why there is no probe, when there is none
   std::string videoDriver_;
   bool software_ = true;    // the window draws with the software canvas
   bool gpuFailed_ = false;  // this run could not start the GPU renderer
@@ -434,7 +436,10 @@ bool SdlFrontend::Open() {
   // connection. It waits to be told to look (or not).
   if (!o_.headless && o_.renderer.empty()) {
     probe_ = std::make_unique<RendererProbeChild>();
-    if (!probe_->Start()) probe_.reset();
+    if (!probe_->Start()) {
+      unprobed_.error = probe_->error();
+      probe_.reset();
+    }
   }
 
   // A finger is a finger: SDL's pretend mouse for touches (and pretend touches for the
@@ -499,9 +504,11 @@ bool SdlFrontend::Open() {
     if (memory_ && memory_->videoDriver != videoDriver_) memory_.reset();
     if (memory_) {
       choice = {memory_->software, memory_->why + " (remembered)"};
-    } else {
+    } else if (probe_) {
       choice = {true, "software canvas until the renderer probe has looked"};
-      if (probe_) probe_->Go();
+      probe_->Go();
+    } else {
+      choice = ChooseRenderer("", unprobed_);  // no probe here (a page): what SDL offers
     }
   }
   if (!MakeRenderer(choice)) return false;

@@ -17,7 +17,10 @@
 EM_JS(void, sm_audio_open, (), {
   if (Module.smAudio) return;
   var Ctx = window.AudioContext || window.webkitAudioContext;
-  var a = Module.smAudio = { clips: {}, channels: {}, paused: false, ctx: Ctx ? new Ctx() : null };
+  // Large output buffers: the audio thread wakes less often, and nothing the game plays asks
+  // for less delay than a finger's drop can bear.
+  var a = Module.smAudio = { clips: {}, channels: {}, paused: false,
+                             ctx: Ctx ? new Ctx({latencyHint: "playback"}) : null };
   if (!a.ctx) return;
   var wake = function() { if (Module._sm_wake) Module._sm_wake(); };
   a.ctx.onstatechange = wake;

@@ -39,7 +39,8 @@ Module.smPacks = (function() {
   var indexUrl = locate("packs/index.json");
   var packs = null;      // name -> {url, files, first, state: 0 here, 1 coming, 2 failed}
   var indexFailed = false, indexLoading = null, queued = false, running = 0;
-  var wake = function() { if (Module._sm_pack_arrived) Module._sm_pack_arrived(); };
+  // (Only once the game runs: the list may come before the code.)
+  var wake = function() { if (Module.calledRun && Module._sm_pack_arrived) Module._sm_pack_arrived(); };
   var safe = function(p) {
     return typeof p === "string" && p.indexOf("/assets/Textures/") === 0 &&
       !/(^|\/)\.\.?(\/|$)/.test(p.substring(1));
@@ -67,12 +68,14 @@ Module.smPacks = (function() {
     });
     return indexLoading;
   }
-  function fetchOne(name) {
+  function fetchOne(name, behind) {
     var p = packs[name];
     if (!p || p.state === 0 || p.loading) return p && p.loading;
     p.state = 1;
     running++;
-    p.loading = fetch(locate(p.url)).then(function(r) {
+    p.behind = !!behind;
+    p.abort = typeof AbortController === "function" ? new AbortController() : null;
+    p.loading = fetch(locate(p.url), p.abort ? { signal: p.abort.signal } : {}).then(function(r) {
       if (!r.ok) throw new Error(p.url + ": " + r.status);
       return r.arrayBuffer();
     }).then(function(buffer) {
@@ -88,10 +91,15 @@ Module.smPacks = (function() {
       });
       p.state = 0;
     }).catch(function(err) {
-      console.warn("A picture pack could not be fetched: " + err);
-      p.state = 2;
+      if (p.yielded) {
+        p.state = 1;  // made way for a pressed card's pack: the queue fetches it again
+      } else {
+        console.warn("A picture pack could not be fetched: " + err);
+        p.state = 2;
+      }
     }).then(function() {
-      p.loading = null;
+      p.loading = p.abort = null;
+      p.yielded = false;
       running--;
       wake();
       if (queued) next();
@@ -103,7 +111,7 @@ Module.smPacks = (function() {
     if (!packs || running > 0) return;
     var names = Object.keys(packs).sort(function(a, b) { return packs[b].first - packs[a].first; });
     for (var i = 0; i < names.length; i++) {
-      if (packs[names[i]].state === 1) { fetchOne(names[i]); return; }
+      if (packs[names[i]].state === 1) { fetchOne(names[i], true); return; }
     }
   }
   loadIndex();
@@ -120,6 +128,11 @@ Module.smPacks = (function() {
         var then = function() {
           Object.keys(packs).forEach(function(n) { if (packs[n].first) fetchOne(n); });
         };
+        // What the queue fetches behind the menu makes way: the pressed pack has the line.
+        Object.keys(packs).forEach(function(n) {
+          var q = packs[n];
+          if (n !== name && q.loading && q.behind && q.abort) { q.yielded = true; q.abort.abort(); }
+        });
         var p = fetchOne(name);
         if (p) p.then(then); else then();
       };
