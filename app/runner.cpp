@@ -45,10 +45,9 @@ std::string FindAssets(const std::string& given) {
 }
 
 namespace {
-// The longest a resting screen goes without a frame. Just below the engine's one-third-second
-// cap on a frame's delta, so game time keeps pace with real time while nothing happens; each
-// such frame wakes the process, three times a second on a still menu.
-constexpr std::chrono::milliseconds kIdleFrame{330};
+// The longest a resting screen goes without a frame: each such frame wakes the process, once a
+// second on a still menu. Game time keeps pace over the wait, which the engine allowed.
+constexpr std::chrono::milliseconds kIdleFrame{1000};
 
 bool WritePng(Renderer& r, const std::string& path) {
   auto pixels = r.ReadPixels();

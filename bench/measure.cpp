@@ -107,24 +107,24 @@ long RssKb(pid_t pid, const char* field) {
   return 0;
 }
 
-// Wake-ups of every live thread so far: each voluntary or forced switch off the CPU.
-long long Wakeups(pid_t pid, int* threads) {
-  long long total = 0;
-  *threads = 0;
+// Wake-ups of each live thread so far, by thread id: each voluntary or forced switch off the CPU.
+std::map<std::string, long long> Wakeups(pid_t pid) {
+  std::map<std::string, long long> byThread;
   std::error_code ec;
   for (auto& task :
        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
     std::ifstream in(task.path() / "status");
+    long long n = 0;
     bool any = false;
     for (std::string line; std::getline(in, line);)
       for (const char* field : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
         if (line.rfind(field, 0) == 0) {
-          total += std::atoll(line.c_str() + std::strlen(field));
+          n += std::atoll(line.c_str() + std::strlen(field));
           any = true;
         }
-    *threads += any;
+    if (any) byThread[task.path().filename().string()] = n;
   }
-  return total;
+  return byThread;
 }
 
 // The top-level window whose _NET_WM_PID is `pid`, if one is mapped.
@@ -240,17 +240,20 @@ int main(int argc, char** argv) {
     };
     at(from);
     std::vector<std::string> ids0, ids1;
-    int threads0 = 0, threads1 = 0;
-    long long w0 = Wakeups(pid, &threads0);
+    auto w0 = Wakeups(pid);
     double c0 = CpuSeconds(pid), t0 = ThreadCpuSeconds(pid, &ids0);
     at(to);
     double c1 = CpuSeconds(pid), t1 = ThreadCpuSeconds(pid, &ids1);
-    long long w1 = Wakeups(pid, &threads1);
+    auto w1 = Wakeups(pid);
+    // Per thread: one started in between counts from its start; one that ended took its own
+    // with it (a few switches at most: threads here end only with the game).
+    long long woke = 0;
+    for (auto& [id, n] : w1) woke += n - (w0.count(id) ? w0[id] : 0);
     // A thread that ended in between took its time with it: then only the ticks tell.
     double used = ids0 == ids1 ? t1 - t0 : c1 - c0;
     std::printf("cpu %.3f %%\n", 100.0 * used / (to - from));
-    std::printf("wakeups %.2f /s\nthreads %d\n", static_cast<double>(w1 - w0) / (to - from),
-                threads1);
+    std::printf("wakeups %.2f /s\nthreads %zu\n", static_cast<double>(woke) / (to - from),
+                w1.size());
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     std::remove(trace.c_str());

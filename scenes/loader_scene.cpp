@@ -62,10 +62,8 @@ void BuildLoaderScene() {
 
   auto& loader = GameObject::Create("Loader");
   loader.AddComponent<Loader>();
-  // The effects decode now, once (a few kilobytes each): later presses play at once and no
-  // sound decodes while pictures decode on other threads. Then, while the loader waits, the
-  // menu's pictures decode on other cores.
-  for (auto& clip : Assets::List("Sounds")) Assets::LoadClip(clip);
+  // While the loader waits, the menu's pictures decode on other cores (the effects decode
+  // once its first frame is on screen: see Loader).
   Assets::PrefetchInBackground({"Textures/UI", "Textures/MenuButtons"});
 
   Templates::Register(HouseInterstitialTemplate());

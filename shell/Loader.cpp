@@ -6,6 +6,14 @@ using namespace engine;
 
 void Loader::Awake() {
   StartCoroutine(WaitAndOpenMenu());
+  StartCoroutine(DecodeEffects());
+}
+
+Routine Loader::DecodeEffects() {
+  // Once, before the menu (a few kilobytes each), so later presses play at once; after the
+  // first frame, which they (and the sound device they open) would only delay.
+  co_await WaitForEndOfFrame();
+  for (auto& clip : Assets::List("Sounds")) Assets::LoadClip(clip);
 }
 
 Routine Loader::WaitAndOpenMenu() {

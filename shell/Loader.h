@@ -1,4 +1,5 @@
-// The loader scene's component: after a short wait it hands over to the main menu.
+// The loader scene's component: after a short wait it hands over to the main menu; meanwhile
+// the sound effects decode.
 #pragma once
 #include "platform/routine.h"
 #include "platform/scene.h"
@@ -9,4 +10,5 @@ class Loader : public engine::Component {
 
  private:
   engine::Routine WaitAndOpenMenu();
+  engine::Routine DecodeEffects();
 };

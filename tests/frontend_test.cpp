@@ -833,6 +833,83 @@ TEST(FrontendSound, AClipLengthWaitEndsOnTheSameFrameWithOrWithoutADevice) {
   }
 }
 
+namespace {
+// The sound device's own thread: there while the device is open, waking every buffer.
+int SoundThreads() {
+  int n = 0;
+  for (auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0) ++n;
+  }
+  return n;
+}
+// The thread names itself once it runs: a moment after the device opens.
+int SoundThreadsSoon() {
+  for (int k = 0; k < 50 && SoundThreads() == 0; ++k) SDL_Delay(10);
+  return SoundThreads();
+}
+// Rests the device as the window's loop does between frames, until it has rested or `seconds`
+// have passed; the seconds it took.
+double RestFor(AudioDevice& sound, double seconds) {
+  const Uint64 from = SDL_GetTicks64();
+  while (SDL_GetTicks64() - from < seconds * 1000) {
+    sound.Rest();
+    if (SoundThreads() == 0) break;
+    SDL_Delay(20);
+  }
+  return (SDL_GetTicks64() - from) / 1000.0;
+}
+}  // namespace
+
+// Music off and no effect left: the device closes and stops waking the game; the next effect
+// opens it again at once, and music keeps it open.
+TEST(FrontendSound, ADeviceWithNothingToPlayRestsAndWakesForTheNextEffect) {
+  if (SoundThreads() > 0) GTEST_SKIP() << "the sound device is already open in this process";
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // a device nobody hears, with a real device's thread
+  Harness game;
+  SoundOnly fe(false);
+  game.engine().SetFrontend(&fe);
+  AudioSource *music = nullptr, *effects = nullptr;
+  game.start([&] {
+    SceneManager::Register(0, "T", [&] {
+      music = &GameObject::Create("Music").AddComponent<AudioSource>();
+      music->loop = true;
+      music->clip = Assets::LoadClip("Music/DarkRed");
+      effects = &GameObject::Create("Effects").AddComponent<AudioSource>();
+    });
+  });
+  ClipRef pop = Assets::LoadClip("Sounds/pop");
+  ASSERT_TRUE(pop && music->clip);
+  ASSERT_EQ(SoundThreadsSoon(), 1) << "open for the clips";
+
+  double rested = RestFor(*fe.sound, 4);
+  EXPECT_EQ(SoundThreads(), 0) << "nothing plays: the device rests";
+  EXPECT_GT(rested, 1.0) << "not between two taps";
+
+  effects->PlayOneShot(pop);
+  EXPECT_EQ(SoundThreadsSoon(), 1) << "the effect opens it again";
+  // A muted effect is never heard: it wakes nothing.
+  RestFor(*fe.sound, 4);
+  ASSERT_EQ(SoundThreads(), 0);
+  effects->SetMute(true);
+  effects->PlayOneShot(pop);
+  EXPECT_EQ(SoundThreadsSoon(), 0);
+  effects->SetMute(false);
+
+  music->Play();
+  EXPECT_EQ(SoundThreadsSoon(), 1);
+  RestFor(*fe.sound, 2.5);
+  EXPECT_EQ(SoundThreads(), 1) << "music on: the device stays open";
+  music->Stop();
+  RestFor(*fe.sound, 4);
+  EXPECT_EQ(SoundThreads(), 0);
+  // Music again after a rest: the device opens with the format the clips were decoded for.
+  music->Play();
+  EXPECT_EQ(SoundThreadsSoon(), 1);
+  EXPECT_TRUE(music->isPlaying());
+}
+
 // ---------------------------------------------------------------- the demo
 
 TEST(FrontendDemo, ShowsAPictureItsShadowTextASoundButtonAndAScroller) {

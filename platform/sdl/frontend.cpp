@@ -402,6 +402,7 @@ class SdlFrontend : public Frontend {
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<RendererProbeChild> probe_;
   std::optional<RememberedRenderer> memory_;
+  RendererProbe unprobed_;  // why there is no probe, when there is none
   std::string videoDriver_;
   bool software_ = true;    // the window draws with the software canvas
   bool gpuFailed_ = false;  // this run could not start the GPU renderer
@@ -435,7 +436,10 @@ bool SdlFrontend::Open() {
   // connection. It waits to be told to look (or not).
   if (!o_.headless && o_.renderer.empty()) {
     probe_ = std::make_unique<RendererProbeChild>();
-    if (!probe_->Start()) probe_.reset();
+    if (!probe_->Start()) {
+      unprobed_.error = probe_->error();
+      probe_.reset();
+    }
   }
 
   // A finger is a finger: SDL's pretend mouse for touches (and pretend touches for the
@@ -500,9 +504,11 @@ bool SdlFrontend::Open() {
     if (memory_ && memory_->videoDriver != videoDriver_) memory_.reset();
     if (memory_) {
       choice = {memory_->software, memory_->why + " (remembered)"};
-    } else {
+    } else if (probe_) {
       choice = {true, "software canvas until the renderer probe has looked"};
-      if (probe_) probe_->Go();
+      probe_->Go();
+    } else {
+      choice = ChooseRenderer("", unprobed_);  // no probe here (a page): what SDL offers
     }
   }
   if (!MakeRenderer(choice)) return false;

@@ -61,6 +61,47 @@ constexpr int kBufferFrames = 2048;
 // thread stops waking the game. An effect opens it again.
 constexpr Uint64 kRestAfterMs = 1500;
 
+// SDL2_mixer is opened when the first clip wants it, after the window's first frame: linked
+// at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
+// gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
+struct MixerLibrary {
+#define SM_MIXER_CALLS(X)                                                                      \
+  X(Init)                                                                                      \
+  X(OpenAudio)                                                                                 \
+  X(OpenAudioDevice) X(AllocateChannels) X(ReserveChannels) X(SetPostMix) X(QuerySpec)         \
+      X(CloseAudio) X(VolumeMusic) X(PlayMusic) X(Volume) X(HaltMusic) X(HaltChannel) X(Pause) \
+          X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS)         \
+              X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
+#define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
+  SM_MIXER_CALLS(SM_MIXER_POINTER)
+#undef SM_MIXER_POINTER
+  bool loaded = false;
+
+  /// Looks every call up once; false (with SDL's error set) when the library is not there.
+  bool Load() {
+    if (loaded) return true;
+#ifdef __EMSCRIPTEN__  // linked into the page
+#define SM_MIXER_LINKED(name) name = &Mix_##name;
+    SM_MIXER_CALLS(SM_MIXER_LINKED)
+#undef SM_MIXER_LINKED
+#else
+    void* lib = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+    if (!lib) return false;
+    bool all = true;
+#define SM_MIXER_FIND(name)                                                     \
+  name = reinterpret_cast<decltype(name)>(SDL_LoadFunction(lib, "Mix_" #name)); \
+  all = all && name;
+    SM_MIXER_CALLS(SM_MIXER_FIND)
+#undef SM_MIXER_FIND
+    if (!all) return false;
+#endif
+    loaded = true;
+    return true;
+  }
+#undef SM_MIXER_CALLS
+};
+MixerLibrary Mix;  // loaded under g_mixerMutex
+
 // Lock order: this, then the decode mutex.
 std::mutex g_mixerMutex;
 bool g_open = false;               // opened once: its format is known, clips are decoded for it
@@ -78,9 +119,9 @@ void AfterMix(void*, Uint8*, int) {
 }
 
 void Allocate() {
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(kMainChannels);
-  Mix_SetPostMix(Trace::enabled() ? AfterMix : nullptr, nullptr);
+  Mix.AllocateChannels(kChannels);
+  Mix.ReserveChannels(kMainChannels);
+  Mix.SetPostMix(Trace::enabled() ? AfterMix : nullptr, nullptr);
 }
 
 // Opens the device, the first time as `g_wantSound` says, again after a rest with the very
@@ -89,13 +130,17 @@ bool WakeLocked() {
   if (g_awake) return true;
   std::unique_lock decoding(detail::DecodeMutex());
   if (g_open) {
-    if (Mix_OpenAudioDevice(g_freq, g_format, g_channels, kBufferFrames, nullptr, 0) != 0) {
-      Debug::LogWarning(std::string("Audio: the device did not open again: ") + Mix_GetError());
+    if (Mix.OpenAudioDevice(g_freq, g_format, g_channels, kBufferFrames, nullptr, 0) != 0) {
+      Debug::LogWarning(std::string("Audio: the device did not open again: ") + SDL_GetError());
       return false;
     }
     g_awake = true;
     Allocate();
     return true;
+  }
+  if (!Mix.Load()) {
+    Debug::LogError(std::string("Audio: SDL2_mixer cannot be loaded: ") + SDL_GetError());
+    return false;
   }
   auto tryOpen = [](const char* driver) {
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -104,23 +149,23 @@ bool WakeLocked() {
     else
       SDL_SetHint(SDL_HINT_AUDIODRIVER, "");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    Mix_Init(MIX_INIT_OGG);  // before opening, so the OGG decoder is there for every clip
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) return false;
+    Mix.Init(MIX_INIT_OGG);  // before opening, so the OGG decoder is there for every clip
+    if (Mix.OpenAudio(44100, AUDIO_S16SYS, 2, kBufferFrames) != 0) return false;
     return true;
   };
   if (g_wantSound && tryOpen(nullptr)) {
     g_silent = false;
   } else {
     if (g_wantSound)
-      Debug::LogWarning(std::string("No sound device (") + Mix_GetError() +
+      Debug::LogWarning(std::string("No sound device (") + SDL_GetError() +
                         "); playing on silently");
     if (!tryOpen("dummy")) {
-      Debug::LogError(std::string("Audio: even the silent device failed: ") + Mix_GetError());
+      Debug::LogError(std::string("Audio: even the silent device failed: ") + SDL_GetError());
       return false;
     }
     g_silent = true;
   }
-  Mix_QuerySpec(&g_freq, &g_format, &g_channels);
+  Mix.QuerySpec(&g_freq, &g_format, &g_channels);
   Allocate();
   g_open = g_awake = true;
   return true;
@@ -150,22 +195,24 @@ class MixerAudio : public AudioDevice {
     if (!Wake()) return;
     if (clip->streamed) {  // one stream at a time: the music
       musicChannel_ = channel;
-      Mix_VolumeMusic(mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
-      Mix_PlayMusic(static_cast<Mix_Music*>(clip->native.get()), loop ? -1 : 0);
+      Mix.VolumeMusic(mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
+      Mix.PlayMusic(static_cast<Mix_Music*>(clip->native.get()), loop ? -1 : 0);
+      Started();
       return;
     }
     int ch = channel % kMainChannels;
-    Mix_Volume(ch, mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
-    Mix_PlayChannel(ch, static_cast<Mix_Chunk*>(clip->native.get()), loop ? -1 : 0);
+    Mix.Volume(ch, mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
+    Mix.PlayChannelTimed(ch, static_cast<Mix_Chunk*>(clip->native.get()), loop ? -1 : 0, -1);
+    Started();
   }
   void Stop(int channel) override {
     std::lock_guard lock(g_mixerMutex);
     if (!g_awake) return;
     if (channel == musicChannel_) {
-      Mix_HaltMusic();
+      Mix.HaltMusic();
       musicChannel_ = -1;
     }
-    Mix_HaltChannel(channel % kMainChannels);
+    Mix.HaltChannel(channel % kMainChannels);
   }
   void PlayOneShot(int channel, const ClipRef& clip, float volume, bool mute) override {
     played.push_back(clip ? clip->path : "");
@@ -177,10 +224,11 @@ class MixerAudio : public AudioDevice {
     }
     std::lock_guard lock(g_mixerMutex);
     if (!Wake()) return;
-    int ch = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip->native.get()), 0);
+    int ch = Mix.PlayChannelTimed(-1, static_cast<Mix_Chunk*>(clip->native.get()), 0, -1);
     if (ch < 0) return;
     owner_[ch] = channel;
-    Mix_Volume(ch, mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
+    Mix.Volume(ch, mute ? 0 : static_cast<int>(volume * MIX_MAX_VOLUME));
+    Started();
   }
   void SetMute(int channel, bool mute) override { Apply(channel, mute, -1); }
   void SetVolume(int channel, float volume) override { Apply(channel, false, volume); }
@@ -189,11 +237,11 @@ class MixerAudio : public AudioDevice {
     std::lock_guard lock(g_mixerMutex);
     if (!g_awake) return;
     if (on) {
-      Mix_Pause(-1);
-      Mix_PauseMusic();
+      Mix.Pause(-1);
+      Mix.PauseMusic();
     } else {
-      Mix_Resume(-1);
-      Mix_ResumeMusic();
+      Mix.Resume(-1);
+      Mix.ResumeMusic();
     }
   }
 
@@ -202,14 +250,14 @@ class MixerAudio : public AudioDevice {
     std::lock_guard lock(g_mixerMutex);
     if (!g_awake || paused) return;
     const Uint64 now = SDL_GetTicks64();
-    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+    if (Mix.Playing(-1) > 0 || Mix.PlayingMusic()) {
       g_quietSince = 0;
       return;
     }
     if (!g_quietSince) g_quietSince = now;
     if (now - g_quietSince < kRestAfterMs) return;
     std::unique_lock decoding(detail::DecodeMutex());
-    Mix_CloseAudio();  // the clips stay, decoded for the format the device opens with again
+    Mix.CloseAudio();  // the clips stay, decoded for the format the device opens with again
     g_awake = false;
     g_quietSince = 0;
     musicChannel_ = -1;
@@ -221,20 +269,29 @@ class MixerAudio : public AudioDevice {
     const bool wasAsleep = !g_awake;
     if (!WakeLocked()) return false;
     g_quietSince = 0;
-    if (wasAsleep) g_markWake = true;
+    if (wasAsleep && Trace::enabled()) {
+      Trace::Mark("sound-wake");
+      justWoke_ = true;
+    }
     return true;
+  }
+  // For the trace: the next buffer mixed is the first with the clip just started in it.
+  void Started() {
+    if (justWoke_) g_markWake = true;
+    justWoke_ = false;
   }
   void Apply(int channel, bool mute, float volume) {
     std::lock_guard lock(g_mixerMutex);
     if (!g_awake) return;
     int v = volume < 0 ? (mute ? 0 : MIX_MAX_VOLUME) : static_cast<int>(volume * MIX_MAX_VOLUME);
-    if (channel == musicChannel_) Mix_VolumeMusic(v);
-    Mix_Volume(channel % kMainChannels, v);
+    if (channel == musicChannel_) Mix.VolumeMusic(v);
+    Mix.Volume(channel % kMainChannels, v);
     for (int ch = kMainChannels; ch < kChannels; ++ch)
-      if (owner_[ch] == channel && Mix_Playing(ch)) Mix_Volume(ch, v);
+      if (owner_[ch] == channel && Mix.Playing(ch)) Mix.Volume(ch, v);
   }
   std::array<int, kChannels> owner_;
   int musicChannel_ = -1;
+  bool justWoke_ = false;
 };
 }  // namespace
 
@@ -255,8 +312,8 @@ ClipRef DecodeClip(const std::string& file, const std::string& path) {
   std::error_code ec;
   if (std::filesystem::file_size(file, ec) > kStreamFrom && !ec) {
     // Music streams: decoding 40 s of it up front would cost start-up time and 7 MB.
-    if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
-      double seconds = Mix_MusicDuration(music);
+    if (Mix_Music* music = Mix.LoadMUS(file.c_str())) {
+      double seconds = Mix.MusicDuration(music);
       if (seconds > 0) {
         auto clip = std::make_shared<AudioClip>();
         clip->path = path;
@@ -264,28 +321,28 @@ ClipRef DecodeClip(const std::string& file, const std::string& path) {
         clip->length = static_cast<float>(seconds);
         clip->streamed = true;
         clip->native = std::shared_ptr<void>(music, [](void* m) {
-          if (g_open) Mix_FreeMusic(static_cast<Mix_Music*>(m));
+          if (g_open) Mix.FreeMusic(static_cast<Mix_Music*>(m));
         });
         return clip;
       }
-      Mix_FreeMusic(music);
+      Mix.FreeMusic(music);
     }
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+  Mix_Chunk* chunk = Mix.LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
   if (!chunk) {
-    Debug::LogError("Assets: cannot decode clip '" + path + "': " + Mix_GetError());
+    Debug::LogError("Assets: cannot decode clip '" + path + "': " + SDL_GetError());
     return nullptr;
   }
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&freq, &format, &channels);
+  Mix.QuerySpec(&freq, &format, &channels);
   int bytes = SDL_AUDIO_BITSIZE(format) / 8;
   auto clip = std::make_shared<AudioClip>();
   clip->path = path;
   clip->file = file;
   clip->length = freq > 0 ? static_cast<float>(chunk->alen) / (freq * channels * bytes) : 0;
   clip->native = std::shared_ptr<void>(chunk, [](void* c) {
-    if (g_open) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
+    if (g_open) Mix.FreeChunk(static_cast<Mix_Chunk*>(c));
   });
   return clip;
 }

@@ -133,7 +133,27 @@ async function playUpright(browser, url) {
       if (imageOf(scene, item).screen[2] < 0.22 * width)
         fail(`upright, ${imageOf(scene, item).picture} is ${imageOf(scene, item).screen[2]} of ${width} pixels across`);
     await page.screenshot({ path: path.join(webDir, "screenshot-upright-board.png") });
+    let placed = 0;
     for (const item of items(scene)) {
+      if (placed === 2) {
+        // The phone turned on its side and back, mid-board: the same board goes on.
+        const pictures = (d) => items(d).map((o) => imageOf(d, o).picture).join();
+        const before = pictures(await dump(page));
+        const turned = async (wide) => {
+          await page.waitForFunction((w) => (Module.canvas.width > Module.canvas.height) === w,
+            wide, { timeout });
+          await page.waitForTimeout(500);  // a few frames in the new shape
+          return dump(page);
+        };
+        await page.setViewportSize({ width: 844, height: 390 });
+        const onItsSide = await turned(true);
+        await page.screenshot({ path: path.join(webDir, "screenshot-upright-turned.png") });
+        await page.setViewportSize({ width: 390, height: 844 });
+        const back = await turned(false);
+        if (pictures(onItsSide) !== before) fail("turning the phone drew a new board");
+        if (pictures(back) !== before) fail("turning the phone drew a new board");
+        console.log("upright: turned on its side and back mid-board, the same board");
+      }
       const s = await dump(page);
       const picture = imageOf(s, item).picture;
       const stencil = stencilFor(s, picture);
@@ -146,9 +166,12 @@ async function playUpright(browser, url) {
       await page.mouse.up();
       await waitFor(page, "upright, " + picture + " to sit on its shadow",
         (d) => !stencilFor(d, picture) && d);
+      ++placed;
     }
     await waitFor(page, "the balloons", (s) => s.objects.some((o) => o.active && /Balloon$/.test(o.path)));
-    await page.waitForTimeout(2500);
+    const next = await waitFor(page, "the next button", (s) => find(s, "Canvas/NextButton"));
+    if (next.screen[0] < 0 || next.screen[0] + next.screen[2] > width)
+      fail("upright, the next button is off the screen");
     await page.screenshot({ path: path.join(webDir, "screenshot-upright-finished.png") });
     console.log("upright: a whole board played to the balloons");
   } finally {

@@ -7,10 +7,12 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 CACHE=${SM_WEB_CACHE:-$HOME/.cache/shadow-match-web}
 JOBS=${JOBS:-6}
 
-# emcc, dpkg-source for the libraries' Debian sources, and sox for the page's music.
-if ! command -v emcc >/dev/null || ! command -v dpkg-source >/dev/null || ! command -v sox >/dev/null; then
-  if [ "$(id -u)" = 0 ]; then apt-get install -y emscripten dpkg-dev sox >/dev/null; else
-    echo "missing: sudo apt-get install emscripten dpkg-dev sox" >&2
+# emcc, dpkg-source for the libraries' Debian sources, sox for the page's music and
+# pyftsubset (fonttools) for its fonts.
+if ! command -v emcc >/dev/null || ! command -v dpkg-source >/dev/null || ! command -v sox >/dev/null ||
+  ! command -v pyftsubset >/dev/null; then
+  if [ "$(id -u)" = 0 ]; then apt-get install -y emscripten dpkg-dev sox fonttools >/dev/null; else
+    echo "missing: sudo apt-get install emscripten dpkg-dev sox fonttools" >&2
     exit 1
   fi
 fi
@@ -31,6 +33,8 @@ for f in shadow-match.html shadow-match.js shadow-match.wasm shadow-match.data; 
   total=$((total + size))
   printf '%-20s %8d KB\n' "$f" $((size / 1024))
 done
-printf '%-20s %8d KB (gzip: %d KB)\n' "download" $((total / 1024)) \
+printf '%-20s %8d KB (gzip: %d KB)\n' "first download" $((total / 1024)) \
   $(($(cat shadow-match.html shadow-match.js shadow-match.wasm shadow-match.data | gzip -6 | wc -c) / 1024))
+printf '%-20s %8d KB (%s)\n' "picture packs" $(($(cat packs/*.data | wc -c) / 1024)) \
+  "$(cd packs && ls *.data | tr '\n' ' ' | sed 's/ $//'), fetched behind the menu"
 echo "built $ROOT/build/web/shadow-match.html; play it with tools/serve-web"
