@@ -65,14 +65,13 @@ constexpr Uint64 kRestAfterMs = 1500;
 // at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
 // gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
-#define SM_MIXER_CALLS(X)                                                                        \
-  X(Init)                                                                                        \
-  X(OpenAudio)                                                                                   \
-  X(OpenAudioDevice)                                                                             \
-  X(AllocateChannels) X(ReserveChannels) X(SetPostMix) X(QuerySpec) X(CloseAudio) X(VolumeMusic) \
-      X(PlayMusic) X(Volume) X(HaltMusic) X(HaltChannel) X(Pause) X(PauseMusic) X(Resume)        \
-          X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS) X(MusicDuration) X(FreeMusic)     \
-              X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
+#define SM_MIXER_CALLS(X)                                                                      \
+  X(Init)                                                                                      \
+  X(OpenAudio)                                                                                 \
+  X(OpenAudioDevice) X(AllocateChannels) X(ReserveChannels) X(SetPostMix) X(QuerySpec)         \
+      X(CloseAudio) X(VolumeMusic) X(PlayMusic) X(Volume) X(HaltMusic) X(HaltChannel) X(Pause) \
+          X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS)         \
+              X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
 // The X-macros take a name to declare and assign, which parentheses would break.
 // NOLINTBEGIN(bugprone-macro-parentheses)
 #define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
