@@ -13,7 +13,7 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs"
 
-# Static analysis of the game's own sources (.clang-tidy's checks; some five minutes on two cores).
+# Static analysis of the game's own sources (.clang-tidy's checks; four to eight minutes on two cores).
 tools/clang-tidy.sh
 
 # The soak, at a size that fits a CI run (tools/soak.sh with no argument is the full size).
