@@ -10,7 +10,9 @@
 const char* FlagsUsage() {
   return "Usage: shadow-match [options]\n"
          "  --headless            no window; the same frames are drawn offscreen\n"
-         "  --fast                fixed 1/60 s steps as fast as the CPU allows\n"
+         "  --fast                fixed 1/60 s steps as fast as the CPU allows; the network\n"
+         "                        is not waited for (30 s of play pass in well under a second,\n"
+         "                        before a promotion feed can arrive)\n"
          "  --fullscreen          start fullscreen (F11 toggles)\n"
          "  --renderer gl|software  draw with the GPU, or without it (default: the GPU unless\n"
          "                        it is a software rasterizer)\n"

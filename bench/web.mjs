@@ -134,15 +134,16 @@ function rendererRss() {
 // ------------------------------------------------------------------ the game in the page
 // The page calls window.smFrame(drawn, scene, rest) after every frame it runs.
 const RECORDER = () => {
-  window.sm = { first: 0, shown: {}, frames: [], drawn: 0 };
-  window.smFrame = (drawn, scene, rest) => {
+  window.sm = { first: 0, shown: {}, frames: [], work: [], drawn: 0, count: 0 };
+  window.smFrame = (drawn, scene, rest, work) => {
     const now = performance.now();
+    sm.count++;
     if (drawn > sm.drawn) {
       if (!sm.first) sm.first = now;
       if (!(scene in sm.shown)) sm.shown[scene] = now;
       sm.drawn = drawn;
     }
-    if (sm.recording) sm.frames.push(now);
+    if (sm.recording) sm.frames.push(now), sm.work.push(work);
   };
 };
 async function dump(page) {
@@ -194,13 +195,17 @@ const p95 = (frames) => {
   const gaps = frames.slice(1).map((f, i) => f - frames[i]).sort((a, b) => a - b);
   return gaps[Math.floor(0.95 * (gaps.length - 1))];
 };
-// Hides a tab the way a phone does when another app comes up: its window minimised.
+// A tab hidden, as when a phone shows another app. Headless Chromium cannot hide a tab (every
+// page is a window of its own that stays "visible", minimised or not), so the page is told
+// so the way the browser would tell it; a really hidden tab also stops animation frames,
+// which the game does not ask for on a still menu anyway.
 async function setHidden(page, hidden) {
-  const cdp = await page.context().newCDPSession(page);
-  const { windowId } = await cdp.send("Browser.getWindowForTarget");
-  await cdp.send("Browser.setWindowBounds", { windowId,
-    bounds: { windowState: hidden ? "minimized" : "normal" } });
-  await cdp.detach();
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true,
+      get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
 }
 
 async function oneRun(browser, browserPid) {
@@ -254,8 +259,9 @@ async function oneRun(browser, browserPid) {
   const t = await page.evaluate(() => ({ first: sm.first, menu: sm.shown[1] }));
   out.first = t.first;
   out.menu = t.menu;
-  const firstDownload = requests.slice();
   await networkIdle();
+  // The first download: everything but the packs fetched behind the menu.
+  const firstDownload = requests.filter((r) => !/(^|\/)packs\//.test(r.path));
   out.firstPlain = sum(firstDownload, "plain");
   out.firstSent = sum(firstDownload, "sent");
   out.wholePlain = sum(requests, "plain");
@@ -269,6 +275,17 @@ async function oneRun(browser, browserPid) {
     Module.SDL2.audioContext.state) || "none");
   out.menuCpu = await cpu(browserPid, 20);
 
+  // The tab hidden, the music playing when it hid.
+  await setHidden(page, true);
+  await settle(2000);
+  const framesBefore = await page.evaluate(() => sm.count);
+  out.hidden = await page.evaluate(() => document.visibilityState + (Module.smAudio &&
+    Module.smAudio.ctx ? ", sound " + Module.smAudio.ctx.state : ""));
+  out.hiddenCpu = await cpu(browserPid, 20);
+  out.hiddenFrames = (await page.evaluate(() => sm.count)) - framesBefore;
+  await setHidden(page, false);
+  await settle(1000);
+
   // The hint on a board (it comes after five seconds without a touch); the card's pack is
   // here by now, so the time to its board is the game's own.
   const before = await page.evaluate(() => { delete sm.shown[2]; return performance.now(); });
@@ -277,14 +294,6 @@ async function oneRun(browser, browserPid) {
   out.packHere = (await page.evaluate(() => sm.shown[2])) - before;
   await settle(6500);
   out.hintCpu = await cpu(browserPid, 10);
-
-  // The tab hidden (its window minimised), the hint running on the board behind it.
-  await setHidden(page, true);
-  await settle(2000);
-  out.hidden = await page.evaluate(() => document.visibilityState);
-  out.hiddenCpu = await cpu(browserPid, 20);
-  await setHidden(page, false);
-  await settle(1000);
 
   // A drag: a picture held and moved about for two seconds, a move every 8 ms.
   {
@@ -299,9 +308,14 @@ async function oneRun(browser, browserPid) {
       await page.mouse.move(from.x + 150 * Math.sin(i / 20), from.y + 80 * Math.cos(i / 15));
       await settle(8);
     }
-    const frames = await page.evaluate(() => { sm.recording = false; return sm.frames; });
+    const [frames, work] = await page.evaluate(() => {
+      sm.recording = false;
+      return [sm.frames, sm.work];
+    });
     await page.mouse.up();
     out.dragP95 = p95(frames);
+    work.sort((a, b) => a - b);
+    out.dragWork = work[Math.floor(0.95 * (work.length - 1))];
   }
 
   // Five boards, one after another, each from the menu (the cards of its first view).
@@ -381,15 +395,17 @@ const rows = [
   ["CPU, menu at rest, music on (20 s)", pc(m("menuCpu")), pc(m("floorCpu")), "≤ 2 %"],
   ["CPU, menu at rest, music and sound off (20 s)", pc(m("quietCpu")), pc(m("floorCpu")), "≤ 1 %"],
   ["CPU, the hint on a board (10 s)", pc(m("hintCpu")), pc(m("floorCpu")), ""],
-  ["CPU, tab hidden (20 s)", pc(m("hiddenCpu")), "", "≤ 0.2 %"],
+  ["CPU, tab hidden on the menu (20 s)", pc(m("hiddenCpu")), pc(m("floorCpu")), "≤ 0.2 %"],
+  ["  frames the game ran meanwhile", `${m("hiddenFrames")}`, "", "0"],
   ["page memory after five boards: renderer RSS", `${m("rss").toFixed(0)} MB`, "", ""],
   ["page memory after five boards: wasm heap", `${m("heap").toFixed(0)} MB`, "", ""],
   ["frame interval while dragging, p95", `${m("dragP95").toFixed(1)} ms`,
     `${m("floorDragP95").toFixed(1)} ms`, "≤ 17.5 ms"],
+  ["  the game's own work in a frame of it, p95", `${m("dragWork").toFixed(1)} ms`, "", ""],
 ];
 console.log(`Shadow Match in headless Chromium (${execFileSync(browserPath, ["--version"]).toString().trim()}), ` +
   `median of ${RUNS} run${RUNS > 1 ? "s" : ""}; floor: a static WebGL page in the same run`);
-console.log(`(audio: ${runs.map((r) => r.audio).join(", ")}; hidden tab: ${runs.map((r) => r.hidden).join(", ")})`);
+console.log(`(sound on the menu: ${runs.map((r) => r.audio).join(", ")}; the hidden tab: ${runs.map((r) => r.hidden).join(", ")})`);
 const w0 = Math.max(...rows.map((r) => r[0].length));
 const w1 = Math.max(...rows.map((r) => r[1].length), 6);
 const w2 = Math.max(...rows.map((r) => r[2].length), 5);

@@ -7,9 +7,11 @@ if(NOT EXISTS "${SM_WEB_SYSROOT}/lib/libSDL2.a")
   message(FATAL_ERROR "No web libraries in ${SM_WEB_SYSROOT}: run tools/web/build-deps.sh")
 endif()
 
-# Built for size: the page's code is a download. (Measured with bench/web.sh and the frame
-# benchmark: see SM_WEB_OPT's choice below.)
-set(SM_WEB_OPT "Oz" CACHE STRING "emcc's optimisation level for the page (O3, Os, Oz)")
+# Built for speed: -Oz and -Os (with wasm-opt's, as emcc links) make the code only 8 % and
+# 7 % smaller compressed (85 and 75 KB of 1.0 MB), yet the menu's frame of building, the page's
+# busiest, takes twice as long (450 against 190 ms), so the menu is ready later at any speed
+# of network that matters.
+set(SM_WEB_OPT "O3" CACHE STRING "emcc's optimisation level for the page (O3, Os, Oz)")
 set(CMAKE_CXX_FLAGS_RELEASE "-${SM_WEB_OPT} -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-${SM_WEB_OPT} -DNDEBUG")
 add_link_options(-${SM_WEB_OPT})
@@ -45,7 +47,8 @@ add_executable(shadow-match app/main.cpp)
 target_link_libraries(shadow-match PRIVATE game)
 set_target_properties(shadow-match PROPERTIES SUFFIX ".html")
 set(SM_WEB_SHELL "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/shell.html")
-set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS "${SM_WEB_SHELL}")
+set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS "${SM_WEB_SHELL}"
+             "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js")
 # The page carries its music as Ogg Vorbis, which the browser decodes itself; the game on a
 # desktop keeps plain samples, which cost nothing to decode while it waits for the child.
 find_program(SM_SOX sox REQUIRED)
@@ -105,7 +108,8 @@ target_link_options(
   shadow-match PRIVATE "--shell-file=${SM_WEB_SHELL}"
   "--preload-file=${SM_SOURCE_ASSETS}@/assets" "--exclude-file=*.wav" "--exclude-file=*.ttf"
   "--exclude-file=*/Textures/Items/*" "--exclude-file=*/Textures/Backgrounds/*"
-  "--exclude-file=*/Textures/Balloons/*" -sALLOW_MEMORY_GROWTH=1
+  "--exclude-file=*/Textures/Balloons/*" "--exclude-file=*/Textures/Promo/*"
+  "--exclude-file=*/Icons/*" -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=128MB
   "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js" -sFETCH=1 -lidbfs.js
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
@@ -116,3 +120,12 @@ target_link_options(
   # sound only after the first touch, click or key, and autoResumeAudioContext waits for it.
   # (A file, as the names start with $, which make would eat.)
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sdl-needs.json")
+# What a host serves, in build/web/site: the page, its files named by content hash, the
+# service worker, the manifest and its icons (tools/web/make-site.py; a few seconds, every build).
+find_program(SM_PYTHON python3 REQUIRED)
+add_custom_target(
+  web-site ALL
+  COMMAND "${SM_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/make-site.py" "${CMAKE_BINARY_DIR}"
+          "${SM_SOURCE_ASSETS}/Textures/UI/Icon.png" "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sw.js"
+  VERBATIM)
+add_dependencies(web-site shadow-match)

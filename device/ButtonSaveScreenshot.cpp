@@ -9,6 +9,7 @@
 #include "device/ToastMessage.h"
 #include "platform/bridge.h"
 #include "platform/capture.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -89,21 +90,9 @@ void ButtonSaveScreenshot::Save() {
   // Written beside it and renamed into place: a gallery never lists half a picture.
   const fs::path file = fileFor(n);
   const fs::path part = folder / ("." + file.filename().string() + ".part");
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(androidScreen.data()),
-              static_cast<std::streamsize>(androidScreen.size()));
-    out.close();
-    if (!out) {
-      fs::remove(part, ec);
-      Debug::LogException("Screenshot: cannot write " + file.string());
-      return;
-    }
-  }
-  fs::rename(part, file, ec);
-  if (ec) {
-    std::string why = ec.message();
-    fs::remove(part, ec);
+  std::string why;
+  if (!Files::WriteWhole(file.string(), androidScreen.data(), androidScreen.size(), &why,
+                         part.string())) {
     Debug::LogException("Screenshot: cannot write " + file.string() + ": " + why);
     return;
   }

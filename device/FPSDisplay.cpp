@@ -1,5 +1,6 @@
 #include "device/FPSDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,8 +24,13 @@ std::string FPSDisplay::Caption(float dt) {
 }
 
 void FPSDisplay::OnGUI() {
-  int w = Screen::width(), h = Screen::height();
-  int s = h * 4 / 100;
-  GUI::Label({0, 0, static_cast<float>(w), static_cast<float>(s)}, Caption(deltaTime), s,
-             {0, 0, 0.5f, 1});
+  // The console's object spans the layout's 1920 × 1080, wherever it sits in the window; the
+  // Home button takes its top 135 units. A portrait window is narrower than the layout: the
+  // line starts at the window's edge instead.
+  const Rect area = Camera::WorldToScreenRect(gameObject().worldRect());
+  const int s = static_cast<int>(area.h * 4 / 100);
+  const float x = std::max(area.x, 0.f);
+  GUI::Label({x, area.y + area.h * 150 / 1080, static_cast<float>(Screen::width()) - x,
+              static_cast<float>(s)},
+             Caption(deltaTime), s, {0, 0, 0.5f, 1});
 }

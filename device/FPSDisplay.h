@@ -1,5 +1,6 @@
-// The frame time and frame rate in the top-left corner, smoothed over about ten frames:
-// "16.7 ms (60 fps)".
+// The frame time and frame rate at the left edge, just below the board's Home button, smoothed
+// over about ten frames: "16.7 ms (60 fps)". The top edge is the Home and camera buttons' and
+// the banner's.
 #pragma once
 #include <string>
 

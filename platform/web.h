@@ -1,4 +1,4 @@
-// Web and images: HTTP GET in the background, local file reads by "file://" URL, network
+// Web and images: HTTP GET in the background, reads of the game's own files, network
 // reachability, Base64 and pictures decoded from downloaded bytes.
 //
 // The contract:
@@ -17,7 +17,7 @@
 //   co_await request->done;                          // in a timed routine: no frame is spent
 //   if (request->error.empty()) Use(request->text);
 //
-//   auto file = WebRequest::GetPicture("file://" + Device::persistentDataPath() + "/mg_topBanner");
+//   auto file = WebRequest::GetPictureFile(Device::persistentDataPath() + "/mg_topBanner");
 //   co_await file->done;
 //   PictureRef picture = file->picture;              // none if it could not be read or decoded
 #pragma once
@@ -46,10 +46,16 @@ struct WebOptions {
 
 class WebRequest {
  public:
-  /// Starts a GET (https, loopback http, or file://).
+  /// Starts a GET (https, or http to this machine). A "file://" URL is refused: a link from a
+  /// feed or a setting must not read the player's files.
   static std::shared_ptr<WebRequest> Get(std::string url, WebOptions options = {});
   /// Starts a GET whose body is decoded as a picture (PNG or JPEG) in the background too.
   static std::shared_ptr<WebRequest> GetPicture(std::string url, WebOptions options = {});
+  /// Reads one of the game's own files (a cached picture) in the background, as a request
+  /// whose `url` is "file://" + path.
+  static std::shared_ptr<WebRequest> GetFile(const std::string& path, WebOptions options = {});
+  static std::shared_ptr<WebRequest> GetPictureFile(const std::string& path,
+                                                    WebOptions options = {});
 
   const std::string url;
   /// Fires on the game thread once the fields below hold the outcome.

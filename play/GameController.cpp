@@ -103,10 +103,13 @@ void GameController::Start() {
     return;
   }
 
-  // The backgrounds first: the next board shows one of them, but only a few of a large pack's
-  // pictures, and the prefetch stops at the cache's budget.
+  // The backgrounds first: the next board shows one of them. Of the pictures, as many as the
+  // next few boards show: the whole of a shipped pack, but not thousands of a huge one, where
+  // any few are as likely to be drawn next as any others.
+  constexpr size_t kBoardsAhead = 3;
+  const size_t ahead = std::min(_pictures.size(), kBoardsAhead * itemsObjects.size());
   std::vector<std::string> rest = backgrounds;
-  rest.insert(rest.end(), _pictures.begin(), _pictures.end());
+  rest.insert(rest.end(), _pictures.begin(), _pictures.begin() + static_cast<long>(ahead));
   StartCoroutine(DecodeTheRest(std::move(rest)));
 
   if (auto* global = GlobalController::current.get()) global->ShowInterstitial();

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/device.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/web.h"
@@ -40,24 +41,9 @@ std::string QueryValue(const std::string& link) {
   return out;
 }
 
-// Replaces the file whole: a kill mid-write leaves the old file or the new one, never half.
+// Replaces the file whole: a kill or a power cut mid-write leaves the old file or the new one.
 bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string temp = path + ".part";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-    f.flush();
-    if (!f) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return Files::WriteWhole(path, bytes.data(), bytes.size());
 }
 
 bool IsPlaceholder(const PictureRef& p) {
@@ -102,7 +88,7 @@ Routine MoreGameSave::GetBannerAsync(std::string key, BannerCallback callback) {
   PictureRef picture;
   std::error_code ec;
   std::shared_ptr<WebRequest> read;
-  if (fs::is_regular_file(PathOf(key), ec)) read = WebRequest::GetPicture("file://" + PathOf(key));
+  if (fs::is_regular_file(PathOf(key), ec)) read = WebRequest::GetPictureFile(PathOf(key));
   if (read) {
     co_await read->done;
     picture = Delivered(*read);
@@ -167,7 +153,7 @@ Routine MoreGameSave::GetMoreBannersAsync(bool getFirstOnly, BannersCallback cal
   for (size_t i = 0; i < records.size(); ++i) {
     read = nullptr;
     if (fs::is_regular_file(PathOf(MoreGameImgName(records[i].url)), ec))
-      read = WebRequest::GetPicture("file://" + PathOf(MoreGameImgName(records[i].url)));
+      read = WebRequest::GetPictureFile(PathOf(MoreGameImgName(records[i].url)));
     if (read) {
       co_await read->done;
       pictures[i] = Delivered(*read);

@@ -157,9 +157,9 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
       PictureButton("PrivacyButton", &pc, {150, 150}, {-115, -5, 0}, "Textures/UI/Privacy");
   privacy.onClick.Add([&settings] { settings.ClickPrivacy(); });
   menu._privacyText = &Label("PrivacyText", &pc, {250, 80}, {-115, -130, 0}, 30);
-  // Age, play time and what was played: the sleeping turtle of the goodbye screen.
-  auto& parents = PictureButton("ParentsButton", &pc, {150, 150}, {115, -5, 0},
-                                "Textures/Items/ItemsSea/Turtle");
+  // Age, play time and what was played: the turtle that sleeps on the goodbye screen.
+  auto& parents =
+      PictureButton("ParentsButton", &pc, {150, 150}, {115, -5, 0}, "Textures/UI/Sleeping");
   parents.onClick.Add([&settings] { settings.ClickParents(); });
   settings.parentsText = &Label("ParentsText", &pc, {250, 80}, {115, -130, 0}, 30);
   Upright(menu.CallsText->gameObject(), {0, 140, 0}, Vec2{680, 110});
@@ -256,7 +256,7 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
   return panel;
 }
 
-// The goodbye screen: a night sky over the whole window, the sea pack's turtle asleep under
+// The goodbye screen: a night sky over the whole window, the turtle asleep under
 // its snore, and a small control for the grown-ups in the corner.
 void BuildGoodbyeScreen(GameObject& canvas) {
   auto& holder = Panel("Goodbye", &canvas, {1920, 1080});
@@ -275,8 +275,8 @@ void BuildGoodbyeScreen(GameObject& canvas) {
     star.color = {1, 1, 1, 0.6f};
     star.raycastTarget = false;
   }
-  auto& turtle = PictureObject("SleepingTurtle", &screen, {520, 520}, {-60, -40, 0},
-                               "Textures/Items/ItemsSea/Turtle");
+  auto& turtle =
+      PictureObject("SleepingTurtle", &screen, {520, 520}, {-60, -40, 0}, "Textures/UI/Sleeping");
   turtle.color = {0.72f, 0.78f, 0.95f, 1};  // in the moonlight
   turtle.raycastTarget = false;
   // Its eye closed: the open one painted over in the head's moonlit green, a lid line drawn.
@@ -339,8 +339,7 @@ void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
     auto& key = PictureButton("Key" + std::to_string(d), &c, {165, 165}, {x, y, 0},
                               "Textures/UI/Key" + std::to_string(d));
     Upright(key.gameObject(),
-            {-210 + static_cast<float>((d - 1) % 3) * 210,
-             150 - static_cast<float>((d - 1) / 3) * 210, 0},
+            {-210 + static_cast<float>(column) * 210, 150 - static_cast<float>(row) * 210, 0},
             Vec2{185, 185});
     key.onClick.Add([&check, d] { check.NumberEnter(d); });
   }

@@ -25,18 +25,22 @@ void GoodbyeScreen::Update() {
     return;
   }
   // Time given some other way (a new day, the limit switched off): play goes on.
-  if (!PlayTimeKeeper::TimeIsUp()) {
-    Hide();
-    return;
-  }
-  // Each letter rises a little and fades, one after another, like a slow breath.
-  double t = Time::realtimeSinceStartup() - shownAt_;
-  for (size_t i = 0; i < snore.size(); ++i) {
-    if (!snore[i]) continue;
-    double phase = std::fmod(t / 3.0 + static_cast<double>(i) / snore.size(), 1.0);
-    snore[i]->color.a = static_cast<float>(std::sin(phase * 3.14159265));
-    snore[i]->gameObject().localPosition.y =
-        150 + static_cast<float>(i) * 70 + static_cast<float>(phase) * 40;
+  if (!PlayTimeKeeper::TimeIsUp()) Hide();
+}
+
+Routine GoodbyeScreen::Snore() {
+  // Each letter rises a little and fades, one after another, like a slow breath; a few steps a
+  // second keep a screen that may stay for hours cheap to show.
+  while (true) {
+    double t = Time::realtimeSinceStartup() - shownAt_;
+    for (size_t i = 0; i < snore.size(); ++i) {
+      if (!snore[i]) continue;
+      double phase = std::fmod(t / 3.0 + static_cast<double>(i) / snore.size(), 1.0);
+      snore[i]->color.a = static_cast<float>(std::sin(phase * 3.14159265));
+      snore[i]->gameObject().localPosition.y =
+          150 + static_cast<float>(i) * 70 + static_cast<float>(phase) * 40;
+    }
+    co_await WaitForSecondsRealtime(0.2);
   }
 }
 
@@ -46,10 +50,12 @@ void GoodbyeScreen::Show() {
   if (auto* keeper = PlayTimeKeeper::current.get()) keeper->paused = true;
   if (fade_.Running()) StopCoroutine(fade_);
   fade_ = StartCoroutine(FadeOutMusic());
+  if (!snore_.Running()) snore_ = StartCoroutine(Snore());
 }
 
 void GoodbyeScreen::Hide() {
   panel->SetActive(false);
+  if (snore_.Running()) StopCoroutine(snore_);
   if (auto* keeper = PlayTimeKeeper::current.get()) keeper->paused = false;
   if (fade_.Running()) StopCoroutine(fade_);
   if (auto* music = MusicSoundController::current.get()) music->Volume(1);

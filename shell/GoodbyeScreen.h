@@ -28,6 +28,7 @@ class GoodbyeScreen : public engine::Component {
   void Show();
   void Hide();
   engine::Routine FadeOutMusic();
-  engine::RoutineHandle fade_;
+  engine::Routine Snore();
+  engine::RoutineHandle fade_, snore_;
   double shownAt_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "shell/MainMenuController.h"
 
+#include <algorithm>
+
 #include "ads/AdsController.h"
 #include "platform/assets.h"
 #include "platform/input.h"
@@ -49,17 +51,31 @@ void MainMenuController::OnDestroy() {
   AdsController::OnLoadBanner->Remove(bannerLoaded_);
 }
 
-void MainMenuController::Play(const std::string& packName) {
+void MainMenuController::Play(const std::string& packName, bool bell) {
   globalPackName = packName;
   if (LoadingPanel) {
     LoadingPanel->SetActive(true);
     LoadingPanel->SetAsLastSibling();  // over any window still open
   }
   auto openBoard = [] { SceneManager::LoadScene(2); };
-  if (auto* sound = MusicSoundController::current.get())
-    sound->PlayLoadSound(openBoard);
-  else
-    openBoard();
+  auto* sound = MusicSoundController::current.get();
+  if (!bell || !sound) return openBoard();
+  // The bell rings for a second: the board's pictures decode meanwhile.
+  DecodePack(packName);
+  sound->PlayLoadSound(openBoard);
+}
+
+void MainMenuController::DecodePack(const std::string& packName) {
+  auto* gc = GlobalController::current.get();
+  if (!gc) return;
+  // The backgrounds and a few boards' worth of pictures (three boards of six at most): every
+  // picture of a shipped pack, but not thousands of a huge one.
+  constexpr size_t kPicturesAhead = 18;
+  auto paths = Assets::ListPictures(gc->backgroundsImagesPath + "/Background" + packName);
+  auto items = Assets::ListPictures(gc->itemsImagesPath + "/Items" + packName);
+  items.resize(std::min(items.size(), kPicturesAhead));
+  paths.insert(paths.end(), items.begin(), items.end());
+  Assets::PrefetchPathsInBackground(std::move(paths));
 }
 
 void MainMenuController::OnLoadBanner() {

@@ -34,7 +34,10 @@ class MainMenuController : public engine::Component {
   void Update() override;
   void OnDestroy() override;
 
-  void Play(const std::string& packName);
+  /// Opens the pack's board, after the loading bell unless it has rung already.
+  void Play(const std::string& packName, bool bell = true);
+  /// Decodes the pack's pictures ahead of its board (in the background where it can).
+  static void DecodePack(const std::string& packName);
   void OnLoadBanner();
   void InternetNOtFoun();
   void ReloadScene();

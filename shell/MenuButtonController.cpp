@@ -5,6 +5,7 @@
 #include "platform/time.h"
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
+#include "shell/MusicSoundController.h"
 
 using namespace engine;
 
@@ -30,20 +31,34 @@ void MenuButtonController::PlayWhithCheck() {
     menu->Play(_packName);
     return;
   }
-  // The board opens when the pack is here, unless another card was pressed meanwhile.
+  // The board opens when the pack is here, unless another card was pressed meanwhile. The
+  // bell rings at once, as for a pack that is here, while the pack comes.
   menu->awaitedPack = _packName;
-  menu->PlayPickSound();
   Assets::FetchPack(_packName);
-  if (!waiting_) StartCoroutine(WaitForPack());
+  if (waiting_) return;
+  bellDone_ = false;
+  if (auto* sound = MusicSoundController::current.get())
+    sound->PlayLoadSound([done = &bellDone_, self = Ref<Component>(this)] {
+      if (self) *done = true;
+    });
+  else
+    bellDone_ = true;
+  StartCoroutine(WaitForPack());
 }
 
 Routine MenuButtonController::WaitForPack() {
   waiting_ = true;
   ShowLoading(true);
   auto* picture = GetComponent<Image>();
-  for (float t = 0; Assets::PackState(_packName) == Assets::PackArrival::Coming;
+  bool decoding = false;
+  for (float t = 0; !bellDone_ || Assets::PackState(_packName) == Assets::PackArrival::Coming;
        t += Time::unscaledDeltaTime()) {
     if (picture) picture->color.a = 0.65f + 0.35f * std::cos(t * 2 * 3.14159265f);
+    // Here while the bell still rings: the board's pictures decode meanwhile.
+    if (!decoding && Assets::PackState(_packName) == Assets::PackArrival::Here) {
+      decoding = true;
+      MainMenuController::DecodePack(_packName);
+    }
     co_await NextFrame();
   }
   if (picture) picture->color.a = 1;
@@ -53,7 +68,7 @@ Routine MenuButtonController::WaitForPack() {
   if (!menu || menu->awaitedPack != _packName) co_return;
   menu->awaitedPack.clear();
   if (Assets::PackState(_packName) == Assets::PackArrival::Here)
-    menu->Play(_packName);
+    menu->Play(_packName, false);
   else
     menu->InternetNOtFoun();  // the card can be pressed again
 }

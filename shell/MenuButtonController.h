@@ -24,4 +24,5 @@ class MenuButtonController : public engine::Component {
   engine::Routine WaitForPack();
   void ShowLoading(bool on);
   bool waiting_ = false;
+  bool bellDone_ = false;
 };

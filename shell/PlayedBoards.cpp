@@ -106,7 +106,8 @@ void PlayedBoards::Record(const std::string& pack) {
   // so setting it back and forth loses nothing.
   const int oldest = DaysBefore(today, kDays - 1);
   std::erase_if(days, [&](const Day& d) { return d.day < oldest; });
-  if (days.size() > static_cast<size_t>(2 * kDays)) days.resize(2 * kDays);
+  const size_t kept = 2 * static_cast<size_t>(kDays);
+  if (days.size() > kept) days.resize(kept);
   PlayerPrefs::SetString(kKey, Format(days));
 }
 

@@ -169,8 +169,9 @@ class LabelRenderer : public Renderer {
     Color color;
   };
   std::vector<Label> labels;
-  int width() const override { return 1920; }
-  int height() const override { return 1080; }
+  int w = 1920, h = 1080;
+  int width() const override { return w; }
+  int height() const override { return h; }
   void Begin(Color) override { labels.clear(); }
   void DrawImage(const Image&, const Rect&, float) override {}
   void DrawText(const Text&, const Rect&, float) override {}
@@ -195,7 +196,7 @@ struct LabelFrontend : Frontend {
 };
 }  // namespace
 
-TEST(FrameTimeOverlay, ShowsZeroFpsFirstThenSettlesOnTheRealRateInTheTopLeftCorner) {
+TEST(FrameTimeOverlay, ShowsZeroFpsFirstThenSettlesOnTheRealRateBelowTheHomeButton) {
   EXPECT_EQ(FPSDisplay::Caption(0), "0.0 ms (0 fps)");
   EXPECT_EQ(FPSDisplay::Caption(0.1f / 60), "1.7 ms (600 fps)");  // after one frame: far too high
   EXPECT_EQ(FPSDisplay::Caption(1 / 60.f), "16.7 ms (60 fps)");
@@ -215,10 +216,51 @@ TEST(FrameTimeOverlay, ShowsZeroFpsFirstThenSettlesOnTheRealRateInTheTopLeftCorn
   EXPECT_EQ(label.text, "16.7 ms (60 fps)");
   EXPECT_EQ(label.size, 43);  // 1080 × 4 / 100, truncated
   EXPECT_EQ(label.rect.x, 0);
-  EXPECT_EQ(label.rect.y, 0);
+  EXPECT_EQ(label.rect.y, 150);
   EXPECT_EQ(label.rect.w, 1920);
   EXPECT_EQ(label.rect.h, 43);
   EXPECT_EQ(label.color.b, 0.5f);
   EXPECT_EQ(label.color.r, 0);
   game.engine().SetFrontend(nullptr);
+}
+
+// On a board, on screens of every shape, the overlay leaves the Home button clear.
+TEST(FrameTimeOverlay, NeverCoversTheBoardsHomeButton) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{1920, 1080}, {1280, 720}, {1440, 1080}, {2400, 1080}, {1080, 1920}};
+  for (auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    HarnessOptions o;
+    o.draw = true;
+    o.width = size.w;
+    o.height = size.h;
+    Harness game(o);
+    LabelFrontend fe;
+    fe.r.w = size.w;
+    fe.r.h = size.h;
+    game.engine().SetFrontend(&fe);
+    game.start([] {
+      Flags f;
+      f.console = true;
+      f.pack = "Animals";
+      RegisterGame(f);
+    });
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+    game.runFor(1);
+    ASSERT_FALSE(fe.r.labels.empty());
+    const Rect label = fe.r.labels.back().rect;
+    // The text's own width: its characters at a little over half the font size each.
+    const float textWidth = fe.r.labels.back().text.size() * label.h * 0.6f;
+    const Rect home = game.engine().ScreenRectOf(*game.find("HomeButton"));
+    const bool apart = label.y >= home.y + home.h || label.y + label.h <= home.y ||
+                       label.x >= home.x + home.w || label.x + textWidth <= home.x;
+    EXPECT_TRUE(apart) << "label " << label.x << "," << label.y << " " << textWidth << "x"
+                       << label.h << "; home " << home.x << "," << home.y << " " << home.w << "x"
+                       << home.h;
+    EXPECT_GE(label.x, 0);
+    EXPECT_GE(label.y, 0);
+    EXPECT_LE(label.y + label.h, size.h);
+    game.engine().SetFrontend(nullptr);
+  }
 }

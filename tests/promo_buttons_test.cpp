@@ -10,6 +10,7 @@
 #include "promo/LoopMoregameImgs.h"
 #include "promo/MoreGameSave.h"
 #include "promo/MoreGameShowState.h"
+#include "promo/MoreGamesLoop.h"
 #include "shell/MusicSoundController.h"
 #include "tests/game_steps.h"
 #include "tests/promo_steps.h"
@@ -140,6 +141,42 @@ TEST(PromoButtons, ACycleShowsEachEntryWithALinkInTurnAndRefusesOneWithout) {
   game.runFrames(2);
   EXPECT_TRUE(game.urls().empty());
   (void)empty;
+}
+
+// Every entry with a link gets its turn, in order, in both kinds of cycle.
+TEST(PromoButtons, BothCyclesStepThroughThreeLinkedEntriesOneAtATime) {
+  auto a = Assets::DecodePicture(Png(2, 2, 1)), b = Assets::DecodePicture(Png(2, 2, 2)),
+       c = Assets::DecodePicture(Png(2, 2, 3));
+  Harness game;
+  Image *loopImage = nullptr, *buttonImage = nullptr;
+  LoopMoregameImgs* loop = nullptr;
+  MoreGamesLoop* button = nullptr;
+  game.start([&] {
+    SceneManager::Register(0, "Cycles", [&] {
+      auto& one = GameObject::Create("Cycle");
+      one.SetSize({200, 200});
+      loop = &one.AddComponent<LoopMoregameImgs>();
+      loop->_img = loopImage = &one.AddComponent<Image>();
+      loop->interval = 2;
+      loop->_images = {{a, "https://a"}, {b, "https://b"}, {c, "https://c"}};
+      auto& other = GameObject::Create("MoreGamesCycle");
+      other.SetSize({200, 200});
+      buttonImage = &other.AddComponent<Image>();
+      button = &other.AddComponent<MoreGamesLoop>();
+      button->interval = 2;
+      button->_images = {{._sprite = a, .urlAndr = "https://a"},
+                         {._sprite = b, .urlAndr = "https://b"},
+                         {._sprite = c, .urlAndr = "https://c"}};
+    });
+  });
+  game.runFrames(2);
+  for (const PictureRef& expected : {a, b, c, a, b}) {
+    EXPECT_EQ(loopImage->picture, expected);
+    EXPECT_EQ(buttonImage->picture, expected);
+    game.runFor(2);
+  }
+  (void)loop;
+  (void)button;
 }
 
 TEST(PromoHouseAds, TheInterstitialStopsTimeMutesEffectsAndGivesEverythingBack) {

@@ -1,5 +1,7 @@
 // The promotion cache: slots as files and links, the disable flag, and the picture list.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -83,6 +85,45 @@ TEST(PromoCache, ALinkWithoutItsFileGivesNoPictureButTheLinkAndAFailedWriteKeeps
   auto kept = MoreGameSave::GetBanner(MoreGameSave::keyBanner, url);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->width, 64);
+}
+
+// A kill between any two steps of a save must leave either the old slot or no slot, never a
+// new picture with the old link: the order the data folder sees is the link removed, the
+// picture written under a temporary name and renamed, the link stored.
+TEST(PromoCache, ASaveRemovesTheLinkWritesAndRenamesThePictureThenStoresTheLink) {
+  Harness game;
+  RunToMenu(game);
+  PlayerPrefs::SetString(MoreGameSave::keyBanner, "https://example.org/old");
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, game.dataDir().c_str(),
+                              IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_DELETE),
+            0);
+  MoreGameSave::SaveBanner(MoreGameSave::keyBanner, Png(80, 10), "https://example.org/new");
+  // Each event named by what it touched; a run of events on one thing counts once.
+  std::vector<std::string> seen;
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + n;) {
+      auto* e = reinterpret_cast<inotify_event*>(at);
+      std::string name = e->len ? e->name : "";
+      std::string what = name.rfind("prefs.sqlite", 0) == 0                  ? "store"
+                         : name == "mg_topBanner.part"                       ? "temporary picture"
+                         : name == "mg_topBanner" && (e->mask & IN_MOVED_TO) ? "picture renamed"
+                                                                             : "other: " + name;
+      if (seen.empty() || seen.back() != what) seen.push_back(what);
+      at += sizeof(inotify_event) + e->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"store", "temporary picture", "picture renamed", "store"}));
+  EXPECT_EQ(PlayerPrefs::GetString(MoreGameSave::keyBanner), "https://example.org/new");
+  std::string url;
+  auto saved = MoreGameSave::GetBanner(MoreGameSave::keyBanner, url);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->width, 80);
+  EXPECT_EQ(url, "https://example.org/new");
 }
 
 TEST(PromoCache, TheDisableFlagIsTheKeyAloneAndIsReadOncePerRun) {

@@ -87,6 +87,11 @@ TEST(PromoFeed, AFeedIsAppliedInOrderOneFrameApartAndCachedForTheNextStart) {
   {
     FeedServer server(FullFeed());
     GameRun run(server.url(), dir.path);
+    // The banner's listeners find its link already set.
+    std::vector<std::string> linksHeard;
+    auto heard = MGC::OnLoadBanner.Add([&](PictureRef p) {
+      if (p) linksHeard.push_back(MGC::ourBanerUrl);
+    });
     // The frame each value first appears in.
     std::map<std::string, long> at;
     auto note = [&](const char* what, bool there) {
@@ -104,6 +109,8 @@ TEST(PromoFeed, AFeedIsAppliedInOrderOneFrameApartAndCachedForTheNextStart) {
     EXPECT_EQ(at["banner"], at["sprite"] + 1);
     EXPECT_EQ(at["interstitial"], at["banner"] + 1);
     EXPECT_EQ(at["server"], at["interstitial"] + 1);
+    MGC::OnLoadBanner.Remove(heard);
+    EXPECT_EQ(linksHeard, std::vector<std::string>{"https://example.org/banner-a"});
     EXPECT_EQ(MGC::URL, "https://example.org/more-a");
     EXPECT_EQ(MGC::ourBanerUrl, "https://example.org/banner-a");
     EXPECT_EQ(MGC::ourinterstitialUrl, "https://example.org/inter-a");
@@ -116,11 +123,16 @@ TEST(PromoFeed, AFeedIsAppliedInOrderOneFrameApartAndCachedForTheNextStart) {
   // The next start, without a server: the cache pass publishes all three, nothing more.
   GameRun run(RefusingUrl(), dir.path);
   int banners = 0;
-  MGC::OnLoadBanner.Add([&](PictureRef p) { banners += p != nullptr; });
+  std::string linkHeard;
+  MGC::OnLoadBanner.Add([&](PictureRef p) {
+    banners += p != nullptr;
+    linkHeard = MGC::ourBanerUrl;
+  });
   ASSERT_TRUE(RunUntilReal(run.game, [] { return MGC::IsLoadedFromMemory; }));
   run.game.runFrames(10);
   EXPECT_FALSE(MGC::IsLoadedFromServer);
   EXPECT_EQ(banners, 1);
+  EXPECT_EQ(linkHeard, "https://example.org/banner-a");
   EXPECT_EQ(MGC::URL, "https://example.org/more-a");
   EXPECT_EQ(MGC::ourBanerUrl, "https://example.org/banner-a");
   EXPECT_EQ(MGC::ourinterstitialUrl, "https://example.org/inter-a");
@@ -287,7 +299,9 @@ TEST(PromoFeed, AFailingServerLeavesTheGameRunningAndTheCacheAsItWas) {
       EXPECT_EQ(MGC::IsLoadedFromServer, c.applied);
       EXPECT_EQ(SceneManager::activeSceneIndex(), 1);  // still the menu, still running
 #if !defined(__SANITIZE_ADDRESS__)
-      EXPECT_LT(longest, 0.05);
+      // A request waited for on the game thread would hold a frame for the whole stall (1.5 s);
+      // a loaded machine alone can stretch a frame past 50 ms, so the bound sits between.
+      EXPECT_LT(longest, 0.25);
 #endif
       // The cached promotions are what shows.
       EXPECT_EQ(MGC::URL, "https://example.org/more-a");

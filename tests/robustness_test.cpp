@@ -18,6 +18,7 @@
 #include "platform/sdl/frontend.h"
 #include "platform/text_layout.h"
 #include "platform/ui.h"
+#include "platform/web.h"
 #include "tests/game_steps.h"
 
 using namespace engine;
@@ -67,38 +68,42 @@ class PackFolder {
   fs::path root_;
 };
 
-bool OpenFirstPack(Harness& game) {
-  if (!RunToMenu(game)) return false;
-  game.tap(game.find("PackButton0"));
-  return game.runUntil([] { return SceneManager::activeSceneIndex() == 2; });
-}
-
 }  // namespace
 
-TEST(HugePack, DecodesAheadOnlyACacheBudgetAndStopsWhenTheGameEnds) {
+TEST(HugePack, DecodesAheadOnlyWhatTheNextBoardsShowWithinTheBudgetAndStopsWhenTheGameEnds) {
   {
-    // 600 pictures of 256 KB each: 150 MB decoded, more than twice the cache's 64 MB.
+    // A board of a pack of 600 pictures decodes ahead a few boards' worth, not the pack.
     PackFolder assets;
     assets.HugePack(600, 256);
     Harness game({.assetsRoot = assets.root()});
-    ASSERT_TRUE(OpenFirstPack(game));
+    ASSERT_TRUE(RunToMenu(game));
+    // Counted from the card's press: the bell's decode, the board's own and what it decodes
+    // ahead once it is on screen.
     const size_t before = Assets::decodedCount();
-    game.runFrames(3);  // the rest of the pack starts decoding once the board is on screen
+    game.tap(game.find("PackButton0"));
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+    game.runFrames(3);
     Assets::WaitForPrefetch();
-    EXPECT_LE(Assets::decodedCount() - before, 300u);
-    EXPECT_GT(Assets::decodedCount() - before, 100u);  // it did decode ahead
+    EXPECT_LE(Assets::decodedCount() - before, 40u);
+    EXPECT_GE(Assets::decodedCount() - before, 10u);  // it did decode ahead
+    // Asked for all of them (150 MB decoded), a prefetch stops at the cache's 64 MB.
+    const size_t all = Assets::decodedCount();
+    Assets::PrefetchPathsInBackground(Assets::ListPictures("Textures/Items/ItemsAnimals"));
+    Assets::WaitForPrefetch();
+    EXPECT_LE(Assets::decodedCount() - all, 270u);
   }
   {
-    // 8,000 small pictures: all of them fit the budget, but the game ends before they are
-    // decoded, and does not wait for them.
+    // 8,000 small pictures fit the budget, but the game ends before they are decoded, and
+    // does not wait for them.
     PackFolder assets;
     assets.HugePack(8000, 64);
     size_t before = 0;
     {
       Harness game({.assetsRoot = assets.root()});
-      ASSERT_TRUE(OpenFirstPack(game));
+      ASSERT_TRUE(RunToMenu(game));
       before = Assets::decodedCount();
-      game.runFrames(3);
+      Assets::PrefetchPathsInBackground(Assets::ListPictures("Textures/Items/ItemsAnimals"));
+      game.runFrames(2);
     }
     EXPECT_LT(Assets::decodedCount() - before, 4000u);
   }
@@ -372,4 +377,24 @@ TEST(Signals, AHangUpEndsTheGameAsAskingToQuitDoes) {
   raise(SIGHUP);  // without a handler of the game's, this ends the test's process
   EXPECT_FALSE(fe->PollEvents(game.engine()));
   game.engine().SetFrontend(nullptr);
+}
+
+TEST(Links, FilesAreReadOnlyForTheGamesOwnCallersAndTheServerSettingIsCheckedAsTheFlagIs) {
+  PackFolder assets;
+  assets.Write("Configs/Links.json", R"({"PromotionServerUrl": "http://promo.example.org/"})");
+  Harness game({.assetsRoot = assets.root()});
+  ASSERT_TRUE(RunToMenu(game));
+  const std::string mine = game.dataDir() + "/mine.txt";
+  std::ofstream(mine) << "kept";
+  auto fromFeed = WebRequest::Get("file://" + mine);
+  auto own = WebRequest::GetFile(mine);
+  ASSERT_TRUE(game.runUntil([&] { return fromFeed->isDone && own->isDone; }, 5));
+  EXPECT_NE(fromFeed->error.find("refused: file://"), std::string::npos) << fromFeed->error;
+  EXPECT_EQ(fromFeed->text, "");
+  EXPECT_EQ(own->error, "");
+  EXPECT_EQ(own->text, "kept");
+  EXPECT_TRUE(Logged(game,
+                     "PromotionServerUrl in Configs/Links needs https, or http on this "
+                     "machine, not 'http://promo.example.org/'"));
+  EXPECT_TRUE(Logged(game, "no promotion server is configured"));
 }

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "platform/core/detail.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 
@@ -557,6 +558,32 @@ void DecodeAhead(const std::vector<std::string>& paths) {
 }
 }  // namespace
 
+namespace {
+// Without threads (a web page): one picture a frame on the game's own thread, none while a
+// finger is down, so a drag never waits for a decode.
+std::vector<std::string> g_betweenFrames;
+bool g_betweenPosted = false;
+void DecodeNextBetweenFrames() {
+  g_betweenPosted = false;
+  if (!Engine::exists() || g_betweenFrames.empty()) return;
+  if (Engine::current().pointersDown() == 0) {
+    std::string path = std::move(g_betweenFrames.front());
+    g_betweenFrames.erase(g_betweenFrames.begin());
+    Assets::LoadPicture(path);
+  }
+  if (!g_betweenFrames.empty()) {
+    g_betweenPosted = true;
+    Engine::current().Post(DecodeNextBetweenFrames);
+  }
+}
+void DecodeBetweenFrames(std::vector<std::string> paths) {
+  g_betweenFrames = std::move(paths);
+  if (g_betweenPosted || !Engine::exists()) return;
+  g_betweenPosted = true;
+  Engine::current().Post(DecodeNextBetweenFrames);
+}
+}  // namespace
+
 void Assets::PrefetchInBackground(std::vector<std::string> folders) {
   std::vector<std::string> paths;
   for (auto& f : folders)
@@ -575,7 +602,7 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
     });
   }
   if (paths.empty()) return;  // all decoded: no thread to start, nothing to wait for
-  if (!kThreads) return;      // each picture decodes when it is asked for
+  if (!kThreads) return DecodeBetweenFrames(std::move(paths));
   detail::EnsureAudioOpen();
   g_background = std::thread([paths = std::move(paths)] {
     DecodeAhead(paths);
@@ -588,6 +615,7 @@ void Assets::WaitForPrefetch() {
 }
 
 void Assets::StopPrefetch() {
+  g_betweenFrames.clear();
   g_stopPrefetch = true;
   WaitForPrefetch();
   g_stopPrefetch = false;

@@ -71,6 +71,10 @@ struct HttpAnswer {
 /// request's answer is: for the HTTP answer's fuzz target, which reaches no network.
 HttpAnswer GetOverUnixSocket(const std::string& url, const std::string& socket,
                              const WebOptions& options);
+/// What a "file://" URL handed to WebRequest::Get gets: files are read only for callers that
+/// ask for one of the game's own (GetFile), never for a link from a feed or a setting.
+inline constexpr const char* kFileRefused =
+    "refused: file:// is only for the game's own files (WebRequest::GetFile)";
 /// A "file://" URL's file read whole into `body`, for both web backends: false and a reason
 /// when it cannot be opened or read, or is larger than `maxBody` bytes.
 bool ReadUrlFile(const std::string& url, std::size_t maxBody, std::string& body,

@@ -159,11 +159,11 @@ std::vector<Worker> g_workers;
 bool g_closing = false;
 
 // Reads or fetches on the calling thread (a worker's).
-Outcome Fetch(const std::string& url, const WebOptions& o, bool picture,
+Outcome Fetch(const std::string& url, const WebOptions& o, bool picture, bool local,
               const std::atomic<bool>& stop) {
   Outcome out;
   if (url.rfind("file://", 0) == 0)
-    out = ReadFile(url, o);
+    out = local ? ReadFile(url, o) : Outcome{0, detail::kFileRefused, "", nullptr};
   else if (url.rfind("https://", 0) != 0 && !Network::IsLoopback(url))
     out.error = "refused: " + url.substr(0, url.find(':')) +
                 " is only for this machine; other hosts need https";
@@ -200,10 +200,10 @@ void StartWorker(std::function<std::function<void()>(const std::atomic<bool>&)> 
   g_workers.push_back({std::move(thread), stop, finished});
 }
 
-void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture) {
-  StartWorker([request = std::move(request), o,
-               picture](const std::atomic<bool>& stop) mutable -> std::function<void()> {
-    auto out = std::make_shared<Outcome>(Fetch(request->url, o, picture, stop));
+void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture, bool local = false) {
+  StartWorker([request = std::move(request), o, picture,
+               local](const std::atomic<bool>& stop) mutable -> std::function<void()> {
+    auto out = std::make_shared<Outcome>(Fetch(request->url, o, picture, local, stop));
     return [request = std::move(request), out] {
       request->responseCode = out->status;
       request->error = std::move(out->error);
@@ -227,6 +227,19 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebOptions options)
 std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions options) {
   auto request = std::make_shared<WebRequest>(std::move(url));
   Start(request, options, true);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetFile(const std::string& path, WebOptions options) {
+  auto request = std::make_shared<WebRequest>("file://" + path);
+  Start(request, options, false, true);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetPictureFile(const std::string& path,
+                                                       WebOptions options) {
+  auto request = std::make_shared<WebRequest>("file://" + path);
+  Start(request, options, true, true);
   return request;
 }
 

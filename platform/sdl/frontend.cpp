@@ -75,7 +75,8 @@ void ReadGlIdentity(RendererProbe& p) {
 }
 
 // In the probing child: a hidden window's accelerated renderer, told as seven lines.
-std::string ProbeHere() {
+// (A page starts no child: there it goes unused.)
+[[maybe_unused]] std::string ProbeHere() {
   RendererProbe p;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     p.error = SDL_GetError();
@@ -315,7 +316,7 @@ std::string MemoryPath() {
 std::optional<RememberedRenderer> ReadMemory() {
   std::ifstream in(MemoryPath(), std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text(64 * 1024, '\0');  // a few hundred bytes when sound
+  std::string text(std::size_t{64} * 1024, '\0');  // a few hundred bytes when sound
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
   return ParseRememberedRenderer(text);

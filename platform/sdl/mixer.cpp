@@ -20,8 +20,9 @@ namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
-constexpr int kMainChannels = 8;                    // one per channel id (mod 8): music and loops
-constexpr std::uintmax_t kStreamFrom = 256 * 1024;  // bytes of file from which a clip streams
+constexpr int kMainChannels = 8;  // one per channel id (mod 8): music and loops
+constexpr std::uintmax_t kStreamFrom =
+    std::uintmax_t{256} * 1024;  // bytes of file from which a clip streams
 
 // What is wrong with a WAV file whose chunks claim more bytes than the file holds ("" when
 // none does, or it is no WAV): SDL allocates a chunk at the size it claims, so a damaged
@@ -64,13 +65,17 @@ constexpr Uint64 kRestAfterMs = 1500;
 // at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
 // gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
-#define SM_MIXER_CALLS(X)                                                                      \
-  X(Init)                                                                                      \
-  X(OpenAudio)                                                                                 \
-  X(OpenAudioDevice) X(AllocateChannels) X(ReserveChannels) X(SetPostMix) X(QuerySpec)         \
-      X(CloseAudio) X(VolumeMusic) X(PlayMusic) X(Volume) X(HaltMusic) X(HaltChannel) X(Pause) \
-          X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS)         \
-              X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
+#define SM_MIXER_CALLS(X)                                                                   \
+  X(Init)                                                                                   \
+  X(OpenAudio)                                                                              \
+  X(OpenAudioDevice)                                                                        \
+  X(AllocateChannels)                                                                       \
+  X(ReserveChannels) X(SetPostMix) X(QuerySpec) X(CloseAudio) X(VolumeMusic) X(PlayMusic)   \
+      X(Volume) X(HaltMusic) X(HaltChannel) X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) \
+          X(Playing) X(PlayingMusic) X(LoadMUS) X(MusicDuration) X(FreeMusic) X(FreeChunk)  \
+              X(PlayChannelTimed) X(LoadWAV_RW)
+// The names are pasted into declarations, where parentheses cannot go.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
   SM_MIXER_CALLS(SM_MIXER_POINTER)
 #undef SM_MIXER_POINTER
@@ -87,11 +92,13 @@ struct MixerLibrary {
     void* lib = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
     if (!lib) return false;
     bool all = true;
+    // NOLINTBEGIN(bugprone-macro-parentheses): a name pasted into an assignment
 #define SM_MIXER_FIND(name)                                                     \
   name = reinterpret_cast<decltype(name)>(SDL_LoadFunction(lib, "Mix_" #name)); \
   all = all && name;
     SM_MIXER_CALLS(SM_MIXER_FIND)
 #undef SM_MIXER_FIND
+    // NOLINTEND(bugprone-macro-parentheses)
     if (!all) return false;
 #endif
     loaded = true;

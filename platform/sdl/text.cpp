@@ -309,7 +309,7 @@ namespace {
 int LinesThatFit(int fontSize, float boxHeight) {
   const float lineH = kLineEm * static_cast<float>(fontSize);
   if (boxHeight <= 0 || lineH <= 0) return 0;
-  return std::max(1, static_cast<int>(boxHeight / lineH + 0.5f));
+  return std::max(1, static_cast<int>(std::lround(boxHeight / lineH)));
 }
 float BlockTop(int row, float bottom, float height, float block) {
   // Local units, y up.

@@ -17,18 +17,42 @@
 EM_JS(void, sm_audio_open, (), {
   if (Module.smAudio) return;
   var Ctx = window.AudioContext || window.webkitAudioContext;
-  var a = Module.smAudio = { clips: {}, channels: {}, paused: false, ctx: Ctx ? new Ctx() : null };
+  // Large output buffers: the audio thread wakes less often, and nothing the game plays asks
+  // for less delay than a finger's drop can bear.
+  var a = Module.smAudio = { clips: {}, channels: {}, paused: false,
+                             ctx: Ctx ? new Ctx({latencyHint: "playback"}) : null };
   if (!a.ctx) return;
   var wake = function() { if (Module._sm_wake) Module._sm_wake(); };
   a.ctx.onstatechange = wake;
+  // The graph runs only while something can be heard, the game is not paused and the tab
+  // shows: a running context costs the browser's audio thread even in silence.
+  a.audible = function() {
+    if (a.paused || document.hidden) return false;
+    for (var ch in a.channels)
+      for (var i = 0; i < a.channels[ch].length; i++)
+        if (a.channels[ch][i].gain.gain.value > 0) return true;
+    return false;
+  };
+  a.settle = function() {
+    clearTimeout(a.settleTimer);
+    if (a.audible()) {
+      if (a.ctx.state === "suspended") a.ctx.resume().catch(function() {});
+    } else if (a.ctx.state === "running") {
+      // A moment later: a sound that ends is often followed by the next.
+      a.settleTimer = setTimeout(function() { if (!a.audible()) a.ctx.suspend(); },
+                                 document.hidden || a.paused ? 0 : 1000);
+    }
+  };
+  document.addEventListener("visibilitychange", a.settle);
   // Browsers start sound only after the first touch, click or key.
+  // (Resumed within the gesture, as some browsers ask, then let settle as it will.)
   var resume = function() {
-    if (a.ctx.state === "suspended" && !a.paused) a.ctx.resume();
-    if (a.ctx.state === "running") {
+    a.ctx.resume().then(function() {
       ["pointerdown", "touchend", "mousedown", "keydown"].forEach(function(t) {
         document.removeEventListener(t, resume, true);
       });
-    }
+      a.settle();
+    }, function() {});
   };
   ["pointerdown", "touchend", "mousedown", "keydown"].forEach(function(t) {
     document.addEventListener(t, resume, true);
@@ -53,9 +77,11 @@ EM_JS(void, sm_audio_open, (), {
         var i = list.indexOf(voice);
         if (i >= 0) list.splice(i, 1);
         gain.disconnect();
+        a.settle();
         wake();
       };
       src.start();
+      a.settle();
     };
     var token = {};
     if (main) a.live(ch).mainToken = token;
@@ -99,13 +125,14 @@ EM_JS(void, sm_audio_set_gain, (int channel, float volume), {
   var a = Module.smAudio;
   if (!a || !a.ctx || !a.channels[channel]) return;
   a.channels[channel].forEach(function(v) { v.gain.gain.value = volume; });
+  a.settle();
 });
 
 EM_JS(void, sm_audio_pause, (int on), {
   var a = Module.smAudio;
   if (!a || !a.ctx) return;
   a.paused = !!on;
-  if (on) a.ctx.suspend(); else a.ctx.resume();
+  a.settle();
 });
 
 EM_JS(void, sm_audio_helpers, (), {
@@ -122,6 +149,7 @@ EM_JS(void, sm_audio_helpers, (), {
       v.gain.disconnect();
       list.splice(list.indexOf(v), 1);
     });
+    a.settle();
   };
 });
 // clang-format on

@@ -25,15 +25,17 @@ void AskFrame();
 EM_BOOL OnAnimationFrame(double, void*) {
   g_framePending = false;
   if (!g_frame) return EM_FALSE;
+  double start = emscripten_get_now();
   double rest = g_frame();
-  // For the page's own scripts (the benchmark times first frames and frame intervals).
+  // For the page's own scripts (the benchmark times first frames, frame intervals and the
+  // game's own share of them).
   if (Engine::exists())
     EM_ASM(
         {
-          if (window.smFrame) window.smFrame($0, $1, $2);
+          if (window.smFrame) window.smFrame($0, $1, $2, $3);
         },
         static_cast<double>(Engine::current().framesDrawn()), SceneManager::activeSceneIndex(),
-        rest);
+        rest, emscripten_get_now() - start);
   if (rest < 0) {
     g_frame = nullptr;
   } else if (rest == 0) {
@@ -50,6 +52,8 @@ EM_BOOL OnAnimationFrame(double, void*) {
 void AskFrame() {
   if (g_timer) emscripten_clear_timeout(g_timer), g_timer = 0;
   if (g_framePending || !g_frame) return;
+  // A hidden tab does nothing; showing it again wakes the loop (platform/web/pre.js).
+  if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) return;
   g_framePending = true;
   emscripten_request_animation_frame(OnAnimationFrame, nullptr);
 }

@@ -74,11 +74,14 @@ void Fetched(emscripten_fetch_t* fetch) {
   delete p;
 }
 
-void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture) {
+void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture, bool local = false) {
   const std::string& url = request->url;
   Outcome out;
   if (url.rfind("file://", 0) == 0) {
-    out = ReadFile(url, o);
+    if (local)
+      out = ReadFile(url, o);
+    else
+      out.error = detail::kFileRefused;
   } else if (url.rfind("https://", 0) != 0 && !Network::IsLoopback(url)) {
     out.error = "refused: " + url.substr(0, url.find(':')) +
                 " is only for this machine; other hosts need https";
@@ -111,6 +114,19 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebOptions options)
 std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions options) {
   auto request = std::make_shared<WebRequest>(std::move(url));
   Start(request, options, true);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetFile(const std::string& path, WebOptions options) {
+  auto request = std::make_shared<WebRequest>("file://" + path);
+  Start(request, options, false, true);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetPictureFile(const std::string& path,
+                                                       WebOptions options) {
+  auto request = std::make_shared<WebRequest>("file://" + path);
+  Start(request, options, true, true);
   return request;
 }
 

@@ -31,15 +31,16 @@ Module.smWakeOnInput = function() {
 // The picture packs: each a file of its own, listed with its files in packs/index.json
 // (tools/web/pack-files.py), both fetched by the names the build gave them through
 // Module.locateFile (a site may rename them). The menu comes up without them; they are
-// fetched one after another behind it, the balloons every board ends with first, and a
-// pressed card's pack at once. A pack's files land under /assets/Textures only, whatever the
+// fetched one after another behind it (first what the game shows only later: the balloons a
+// board ends with), and a pressed card's pack at once. A pack's files land under /assets/Textures only, whatever the
 // list says.
 Module.smPacks = (function() {
   var locate = function(name) { return Module.locateFile ? Module.locateFile(name, "") : name; };
   var indexUrl = locate("packs/index.json");
-  var packs = null;      // name -> {url, files, everyBoard, state: 0 here, 1 coming, 2 failed}
+  var packs = null;      // name -> {url, files, first, state: 0 here, 1 coming, 2 failed}
   var indexFailed = false, indexLoading = null, queued = false, running = 0;
-  var wake = function() { if (Module._sm_pack_arrived) Module._sm_pack_arrived(); };
+  // (Only once the game runs: the list may come before the code.)
+  var wake = function() { if (Module.calledRun && Module._sm_pack_arrived) Module._sm_pack_arrived(); };
   var safe = function(p) {
     return typeof p === "string" && p.indexOf("/assets/Textures/") === 0 &&
       !/(^|\/)\.\.?(\/|$)/.test(p.substring(1));
@@ -54,7 +55,7 @@ Module.smPacks = (function() {
       var list = {};
       (j.packs || []).forEach(function(p) {
         if (typeof p.name !== "string" || typeof p.url !== "string" || !Array.isArray(p.files)) return;
-        list[p.name] = { url: p.url, files: p.files, everyBoard: !!p.everyBoard, state: 1 };
+        list[p.name] = { url: p.url, files: p.files, first: !!p.first, state: 1 };
       });
       packs = list;
       indexLoading = null;
@@ -67,12 +68,14 @@ Module.smPacks = (function() {
     });
     return indexLoading;
   }
-  function fetchOne(name) {
+  function fetchOne(name, behind) {
     var p = packs[name];
     if (!p || p.state === 0 || p.loading) return p && p.loading;
     p.state = 1;
     running++;
-    p.loading = fetch(locate(p.url)).then(function(r) {
+    p.behind = !!behind;
+    p.abort = typeof AbortController === "function" ? new AbortController() : null;
+    p.loading = fetch(locate(p.url), p.abort ? { signal: p.abort.signal } : {}).then(function(r) {
       if (!r.ok) throw new Error(p.url + ": " + r.status);
       return r.arrayBuffer();
     }).then(function(buffer) {
@@ -88,10 +91,15 @@ Module.smPacks = (function() {
       });
       p.state = 0;
     }).catch(function(err) {
-      console.warn("A picture pack could not be fetched: " + err);
-      p.state = 2;
+      if (p.yielded) {
+        p.state = 1;  // made way for a pressed card's pack: the queue fetches it again
+      } else {
+        console.warn("A picture pack could not be fetched: " + err);
+        p.state = 2;
+      }
     }).then(function() {
-      p.loading = null;
+      p.loading = p.abort = null;
+      p.yielded = false;
       running--;
       wake();
       if (queued) next();
@@ -101,15 +109,15 @@ Module.smPacks = (function() {
   // The background queue: one pack at a time, what every board needs first.
   function next() {
     if (!packs || running > 0) return;
-    var names = Object.keys(packs).sort(function(a, b) { return packs[b].everyBoard - packs[a].everyBoard; });
+    var names = Object.keys(packs).sort(function(a, b) { return packs[b].first - packs[a].first; });
     for (var i = 0; i < names.length; i++) {
-      if (packs[names[i]].state === 1) { fetchOne(names[i]); return; }
+      if (packs[names[i]].state === 1) { fetchOne(names[i], true); return; }
     }
   }
   loadIndex();
   return {
-    // 0 here, 1 on its way, 2 failed. (What every board needs only by its end, the
-    // balloons, need not be here for the board to open.)
+    // 0 here, 1 on its way, 2 failed. (The balloons, which a board shows only at its end,
+    // need not be here for it to open.)
     state: function(name) {
       if (!packs) return indexFailed ? 2 : 1;
       return packs[name] ? packs[name].state : 0;  // not a pack of its own: came with the page
@@ -118,8 +126,13 @@ Module.smPacks = (function() {
       var go = function() {
         if (!packs) return;
         var then = function() {
-          Object.keys(packs).forEach(function(n) { if (packs[n].everyBoard) fetchOne(n); });
+          Object.keys(packs).forEach(function(n) { if (packs[n].first) fetchOne(n); });
         };
+        // What the queue fetches behind the menu makes way: the pressed pack has the line.
+        Object.keys(packs).forEach(function(n) {
+          var q = packs[n];
+          if (n !== name && q.loading && q.behind && q.abort) { q.yielded = true; q.abort.abort(); }
+        });
         var p = fetchOne(name);
         if (p) p.then(then); else then();
       };

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/core/detail.h"
+#include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/web/browser.h"
@@ -35,20 +36,10 @@ void Save() {
   if (g_path.empty()) return;
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [k, e] : g_prefs) doc[k] = {{"kind", e.kind}, {"value", e.value}};
-  std::string aside = g_path + ".new";
-  {
-    std::ofstream out(aside, std::ios::trunc);
-    out << doc.dump();
-    out.close();
-    if (out.fail()) {
-      Debug::LogError("Prefs: cannot write " + aside);
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(aside, g_path, ec);
-  if (ec) {
-    Debug::LogError("Prefs: cannot replace " + g_path + ": " + ec.message());
+  const std::string text = doc.dump();
+  std::string why;
+  if (!Files::WriteWhole(g_path, text.data(), text.size(), &why, g_path + ".new")) {
+    Debug::LogError("Prefs: cannot write " + g_path + ": " + why);
     return;
   }
   web::PersistDataDir();

@@ -96,6 +96,9 @@ for (let d = 0; d <= 9; d++) add(`Textures/UI/Key${d}.png`, keySvg(String(d)), 1
 add('Textures/UI/KeyOk.png', keySvg('Ok'), 160, 160);
 add('Textures/UI/Panel.png', panelSvg(), 256, 256);
 add('Textures/UI/Field.png', fieldSvg(), 128, 128);
+// The goodbye screen's sleeper and the grown-ups' button: the sea pack's turtle, drawn as the
+// pack draws it, kept with the interface so that the menu needs no pack to show it.
+add('Textures/UI/Sleeping.png', svgDoc(1024, 1024, emoji('turtle', 0, 0, 1024)), 1024, 1024, 'trim', 640, 12);
 // Drawn at two thirds of the canvas and stretched: soft shapes stay smooth, and the menu keeps
 // 3.7 MB of decoded picture in memory instead of 8.3 while a board plays.
 add('Textures/UI/MenuBackground.jpg', backgroundSvg('menu'), 1280, 720);

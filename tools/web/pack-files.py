@@ -4,8 +4,8 @@
     tools/web/pack-files.py ASSETS OUT_DIR
 
 For every pack of ASSETS/Configs/PacksList.json: OUT_DIR/packs/<Name>.data, its item pictures
-and backgrounds one after another; and OUT_DIR/packs/Board.data, what every board shows at
-its end (the balloons). OUT_DIR/packs/index.json lists each file's pictures by where they go
+and backgrounds one after another; and OUT_DIR/packs/Later.data, what the game shows only
+after a while (the balloons at a board's end, the house promotion's pictures). OUT_DIR/packs/index.json lists each file's pictures by where they go
 in the page's file system and where they lie in the pack file; the page fetches it and the
 packs by these names (through Module.locateFile, so a site may rename them). The page's
 first download leaves these folders out (cmake/Web.cmake).
@@ -14,8 +14,8 @@ import json
 import os
 import sys
 
-# What every board needs by its end, fetched first: the balloons.
-EVERY_BOARD = ["Textures/Balloons"]
+# What the game shows only after a while, fetched first behind the menu.
+LATER = ["Textures/Balloons", "Textures/Promo"]
 
 
 def pack_folders(name):
@@ -32,7 +32,7 @@ def files_under(assets, folder):
     return out
 
 
-def write_pack(assets, out_dir, name, folders, every_board=False):
+def write_pack(assets, out_dir, name, folders, first=False):
     files, at = [], 0
     url = f"packs/{name}.data"
     with open(os.path.join(out_dir, url + ".tmp"), "wb") as out:
@@ -46,8 +46,8 @@ def write_pack(assets, out_dir, name, folders, every_board=False):
                 at += len(data)
     os.replace(os.path.join(out_dir, url + ".tmp"), os.path.join(out_dir, url))
     entry = {"name": name, "url": url, "bytes": at, "files": files}
-    if every_board:
-        entry["everyBoard"] = True
+    if first:
+        entry["first"] = True
     return entry
 
 
@@ -58,9 +58,9 @@ def main():
     os.makedirs(os.path.join(out_dir, "packs"), exist_ok=True)
     with open(os.path.join(assets, "Configs/PacksList.json"), encoding="utf-8") as f:
         names = [p["PackName"] for p in json.load(f)["list"]]
-    if "Board" in names:
-        sys.exit("a pack may not be called Board: the balloons' file has that name")
-    packs = [write_pack(assets, out_dir, "Board", EVERY_BOARD, every_board=True)]
+    if "Later" in names:
+        sys.exit("a pack may not be called Later: the balloons' file has that name")
+    packs = [write_pack(assets, out_dir, "Later", LATER, first=True)]
     packs += [write_pack(assets, out_dir, n, pack_folders(n)) for n in names]
     index = os.path.join(out_dir, "packs", "index.json")
     with open(index + ".tmp", "w", encoding="utf-8") as f:
