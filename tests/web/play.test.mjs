@@ -425,13 +425,28 @@ async function tablet(url, lab, feed, port) {
     await tap(t, await dump(t), sound.path);
     sound = await waitFor(t, "the sound switch to show off",
       (s) => s.objects.find((o) => o.path === sound.path && o.picture === "Textures/UI/SoundOff"));
-    // The star opens the game's rating page in a new tab: a page cannot start a browser.
+    // The star opens the game's rating page in a new tab (a page cannot start a browser),
+    // once a grown-up has answered the sum.
     const rate = active(await dump(t), (o) => o.path.endsWith("/RateButton"))[0];
     if (!rate) fail("the settings have no rating button on screen");
-    const opened = context.waitForEvent("page", { timeout });
+    let tabs = 0;
+    const count = () => ++tabs;
+    context.on("page", count);
     await tap(t, await dump(t), rate.path);
+    const task = await waitFor(t, "the sum for grown-ups",
+      (s) => s.objects.find((o) => o.active && o.path.endsWith("/TaskText") && o.text));
+    if (tabs !== 0) fail("the rating link opened before the sum was answered");
+    const [a, b] = task.text.match(/\d+/g).map(Number);
+    const opened = context.waitForEvent("page", { timeout });
+    for (const digit of String(a + b)) {
+      const key = active(await dump(t), (o) => o.path.endsWith("/Key" + digit))[0];
+      await tap(t, await dump(t), key.path);
+    }
+    const ok = active(await dump(t), (o) => o.path.endsWith("/KeyOk"))[0];
+    await tap(t, await dump(t), ok.path);
     await (await opened).close();
-    step("the rating link opened a new tab");
+    context.off("page", count);
+    step("the rating link opened a new tab after the sum");
     const close = active(await dump(t), (o) => o.path.endsWith("/Close") && o.path.includes("SettingsPanel"))[0];
     if (!close) fail("the settings have no close button on screen");
     await tap(t, await dump(t), close.path);
