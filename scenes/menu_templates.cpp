@@ -91,7 +91,7 @@ CalculatorController& AdultCheck() {
 
   // Keypad: 1–9 in rows like a phone, then back, 0 and OK.
   for (int d = 1; d <= 9; ++d) {
-    int column = (d - 1) % 3, row = (d - 1) / 3;
+    const int column = (d - 1) % 3, row = (d - 1) / 3;
     float x = 160 + static_cast<float>(column) * 185;
     float y = 220 - static_cast<float>(row) * 185;
     auto& key = PictureButton("Key" + std::to_string(d), &c, {165, 165}, {x, y, 0},
