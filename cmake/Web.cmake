@@ -11,10 +11,10 @@ endif()
 # 7 % smaller compressed (85 and 75 KB of 1.0 MB), yet the menu's frame of building, the page's
 # busiest, takes twice as long (450 against 190 ms), so the menu is ready later at any speed
 # of network that matters.
-set(SM_WEB_OPT "O3" CACHE STRING "emcc's optimisation level for the page (O3, Os, Oz)")
-set(CMAKE_CXX_FLAGS_RELEASE "-${SM_WEB_OPT} -DNDEBUG")
-set(CMAKE_C_FLAGS_RELEASE "-${SM_WEB_OPT} -DNDEBUG")
-add_link_options(-${SM_WEB_OPT})
+set(SM_WEB_OPTIMISE "O3" CACHE STRING "emcc's optimisation level for the page (O3, Os, Oz)")
+set(CMAKE_CXX_FLAGS_RELEASE "-${SM_WEB_OPTIMISE} -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-${SM_WEB_OPTIMISE} -DNDEBUG")
+add_link_options(-${SM_WEB_OPTIMISE})
 
 # emcc's exceptions are off unless asked for; the game catches bad_alloc and parse errors.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
