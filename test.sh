@@ -13,7 +13,7 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$jobs"
 ctest --preset debug -j"$jobs"
 
-# Static analysis of the game's own sources (.clang-tidy's checks; some five minutes on two cores).
+# Static analysis of the game's own sources (.clang-tidy's checks; four to eight minutes on two cores).
 tools/clang-tidy.sh
 
 # The soak, at a size that fits a CI run (tools/soak.sh with no argument is the full size).
@@ -23,5 +23,6 @@ tools/soak.sh 150000
 # Every fuzz target a few seconds (fuzz/run.sh 600 is the full run).
 fuzz/run.sh 3
 
-# The browser build in headless Chromium, where it has been built (tools/web/build.sh).
-tests/web/run.sh --if-built
+# The page: its libraries (built once into the web cache), the page and its site, then the
+# browser test against nginx. Anything missing fails here with its reason.
+JOBS=$jobs tests/web/run.sh

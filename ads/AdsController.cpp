@@ -28,6 +28,8 @@ struct State {
   AdsController::CheckId nextCheck = 0;
   DateTime::TimePoint _firstRunData{};
   bool _isIniSdk = false;
+  bool _fullScreenUp = false;  // an interstitial or rewarded video holds the whole screen
+  int _bannerCovers = 0;       // windows open that the banner must not cover
   std::vector<std::function<bool()>> _NeedIniAds;
   std::optional<bool> _NPA = false;
   std::function<void(bool)> _rewardCallback;
@@ -128,16 +130,32 @@ void AdsController::IniSDKs() {
     }
     s._adsOrder.push_back(adapter);
     IAdsWrapper& a = *adapter;
-    a.OnInterstShow.Add([](IAdsWrapper&) { OnShowInterstitial->Invoke(); });
-    a.OnInterstClose.Add([](IAdsWrapper&) { ShowBanner(); });
-    a.OnRewardShow.Add([](IAdsWrapper&) { OnShowInterstitial->Invoke(); });
-    a.OnRewardClose.Add([](IAdsWrapper&) { ShowBanner(); });
+    a.OnInterstShow.Add([](IAdsWrapper&) {
+      g->_fullScreenUp = true;
+      OnShowInterstitial->Invoke();
+    });
+    a.OnInterstClose.Add([](IAdsWrapper&) {
+      g->_fullScreenUp = false;
+      ShowBanner();
+    });
+    a.OnRewardShow.Add([](IAdsWrapper&) {
+      g->_fullScreenUp = true;
+      OnShowInterstitial->Invoke();
+    });
+    a.OnRewardClose.Add([](IAdsWrapper&) {
+      g->_fullScreenUp = false;
+      ShowBanner();
+    });
     a.OnRewarded.Add([](IAdsWrapper&) { RewardAnswer(true); });
     a.OnRewardClose.Add([](IAdsWrapper&) { RewardAnswer(false); });
     a.OnRewardedLoaded.Add([](IAdsWrapper&) { OnRewardLoaded->Invoke(); });
     a.OnLoadedBanner.Add([](IAdsWrapper&) { OnLoadBanner->Invoke(); });
     a.Ini(s._NPA.value_or(false));
   }
+}
+
+bool AdsController::IsFullScreenUp() {
+  return g->_fullScreenUp;
 }
 
 void AdsController::AddCheckNeedIniAds(std::function<bool()> predicate) {
@@ -196,10 +214,40 @@ void AdsController::ShowBanner() {
 }
 
 void AdsController::ShowBannerAt(BannerPos pos) {
-  if (!g->_isIniSdk || chengeDelayTime() < 1 || !CanShow()) return;
-  auto adapters = g->_adsOrder;
-  for (auto& a : adapters)
-    if (a->ShowBanner(pos)) return;
+  auto& s = *g;
+  if (!s._isIniSdk || chengeDelayTime() < 1 || !CanShow()) return;
+  // Nothing comes up over a window or a full-screen ad, whoever asks (a banner loading late).
+  if (s._bannerCovers > 0 || s._fullScreenUp) return;
+  auto adapters = s._adsOrder;
+  for (size_t i = 0; i < adapters.size(); ++i) {
+    if (!adapters[i]->ShowBanner(pos)) continue;
+    // One banner at a time: the first in the order that has one takes the place, and any
+    // other network's loaded banner leaves the screen.
+    for (size_t j = 0; j < adapters.size(); ++j)
+      if (j != i && adapters[j]->IsBannerExist(pos)) adapters[j]->HideBanner();
+    return;
+  }
+}
+
+void AdsController::CoverBanner(bool covered) {
+  auto& s = *g;
+  s._bannerCovers = std::max(0, s._bannerCovers + (covered ? 1 : -1));
+  if (covered) {
+    HideBanner();
+    return;
+  }
+  if (s._bannerCovers > 0 || !s._isIniSdk || !BannerPlaceExists()) return;
+  // The last window gone: the first network holding a banner shows it again; none is asked
+  // for a new one.
+  if (chengeDelayTime() < 1 || !CanShow() || s._fullScreenUp) return;
+  auto adapters = s._adsOrder;
+  for (size_t i = 0; i < adapters.size(); ++i) {
+    if (!adapters[i]->IsBannerExist(BannerPos::top) || !adapters[i]->ShowBanner(BannerPos::top))
+      continue;
+    for (size_t j = i + 1; j < adapters.size(); ++j)
+      if (adapters[j]->IsBannerExist(BannerPos::top)) adapters[j]->HideBanner();
+    return;
+  }
 }
 
 void AdsController::HideBanner() {

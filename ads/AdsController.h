@@ -60,6 +60,11 @@ class AdsController {
   static void DelCheckShowAds(CheckId id);
 
   static void HideBanner();
+  /// A window the banner must not cover opens (true) or closes (false); counted, so a window
+  /// over a window keeps it away until the last one closes, which brings it back.
+  static void CoverBanner(bool covered);
+  /// An interstitial or a rewarded video is on screen now: what is behind it hears nothing.
+  static bool IsFullScreenUp();
   /// The adapter of `ads` has a banner for `pos` loaded.
   static bool IsExistBanner(Ads ads, BannerPos pos);
   /// A top banner from the first adapter that can, where the scene has a banner place.

@@ -1,5 +1,6 @@
-// ShowBannerCntr: on a panel the top banner must not cover. While the panel is open the banner
-// is hidden; when it closes, a loaded AdMob top banner comes back.
+// ShowBannerCntr: on a panel the top banner must not cover. While the panel is open no banner
+// shows, not even one that loads meanwhile; when the last such panel closes, the banner of the
+// first network that has one comes back.
 #pragma once
 #include "platform/scene.h"
 

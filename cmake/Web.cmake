@@ -120,3 +120,12 @@ target_link_options(
   # sound only after the first touch, click or key, and autoResumeAudioContext waits for it.
   # (A file, as the names start with $, which make would eat.)
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sdl-needs.json")
+# What a host serves, in build/web/site: the page, its files named by content hash, the
+# service worker, the manifest and its icons (tools/web/make-site.py; a few seconds, every build).
+find_program(SM_PYTHON python3 REQUIRED)
+add_custom_target(
+  web-site ALL
+  COMMAND "${SM_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/make-site.py" "${CMAKE_BINARY_DIR}"
+          "${SM_SOURCE_ASSETS}/Textures/UI/Icon.png" "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sw.js"
+  VERBATIM)
+add_dependencies(web-site shadow-match)

@@ -1,5 +1,6 @@
 // Facts about the device and the application, and opening outward links.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -26,8 +27,13 @@ class Device {
   static int qualityLevel();
   /// Opens an http, https or mailto URL in the system browser or mail client (xdg-open, no
   /// shell). Anything else, or a URL with a control character, is refused and logged; a mail
-  /// link keeps only its recipient, subject and body. Returns whether it was handed on.
+  /// link keeps only its recipient, subject and body. With a link gate set, the link goes to
+  /// the gate, which opens it later or never. Returns whether it was handed on.
   static bool OpenURL(const std::string& url);
+  /// What every outward link waits for: the gate gets the opening of one link and runs it
+  /// once a grown-up has let it through (or drops it). Set for a run; none opens at once.
+  using LinkGate = std::function<void(std::function<void()> open)>;
+  static void SetLinkGate(LinkGate gate);
   /// The folder for preferences, caches, analytics and the log.
   static std::string persistentDataPath();
 };

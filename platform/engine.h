@@ -178,6 +178,8 @@ class Engine {
     int size = 0;
   };
   void AddGui(GuiCommand c) { gui_.push_back(std::move(c)); }
+  /// What the last immediate-mode GUI pass drew, in order.
+  const std::vector<GuiCommand>& guiCommands() const { return gui_; }
 
  private:
   static std::vector<Ref<Component>> StopSubtree(GameObject& root);

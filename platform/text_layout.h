@@ -1,5 +1,5 @@
-// Rich-text parsing shared by the renderers: <b>…</b> and <color=#RRGGBB[AA]>…</color>; any
-// other tag is shown as typed.
+// Rich-text parsing shared by the renderers: <b>…</b>, <u>…</u> (underlined) and
+// <color=#RRGGBB[AA]>…</color>; any other tag is shown as typed.
 #pragma once
 #include <string>
 #include <string_view>
@@ -13,6 +13,7 @@ struct TextRun {
   std::string text;  // UTF-8
   bool bold = false;
   Color color;
+  bool underline = false;
 };
 
 /// The most letters a label shows; a longer text (a damaged text table, say) is cut there, so

@@ -200,6 +200,11 @@ class ScrollRect : public Component,
   GameObject* content = nullptr;
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity left after one second
+  /// With a step set, a released drag settles on a multiple of it: the nearest one, or after a
+  /// flick the next one the flick points to, never further; the arrows of a picker step alike.
+  float snapStep = 0;
+  /// Where a settled content may rest: a picker keeps its ends' last cards in full view.
+  float restMin = 0, restMax = 1;
   /// Called with (x, 0) whenever the position changes.
   Multicast<Vec2> onValueChanged;
 
@@ -221,6 +226,8 @@ class ScrollRect : public Component,
   float position_ = 0;
   float velocity_ = 0;  // positions per second
   bool dragging_ = false;
+  bool settling_ = false;  // gliding to `target_` after a release
+  float target_ = 0;
 };
 
 }  // namespace engine

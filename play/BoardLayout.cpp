@@ -295,14 +295,33 @@ void BoardLayout::Apply() {
   PlaceControls(world, world.h > world.w, plan.empty() ? world.y / 2 : trayY);
 }
 
+// A wide window of any shape (16:9, a 4:3 tablet, a 20:9 phone) shows more world around the
+// canvas; what belongs to the window's edges follows them.
+void BoardLayout::PlaceWideControls(float right, float top, float bottom) {
+  // The camera in the window's very corner, where no background puts its sun.
+  if (screenshotButton) screenshotButton->localPosition = {right - 75, top - 45, 0};
+  // The next button's caption band (340 wide) keeps 50 units from the right edge.
+  if (nextButton)
+    nextButton->localPosition.x = std::min(nextButton->localPosition.x, right - 170 - 50);
+  // Balloons start wholly under the window's bottom edge (their world y is twice the
+  // generator's) and inside its sides, a balloon's width in from each.
+  if (balloonGenerator) {
+    balloonGenerator->localPosition = {0, (bottom - 190) / 2, 0};
+    balloonGenerator->SetSize({std::min(1800.f, 2 * right - 320), 100});
+  }
+}
+
 void BoardLayout::PlaceControls(Rect world, bool upright, float trayY) {
   for (const Pose& p : wide_) {
     p.go->localPosition = p.position;
     p.go->localScale = p.scale;
     p.go->SetSize(p.size);
   }
-  if (!upright) return;
   const float left = world.x, right = world.x + world.w, top = world.y + world.h, bottom = world.y;
+  if (!upright) {
+    PlaceWideControls(right, top, bottom);
+    return;
+  }
   // Home and camera in the top corners, the banner between them; all big enough for a finger
   // on a phone (48 CSS px is some 135 units on a 390-pixel-wide page).
   if (homeButton) {

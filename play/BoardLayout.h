@@ -58,6 +58,7 @@ class BoardLayout : public engine::Component {
     engine::Vec2 share;    // the stencil's place in its area's free margin, -1 .. 1 each way
   };
   void PlaceControls(engine::Rect world, bool upright, float trayY);
+  void PlaceWideControls(float right, float top, float bottom);
   std::vector<Piece> pieces_;
   engine::Rect laidFor_{0, 0, -1, -1};
   // The controls as the scene made them, for a window that turns wide again.

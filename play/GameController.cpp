@@ -67,6 +67,7 @@ std::string GameController::FirstPackName() {
 
 void GameController::Start() {
   if (!current) current = this;
+  MainMenuController::boardFinished = false;  // a new board: nothing finished on it yet
 
   if (auto* global = GlobalController::current.get())
     if (nextButtonText) global->SetText(nextButtonText, "NextButtonText", true);
@@ -233,6 +234,7 @@ void GameController::CheckGameEnd() {
   ++_insertedItemsCount;
   if (_insertedItemsCount == _itemsInLevel) {
     _isGameEnded = true;
+    MainMenuController::boardFinished = true;
     PlayedBoards::Record(PackName());
     if (auto* hand = HelpHandController::current.get()) hand->DeactivateDragAndDropHelpHend();
     if (auto* balloons = BalloonGenerator::current.get()) balloons->StartBalloonsGeneration();

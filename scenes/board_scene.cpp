@@ -12,6 +12,7 @@
 #include "play/StencilController.h"
 #include "scenes/board_templates.h"
 #include "scenes/house_ads_templates.h"
+#include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
 #include "shell/ChildAge.h"
 
@@ -153,14 +154,13 @@ void BuildBoardScene() {
     if (auto* g = gameRef.get()) g->GoHome();
   });
 
-  // For the grown-ups: small and faint in the top-right corner, away from the pictures, the
+  // For the grown-ups: small, in the window's top-right corner, away from the pictures, the
   // silhouettes and the next button, where a child's drag does not pass.
   auto& screenshot = GameObject::Create("ButtonSaveScreenshot", &canvas);
   screenshot.localPosition = {885, 495, 0};
   screenshot.SetSize({80, 80});
   auto& screenshotImage = screenshot.AddComponent<Image>();
   screenshotImage.picture = Assets::LoadPicture("Textures/UI/Camera");
-  screenshotImage.color = {1, 1, 1, 0.7f};
   screenshot.AddComponent<Button>();
   auto& saveScreenshot = screenshot.AddComponent<ButtonSaveScreenshot>();
   saveScreenshot.Name = "ShadowMatch";
@@ -190,6 +190,9 @@ void BuildBoardScene() {
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
   HouseBannerPlace(banner);
+
+  // The house ads of a board lead out of the game too, through the same sum.
+  menu::AdultCheck();
 
   // After the level controller, whose first frame draws the pictures this lays out.
   auto& layout = GameObject::Create("BoardLayout", &canvas).AddComponent<BoardLayout>();

@@ -6,6 +6,7 @@
 #include "ads/adapters/InterstitialBannerController.h"
 #include "platform/assets.h"
 #include "platform/ui.h"
+#include "shell/GlobalController.h"
 
 using namespace engine;
 
@@ -25,7 +26,8 @@ ObjectTemplate HouseInterstitialTemplate() {
             go.SetSize({1920, 1080});
             go.AddComponent<CoverScreen>();          // the whole window, whatever its shape
             auto& shade = go.AddComponent<Image>();  // swallows taps meant for the game
-            shade.color = {0, 0, 0, 0.85f};
+            shade.color = {0, 0, 0, 1};  // nothing of the game shows around the picture
+            go.AddComponent<CoverScreen>();  // the whole window, whatever its shape
             auto& inter = go.AddComponent<InterstitialBannerController>();
 
             auto& picture = GameObject::Create("InterstitialPicture", &go);
@@ -33,6 +35,20 @@ ObjectTemplate HouseInterstitialTemplate() {
             auto& image = picture.AddComponent<Image>();
             image.preserveAspect = true;
             picture.AddComponent<Button>().onClick.Add([&inter] { inter.click(); });
+            // Says it is an advertisement, in the picture's top-left corner.
+            auto& badge = GameObject::Create("AdBadge", &picture);
+            badge.SetSize({200, 64});  // placed once the picture is fitted
+            auto& badgeImage = badge.AddComponent<Image>();
+            badgeImage.color = {0.98f, 0.74f, 0.05f, 1};
+            badgeImage.raycastTarget = false;
+            auto& word = GameObject::Create("Text", &badge);
+            word.SetSize({200, 64});
+            auto& wordText = word.AddComponent<Text>();
+            wordText.fontSize = 40;
+            wordText.font = "Fonts/Andika-Bold";
+            wordText.color = {0.13f, 0.13f, 0.15f, 1};
+            wordText.raycastTarget = false;
+            if (auto* gc = GlobalController::current.get()) wordText.text = gc->GetText("AdBadge");
 
             auto& close = GameObject::Create("InterstitialClose", &go);
             close.localPosition = {800, 390, 0};  // stays inside the screen once fitted
@@ -46,6 +62,7 @@ ObjectTemplate HouseInterstitialTemplate() {
 
             inter.image = &image;
             inter.closeBtn = &close;
+            inter.adBadge = &badge;
             inter.waitShowCloseBtn = 3;
             // No picture of our own yet: without the feed's, no house interstitial shows.
             inter.defaultUrlAndroid = inter.defaultUrlAndroidHMS = inter.defaultUrlIOS =

@@ -61,10 +61,8 @@ void BuildLoaderScene() {
   GameObject::Create("OrderAction").AddComponent<OrderActionController>();
 
   auto& loader = GameObject::Create("Loader");
-  loader.AddComponent<Loader>();
-  // While the loader waits, the menu's pictures decode on other cores (the effects decode
-  // once its first frame is on screen: see Loader).
-  Assets::PrefetchInBackground({"Textures/UI", "Textures/MenuButtons"});
+  // While the loader waits, the menu's pictures decode on other cores.
+  loader.AddComponent<Loader>().prefetch = {"Textures/UI", "Textures/MenuButtons"};
 
   Templates::Register(HouseInterstitialTemplate());
 

@@ -53,6 +53,7 @@ GameObject& BuildScroller(GameObject& canvas) {
   scroller.gamesButtonsParamsPath = "Configs/PacksList";
   scroller.menuButtonsImagesPath = "Textures/MenuButtons";
   scroller.firstStep = 1;  // the first three packs fill the first view
+  scroller.endSteps = 1;   // and the last three the last one
   // Upright, one large card at a time, the next ones peeking in at the screen's edges; the
   // view reaches past them, which changes nothing of the stepping.
   Upright(view, {0, 60, 0}).scale = 1.6f;
@@ -127,17 +128,19 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   settings.musicImage = music.GetComponent<Image>();
   music.onClick.Add([&settings] { settings.SwitchMusicMode(); });
 
-  // Rating opens its page at once; more games arrive with the promotion feed and wait hidden
-  // until then.
-  auto& rate = PictureButton("RateButton", &c, {170, 170}, {-380, -170, 0}, "Textures/UI/Rate");
+  // Rating and more games, side by side; more games arrive with the promotion feed and wait
+  // hidden until then, and the row closes up around the rating star meanwhile.
+  auto& row = Panel("LinksRow", &c, {400, 170}, {-265, -170, 0});
+  row.AddComponent<HorizontalLayoutGroup>().spacing = 60;
+  auto& rate = PictureButton("RateButton", &row, {170, 170}, {}, "Textures/UI/Rate");
   rate.onClick.Add([&settings] { settings.RateAsClick(); });
-  Upright(rate.gameObject(), {-210, 110, 0}, Vec2{190, 190});
-  // The holder stays active while the button in it hides.
-  auto& slot = Panel("MoreGames", &c, {170, 170}, {-150, -170, 0});
-  Upright(slot, {210, 110, 0});
-  auto& more = PictureButton("MoreGamesButton", &slot, {170, 170}, {}, "Textures/UI/MoreGames");
+  // Upright, the two stand side by side over the grown-ups' corner.
+  Upright(row, {0, 110, 0});
+  auto& more = PictureButton("MoreGamesButton", &row, {170, 170}, {}, "Textures/UI/MoreGames");
   menu._moregameText = &Label("MoreGamesText", &more.gameObject(), {400, 70}, {0, -130, 0}, 40);
-  auto& promotion = slot.AddComponent<MoreGamesButton>();
+  // The holder stays active while the button hides, so it still hears the feed arrive.
+  auto& holder = Panel("MoreGames", &c, {0, 0});
+  auto& promotion = holder.AddComponent<MoreGamesButton>();
   promotion._button = &more;
   promotion._moregameCell = &more.gameObject();
   promotion._ico = more.GetComponent<Image>();
@@ -308,65 +311,24 @@ void BuildGoodbyeScreen(GameObject& canvas) {
   screen.SetActive(false);
 }
 
-void BuildAdultCheck(GameObject& canvas, MainMenuController& menu) {
-  auto& holder = Panel("AdultCheck", &canvas, {1920, 1080});
-  auto& check = holder.AddComponent<CalculatorController>();
-  auto& panel = Shade("CalculatorPanel", &holder);
-  panel.AddComponent<ShowBannerCntr>();
-  check.СalculatorPanel = &panel;
-  auto& card = Card(&panel, {1400, 1000});
-  GameObject& c = card.gameObject();
-  // Upright, the sum over the keypad, every key large enough for a finger on a phone.
-  Upright(c, {}, Vec2{1000, 1500});
-  menu._calculatePanelText = &Label("Caption", &c, {1200, 90}, {0, 410, 0}, 52);
-  Upright(menu._calculatePanelText->gameObject(), {40, 620, 0}, Vec2{760, 120});
-  check.TaskText = &Label("TaskText", &c, {600, 170}, {-330, 100, 0}, 110);
-  Upright(check.TaskText->gameObject(), {-180, 400, 0}, Vec2{500, 170});
-  // The answer box stands out from the cream card even while it is empty.
-  auto& answerBox = PictureObject("Answer", &c, {320, 170}, {-330, -120, 0}, "Textures/UI/Field");
-  answerBox.preserveAspect = false;
-  answerBox.type = ImageType::Sliced;
-  answerBox.border = {40, 40, 40, 40};
-  check.answerBox = &answerBox.gameObject();
-  Upright(answerBox.gameObject(), {260, 400, 0});
-  check.ResultPanelText = &Label("ResultPanelText", &answerBox.gameObject(), {320, 170}, {}, 110);
-
-  // Keypad: 1–9 in rows like a phone, then 0 and OK.
-  for (int d = 1; d <= 9; ++d) {
-    int column = (d - 1) % 3, row = (d - 1) / 3;
-    float x = 160 + static_cast<float>(column) * 185;
-    float y = 220 - static_cast<float>(row) * 185;
-    auto& key = PictureButton("Key" + std::to_string(d), &c, {165, 165}, {x, y, 0},
-                              "Textures/UI/Key" + std::to_string(d));
-    Upright(key.gameObject(),
-            {-210 + static_cast<float>(column) * 210, 150 - static_cast<float>(row) * 210, 0},
-            Vec2{185, 185});
-    key.onClick.Add([&check, d] { check.NumberEnter(d); });
-  }
-  auto& zero = PictureButton("Key0", &c, {165, 165}, {252, -335, 0}, "Textures/UI/Key0");
-  zero.onClick.Add([&check] { check.NumberEnter(0); });
-  Upright(zero.gameObject(), {0, -480, 0}, Vec2{185, 185});
-  auto& ok = PictureButton("KeyOk", &c, {165, 165}, {437, -335, 0}, "Textures/UI/KeyOk");
-  ok.onClick.Add([&check] { check.ConfirmAnswer(); });
-  Upright(ok.gameObject(), {210, -480, 0}, Vec2{185, 185});
-  auto& close = PictureButton("Close", &c, {130, 130}, {-600, 410, 0}, "Textures/UI/Close");
-  Upright(close.gameObject(), {-430, 680, 0}, Vec2{160, 160});
-  close.onClick.Add([&check] { check.Hide(); });
-  panel.SetActive(false);
-}
-
 GameObject& BuildExitWindow(GameObject& canvas) {
   auto& window = Shade("ExitWindow", &canvas);
-  auto& card = Card(&window, {1100, 660});
+  auto& card = Card(&window, {1100, 820});
   auto& exit = window.AddComponent<ExitWindow>();
   window.AddComponent<ShowBannerCntr>();
+  // A tap beside the card means "stay", as Escape does; the card itself takes taps for nothing.
+  window.AddComponent<Button>().onClick.Add([&exit] { exit.ClickClose(); });
+  card.gameObject().AddComponent<Button>().interactable = false;
   GameObject& c = card.gameObject();
-  exit._main = &Label("Question", &c, {820, 200}, {-60, 170, 0}, 56);
-  // Staying is the big, friendly choice in the middle; leaving is a small door, up in the
-  // card's corner, far from where a child's thumbs rest on the screen's sides and bottom.
-  exit._buttonNo = &PictureButton("No", &c, {300, 300}, {0, -120, 0}, "Textures/UI/Play");
-  exit._buttonYes = &PictureButton("Yes", &c, {130, 130}, {445, 235, 0}, "Textures/UI/Door");
-  Upright(exit._buttonYes->gameObject(), {430, 220, 0}, Vec2{160, 160});
+  exit._main = &Label("Question", &c, {900, 170}, {0, 270, 0}, 56);
+  // Staying is the big, friendly choice in the middle; leaving is a worded button below it,
+  // for the grown-up who reads, not a door where a close X usually sits.
+  exit._buttonNo = &PictureButton("No", &c, {280, 280}, {0, 20, 0}, "Textures/UI/Play");
+  auto& leave = PictureButton("Yes", &c, {420, 140}, {0, -275, 0}, "Textures/UI/Button");
+  leave.GetComponent<Image>()->preserveAspect = false;
+  exit._buttonYes = &leave;
+  Upright(leave.gameObject(), {0, -275, 0}, Vec2{460, 170});  // a finger's height upright too
+  exit._leaveText = &Label("LeaveText", &leave.gameObject(), {380, 120}, {0, 6, 0}, 52);
   window.SetActive(false);
   return window;
 }
@@ -389,8 +351,9 @@ void BuildMenuScene() {
   background.preserveAspect = false;
   background.raycastTarget = false;
   background.gameObject().AddComponent<CoverScreen>();
-  menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 420, 0}, 80);
-  menu._titleText = &Label("MenuTitle", &canvas, {1300, 140}, {0, 420, 0}, 80);
+  // Below the strip the top banner takes (100 high against the window's top edge).
+  menu.CongratulationText = &Label("CongratulationText", &canvas, {1300, 140}, {0, 360, 0}, 80);
+  menu._titleText = &Label("MenuTitle", &canvas, {1300, 140}, {0, 360, 0}, 80);
   for (Text* title : {menu.CongratulationText, menu._titleText})
     Upright(title->gameObject(), {0, 640, 0}, Vec2{1000, 220});
 
@@ -423,11 +386,11 @@ void BuildMenuScene() {
   });
   settingsPanel.SetAsLastSibling();
 
+  menu._calculatePanelText = AdultCheck().caption;
   auto& parentsPanel = BuildParentsPanel(canvas);
   settingsPanel.GetComponent<SettingsController>()->parentsPanel = &parentsPanel;
   // Over the menu and its windows, under the sum that ends it and the quit window.
   BuildGoodbyeScreen(canvas);
-  BuildAdultCheck(canvas, menu);
   menu.exitWindow = &BuildExitWindow(canvas);
   menu._messageWindow = MessageWindowTemplate();
 

@@ -1,5 +1,7 @@
 #include "scenes/menu_templates.h"
 
+#include "ads/ShowBannerCntr.h"
+#include "shell/CalculatorController.h"
 #include "shell/MenuButtonController.h"
 #include "shell/MessageWindow.h"
 
@@ -61,6 +63,58 @@ PortraitLayout& Upright(GameObject& go, Vec3 at, std::optional<Vec2> size) {
   tall->size = size;
   tall->scale.reset();
   return *tall;
+}
+
+CalculatorController& AdultCheck() {
+  auto& holder = GameObject::Create("AdultCheck");
+  holder.SetSize({1920, 1080});
+  auto& check = holder.AddComponent<CalculatorController>();
+  auto& panel = Shade("CalculatorPanel", &holder);
+  panel.AddComponent<ShowBannerCntr>();
+  check.СalculatorPanel = &panel;
+  auto& card = Card(&panel, {1400, 1000});
+  GameObject& c = card.gameObject();
+  // Upright, the sum over the keypad, every key large enough for a finger on a phone.
+  Upright(c, {}, Vec2{1000, 1500});
+  check.caption = &Label("Caption", &c, {1200, 90}, {0, 410, 0}, 52);
+  Upright(check.caption->gameObject(), {40, 620, 0}, Vec2{760, 120});
+  check.TaskText = &Label("TaskText", &c, {600, 170}, {-330, 100, 0}, 110);
+  Upright(check.TaskText->gameObject(), {-180, 400, 0}, Vec2{500, 170});
+  // The answer box stands out from the cream card even while it is empty.
+  auto& answerBox = PictureObject("Answer", &c, {320, 170}, {-330, -120, 0}, "Textures/UI/Field");
+  answerBox.preserveAspect = false;
+  answerBox.type = ImageType::Sliced;
+  answerBox.border = {40, 40, 40, 40};
+  check.answerBox = &answerBox.gameObject();
+  Upright(answerBox.gameObject(), {260, 400, 0});
+  check.ResultPanelText = &Label("ResultPanelText", &answerBox.gameObject(), {320, 170}, {}, 110);
+
+  // Keypad: 1–9 in rows like a phone, then back, 0 and OK.
+  for (int d = 1; d <= 9; ++d) {
+    const int column = (d - 1) % 3, row = (d - 1) / 3;
+    float x = 160 + static_cast<float>(column) * 185;
+    float y = 220 - static_cast<float>(row) * 185;
+    auto& key = PictureButton("Key" + std::to_string(d), &c, {165, 165}, {x, y, 0},
+                              "Textures/UI/Key" + std::to_string(d));
+    Upright(key.gameObject(),
+            {-210 + static_cast<float>(column) * 210, 150 - static_cast<float>(row) * 210, 0},
+            Vec2{185, 185});
+    key.onClick.Add([&check, d] { check.NumberEnter(d); });
+  }
+  auto& back = PictureButton("KeyBack", &c, {165, 165}, {160, -335, 0}, "Textures/UI/KeyBack");
+  back.onClick.Add([&check] { check.DeleteDigit(); });
+  Upright(back.gameObject(), {-210, -480, 0}, Vec2{185, 185});
+  auto& zero = PictureButton("Key0", &c, {165, 165}, {345, -335, 0}, "Textures/UI/Key0");
+  zero.onClick.Add([&check] { check.NumberEnter(0); });
+  Upright(zero.gameObject(), {0, -480, 0}, Vec2{185, 185});
+  auto& ok = PictureButton("KeyOk", &c, {165, 165}, {530, -335, 0}, "Textures/UI/KeyOk");
+  ok.onClick.Add([&check] { check.ConfirmAnswer(); });
+  Upright(ok.gameObject(), {210, -480, 0}, Vec2{185, 185});
+  auto& close = PictureButton("Close", &c, {130, 130}, {-600, 410, 0}, "Textures/UI/Close");
+  Upright(close.gameObject(), {-430, 680, 0}, Vec2{160, 160});
+  close.onClick.Add([&check] { check.Hide(); });
+  panel.SetActive(false);
+  return check;
 }
 
 ObjectTemplate PackButtonTemplate() {

@@ -7,6 +7,8 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 
+class CalculatorController;
+
 namespace menu {
 
 inline const engine::Color kInk{0.13f, 0.22f, 0.50f, 1};  // dark blue: readable on the sky
@@ -31,6 +33,10 @@ engine::PortraitLayout& Upright(engine::GameObject& go, engine::Vec3 at,
                                 std::optional<engine::Vec2> size = std::nullopt);
 /// The room a window's card may take across a screen held upright.
 inline constexpr float kUprightCardWidth = 1032;
+
+/// The adult check of a scene: a root of its own, so that it can come in front of every
+/// window and full-screen ad when a way out asks for it.
+CalculatorController& AdultCheck();
 
 engine::ObjectTemplate PackButtonTemplate();
 engine::ObjectTemplate MessageWindowTemplate();

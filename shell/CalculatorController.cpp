@@ -3,9 +3,11 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "platform/random.h"
 #include "platform/time.h"
+#include "shell/GlobalController.h"
 #include "shell/MusicSoundController.h"
 
 using namespace engine;
@@ -20,6 +22,7 @@ void PickSound() {
 
 void CalculatorController::Start() {
   current = this;
+  if (auto* gc = GlobalController::current.get()) gc->SetText(caption, "CallsText", false);
 }
 
 void CalculatorController::SetupAndShowCalculator(std::function<void()> callback) {
@@ -27,7 +30,8 @@ void CalculatorController::SetupAndShowCalculator(std::function<void()> callback
   GenerateTask();
   if (СalculatorPanel) {
     СalculatorPanel->SetActive(true);
-    СalculatorPanel->SetAsLastSibling();
+    // Over every window and full-screen ad of the scene, whoever opened it.
+    for (GameObject* go = СalculatorPanel; go; go = go->parent()) go->SetAsLastSibling();
   }
 }
 
@@ -46,12 +50,20 @@ void CalculatorController::NumberEnter(int buttonNumber) {
   PickSound();
 }
 
+void CalculatorController::DeleteDigit() {
+  FinishWrongAnswer();
+  if (ResultPanelText && !ResultPanelText->text.empty()) ResultPanelText->text.pop_back();
+  PickSound();
+}
+
 void CalculatorController::ConfirmAnswer() {
   FinishWrongAnswer();
   // With no digit entered there is nothing to check: the sum stays.
   if (ResultPanelText && !ResultPanelText->text.empty()) {
     if (std::stoi(ResultPanelText->text) == _rightAnswer) {
-      if (_callBack) _callBack();
+      // Taken out first: one right answer lets one thing through, once.
+      auto unlocked = std::exchange(_callBack, nullptr);
+      if (unlocked) unlocked();
       if (СalculatorPanel) СalculatorPanel->SetActive(false);
     } else if (answerBox && wrongAnswerSeconds > 0) {
       shake_ = StartCoroutine(ShowWrongAnswer());
@@ -64,6 +76,7 @@ void CalculatorController::ConfirmAnswer() {
 
 void CalculatorController::Hide() {
   FinishWrongAnswer();
+  _callBack = nullptr;  // put away unanswered: what it guarded stays shut
   if (СalculatorPanel) СalculatorPanel->SetActive(false);
   PickSound();
 }
@@ -73,7 +86,8 @@ engine::Routine CalculatorController::ShowWrongAnswer() {
   boxRest_ = answerBox->localPosition;
   answerColor_ = ResultPanelText->color;
   ResultPanelText->color = {0.85f, 0.15f, 0.15f, 1};
-  for (float t = 0; t < wrongAnswerSeconds; t += Time::deltaTime()) {
+  // Real time: a house ad behind the check holds game time still.
+  for (float t = 0; t < wrongAnswerSeconds; t += Time::unscaledDeltaTime()) {
     float fade = 1 - t / wrongAnswerSeconds;
     answerBox->localPosition.x =
         boxRest_.x + 28 * fade * std::sin(t * 2 * std::numbers::pi_v<float> * 6);

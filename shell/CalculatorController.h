@@ -1,4 +1,5 @@
-// The adult check: a sum of two digits to solve on a keypad before an outward link opens.
+// The adult check: a sum of two digits to solve on a keypad before an outward link or a
+// grown-ups' door opens. Every scene has one, in front of everything else when it opens.
 #pragma once
 #include <functional>
 
@@ -13,6 +14,8 @@ class CalculatorController : public engine::Component {
 
   engine::Text* TaskText = nullptr;
   engine::Text* ResultPanelText = nullptr;
+  /// The words over the sum, for the grown-up ("CallsText").
+  engine::Text* caption = nullptr;
   engine::GameObject* СalculatorPanel = nullptr;  // the first letter is a Cyrillic Es
   std::function<void()> _callBack;
   int _rightAnswer = 0;
@@ -25,6 +28,8 @@ class CalculatorController : public engine::Component {
   void SetupAndShowCalculator(std::function<void()> callback);
   void GenerateTask();
   void NumberEnter(int buttonNumber);
+  /// The keypad's back key: takes away the last digit entered.
+  void DeleteDigit();
   void ConfirmAnswer();
   /// Puts the panel away without answering (its close control).
   void Hide();

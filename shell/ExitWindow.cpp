@@ -8,7 +8,10 @@ using namespace engine;
 void ExitWindow::Awake() {
   if (_buttonYes) _buttonYes->onClick.Add([this] { ClickExit(); });
   if (_buttonNo) _buttonNo->onClick.Add([this] { ClickClose(); });
-  if (auto* gc = GlobalController::current.get()) gc->SetText(_main, "needExit", false);
+  if (auto* gc = GlobalController::current.get()) {
+    gc->SetText(_main, "needExit", false);
+    gc->SetText(_leaveText, "Leave", false);
+  }
 }
 
 void ExitWindow::ClickExit() {

@@ -1,4 +1,5 @@
-// The quit question: yes ends the game, no puts the window away.
+// The quit question: yes ends the game, no (or Escape, or a tap beside the card) puts the
+// window away.
 #pragma once
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -8,6 +9,8 @@ class ExitWindow : public engine::Component {
   engine::Button* _buttonYes = nullptr;
   engine::Button* _buttonNo = nullptr;
   engine::Text* _main = nullptr;
+  /// The words on the leave button ("Leave").
+  engine::Text* _leaveText = nullptr;
 
   void Awake() override;
   void ClickExit();

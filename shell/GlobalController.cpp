@@ -6,6 +6,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "shell/AdultGate.h"
 #include "shell/Culture.h"
 #include "shell/JsonHelper.h"
 #include "shell/Localisation.h"
@@ -22,6 +23,7 @@ void GlobalController::Awake() {
   GameObject* root = &gameObject();
   while (root->parent()) root = root->parent();
   GameObject::DontDestroyOnLoad(*root);
+  AdultGate::Install();  // from the first scene on, nothing leaves the game without the sum
   Application::SetTargetFrameRate(60);
   LoadLanguage();
 }

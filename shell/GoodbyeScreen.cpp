@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/time.h"
-#include "shell/CalculatorController.h"
+#include "shell/AdultGate.h"
 #include "shell/GlobalController.h"
 #include "shell/MusicSoundController.h"
 #include "shell/PlayTimeKeeper.h"
@@ -62,13 +62,11 @@ void GoodbyeScreen::Hide() {
 }
 
 void GoodbyeScreen::AskForMoreTime() {
-  if (auto* check = CalculatorController::current.get()) {
-    Ref<GoodbyeScreen> self(this);
-    check->SetupAndShowCalculator([self] {
-      PlayTimeKeeper::GiveMoreTime();
-      if (auto* screen = self.get(); screen && screen->shown()) screen->Hide();
-    });
-  }
+  Ref<GoodbyeScreen> self(this);
+  AdultGate::Then([self] {
+    PlayTimeKeeper::GiveMoreTime();
+    if (auto* screen = self.get(); screen && screen->shown()) screen->Hide();
+  });
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
 }
 

@@ -10,9 +10,11 @@ void Loader::Awake() {
 }
 
 Routine Loader::DecodeEffects() {
-  // Once, before the menu (a few kilobytes each), so later presses play at once; after the
-  // first frame, which they (and the sound device they open) would only delay.
+  // After the first frame, which the decoding threads (on a machine of two cores) and the sound
+  // device would only delay. The effects once, before the menu (a few kilobytes each), so later
+  // presses play at once.
   co_await WaitForEndOfFrame();
+  if (!prefetch.empty()) Assets::PrefetchInBackground(prefetch);
   for (auto& clip : Assets::List("Sounds")) Assets::LoadClip(clip);
 }
 

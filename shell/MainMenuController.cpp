@@ -1,11 +1,13 @@
 #include "shell/MainMenuController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ads/AdsController.h"
 #include "platform/assets.h"
 #include "platform/input.h"
 #include "platform/time.h"
+#include "shell/ExitWindow.h"
 #include "shell/GlobalController.h"
 #include "shell/MessageWindow.h"
 #include "shell/MusicSoundController.h"
@@ -26,8 +28,9 @@ void MainMenuController::Start() {
     gc->SetText(LoadingText, "LoadingText", true);
     gc->SetText(_titleText, "MenuTitle", true);
   }
-  // "Well done!" greets a child coming back from a board, not one who has just started.
-  bool played = !globalPackName.empty();
+  // "Well done!" greets a child coming back from a finished board, not one who has just
+  // started or left a board half done.
+  bool played = std::exchange(boardFinished, false);
   if (CongratulationText) CongratulationText->gameObject().SetActive(played);
   if (_titleText) _titleText->gameObject().SetActive(!played);
   if (auto* sound = MusicSoundController::current.get()) sound->PlayGameBackgroundMusic("DarkRed");
@@ -44,7 +47,14 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::Update() {
-  if (Input::GetKeyDown(Key::Escape)) OpenExitWindow();
+  if (!Input::GetKeyDown(Key::Escape)) return;
+  // The key belongs to a full-screen ad while one is up, not to the menu hidden behind it.
+  if (AdsController::IsFullScreenUp()) return;
+  if (exitWindow && exitWindow->activeSelf()) {
+    if (auto* exit = exitWindow->GetComponent<ExitWindow>()) exit->ClickClose();  // stay
+    return;
+  }
+  OpenExitWindow();
 }
 
 void MainMenuController::OnDestroy() {

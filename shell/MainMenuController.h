@@ -12,6 +12,8 @@ class MainMenuController : public engine::Component {
   static engine::Ref<MainMenuController> current;
   /// The chosen pack. Static, so the board still reads it after the menu scene is gone.
   static inline std::string globalPackName;
+  /// A board was finished since the menu last showed: the menu says "Well done!" once.
+  static inline bool boardFinished = false;
 
   engine::GameObject* LoadingPanel = nullptr;
   engine::Text* CallsText = nullptr;
@@ -20,8 +22,8 @@ class MainMenuController : public engine::Component {
   engine::Text* _calculatePanelText = nullptr;
   engine::Text* _moregameText = nullptr;
   engine::Text* _privacyText = nullptr;
-  /// The menu's title ("MenuTitle"), shown instead of the congratulation until a board has
-  /// been played in this run.
+  /// The menu's title ("MenuTitle"), shown instead of the congratulation unless a board has
+  /// just been finished.
   engine::Text* _titleText = nullptr;
   engine::ObjectTemplate _messageWindow;
   /// The pack whose card was pressed last while the pack was still on its way: its board

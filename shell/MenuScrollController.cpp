@@ -19,9 +19,11 @@ void MenuScrollController::Start() {
   // One pack gives no steps at all (and no division by zero).
   _normalizePosition = n > 1 ? 1.f / static_cast<float>(n - 1) : 0.f;
   if (menuScrollRect) {
+    Update();
     if (_stepsNumb > 0)
       menuScrollRect->SetHorizontalNormalizedPosition(
-          _normalizePosition * static_cast<float>(std::clamp(firstStep, 0, _stepsNumb)));
+          _normalizePosition *
+          static_cast<float>(std::clamp(firstStep, EndSteps(), _stepsNumb - EndSteps())));
     menuScrollRect->onValueChanged.Add([this](Vec2) { CheckScrollEnds(); });
     CheckScrollEnds();
   }
@@ -70,11 +72,25 @@ void MenuScrollController::BuildButtons() {
   }
 }
 
+int MenuScrollController::EndSteps() const {
+  // Fewer cards than the view holds: no step can be kept off the ends.
+  if (Camera::Portrait() || 2 * endSteps >= _stepsNumb) return 0;
+  return endSteps;
+}
+
+void MenuScrollController::Update() {
+  // The window may turn at any time; the cards then rest over a range of another width.
+  if (!menuScrollRect) return;
+  menuScrollRect->snapStep = _normalizePosition;
+  menuScrollRect->restMin = _normalizePosition * static_cast<float>(EndSteps());
+  menuScrollRect->restMax = 1 - menuScrollRect->restMin;
+}
+
 void MenuScrollController::Scroll(int offset) {
   if (menuScrollRect && _stepsNumb > 0) {
     float p = menuScrollRect->horizontalNormalizedPosition() / _normalizePosition;
     int r = static_cast<int>(std::nearbyint(p));  // halves go to the even neighbour
-    int k = std::clamp(offset + r, 0, _stepsNumb);
+    int k = std::clamp(offset + r, EndSteps(), _stepsNumb - EndSteps());
     menuScrollRect->SetHorizontalNormalizedPosition(_normalizePosition * static_cast<float>(k));
   }
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
@@ -91,6 +107,7 @@ void MenuScrollController::CheckScrollEnds() {
   float position = menuScrollRect->horizontalNormalizedPosition();
   // At an end only that end's arrow goes; the other one always comes back, so a jump from one
   // end straight to the other never leaves the child without arrows.
-  LeftArrowButton->SetActive(_stepsNumb > 0 && position > 0.05f);
-  RightArrowButton->SetActive(_stepsNumb > 0 && position < 0.95f);
+  const float low = _normalizePosition * static_cast<float>(EndSteps());
+  LeftArrowButton->SetActive(_stepsNumb > 0 && position > low + 0.05f);
+  RightArrowButton->SetActive(_stepsNumb > 0 && position < 1 - low - 0.05f);
 }

@@ -22,13 +22,19 @@ class MenuScrollController : public engine::Component {
   int _stepsNumb = 0;
   /// The card centred when the menu opens (a scene setting; 0 is the first card).
   int firstStep = 0;
+  /// Steps kept off each end: with a view of three cards, 1, so the first and the last card
+  /// stand at the view's edge with no empty slot beside them (a scene setting).
+  int endSteps = 0;
 
   void Start() override;
   /// Steps whole packs (negative: towards the left end), landing exactly on a pack.
   void Scroll(int offset);
   void ScrollByCell(int direction);
   void CheckScrollEnds();
+  void Update() override;
 
  private:
   void BuildButtons();
+  /// The steps kept off each end now: none on an upright window, whose view holds one card.
+  int EndSteps() const;
 };

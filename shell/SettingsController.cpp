@@ -5,7 +5,7 @@
 
 #include "platform/analytics.h"
 #include "platform/device.h"
-#include "shell/CalculatorController.h"
+#include "shell/AdultGate.h"
 #include "shell/GlobalController.h"
 #include "shell/JsonHelper.h"
 #include "shell/MusicSoundController.h"
@@ -75,19 +75,15 @@ void SettingsController::RateAsClick() {
 }
 
 void SettingsController::ClickPrivacy() {
-  if (auto* check = CalculatorController::current.get()) {
-    std::string url = privacyUrl;
-    check->SetupAndShowCalculator([url] { Device::OpenURL(url); });
-  }
+  // The link itself waits for the adult check, as every link of the game does.
+  Device::OpenURL(privacyUrl);
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
 }
 
 void SettingsController::ClickParents() {
-  if (auto* check = CalculatorController::current.get()) {
-    Ref<GameObject> panel(parentsPanel);
-    check->SetupAndShowCalculator([panel] {
-      if (GameObject* p = panel.get()) p->SetActive(true);
-    });
-  }
+  Ref<GameObject> panel(parentsPanel);
+  AdultGate::Then([panel] {
+    if (GameObject* p = panel.get()) p->SetActive(true);
+  });
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
 }

@@ -34,11 +34,13 @@ std::string TextLink::ChangeStyle(std::string input) {
     _links.push_back({static_cast<int>(s) - sum, static_cast<int>(a) - sum - static_cast<int>(o),
                       utf8::Encode(url)});
     std::u32string anchor = text.substr(s, a + c - s);
-    std::u32string styled = U"<b><color=#8AD402>" + linkText + U"</color></b>";
+    // Dark blue on the cream card (8.6:1), bold and underlined: it reads as a link to a
+    // grown-up, and a pale green did not read at all.
+    std::u32string styled = U"<b><u><color=#0D47A1>" + linkText + U"</color></u></b>";
     for (size_t at = text.find(anchor); at != std::u32string::npos;
          at = text.find(anchor, at + styled.size()))
       text.replace(at, anchor.size(), styled);
-    // Every styled link puts 30 markup characters in front of the text behind it.
+    // Every styled link puts 36 markup characters in front of the text behind it.
     sum += static_cast<int>(o + c + styled.size()) - static_cast<int>(anchor.size());
   }
   return utf8::Encode(text);

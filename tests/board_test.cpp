@@ -11,6 +11,7 @@
 
 #include "app/game.h"
 #include "platform/animation.h"
+#include "platform/bridge.h"
 #include "platform/headless/harness.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -22,6 +23,7 @@
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
+#include "play/StencilController.h"
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
 #include "tests/game_steps.h"
@@ -802,3 +804,69 @@ TEST(HelpHand, ThePressDemonstrationShowsTheHandWholeAfterAFadingHint) {
 }
 
 }  // namespace
+
+TEST(BoardShapes, EdgesFollowTheWindowOnEveryWideShape) {
+  struct Shape {
+    int w, h;
+  } shapes[] = {{1920, 1080}, {1024, 768}, {1280, 800}, {2400, 1080}};
+  for (auto& s : shapes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    Harness game({.width = s.w, .height = s.h});
+    ASSERT_TRUE(RunToMenu(game));
+    game.tap(game.find("PackButton0"));
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+    game.runFrames(3);
+    const float scale = static_cast<float>(s.h) / std::max(1080.f, s.h * 1920.f / s.w);
+    auto inside = [&](const Rect& r, float margin) {
+      return r.x >= margin - 0.5f && r.y >= margin - 0.5f && r.x + r.w <= s.w - margin + 0.5f &&
+             r.y + r.h <= s.h - margin + 0.5f;
+    };
+    // The camera: in the window's top-right corner, drawn at full strength.
+    auto* camera = game.find("ButtonSaveScreenshot");
+    Rect cam = game.engine().ScreenRectOf(*camera);
+    EXPECT_TRUE(inside(cam, 0));
+    EXPECT_LT(s.w - (cam.x + cam.w), 60 * scale);
+    EXPECT_LT(cam.y, 60 * scale);
+    EXPECT_EQ(camera->GetComponent<Image>()->color.a, 1);
+
+    // The toast a saved screenshot brings says its word between the silhouettes and the
+    // pictures, over neither.
+    DeviceBridge::ShowToast("Screenshot saved to your gallery");
+    ASSERT_TRUE(game.runUntil([&] { return game.find("Toast") != nullptr; }, 5));
+    Rect toast = game.engine().ScreenRectOf(*game.find("Toast"));
+    for (auto* item : game.findAll<ItemController>()) {
+      Rect picture = game.engine().ScreenRectOf(*item->itemImageObject);
+      EXPECT_FALSE(picture.Overlaps(toast)) << item->gameObject().name;
+    }
+    for (auto* stencil : game.findAll<StencilController>()) {
+      auto* image = stencil->GetComponent<Image>();
+      Rect r = game.engine().ScreenRectOf(stencil->gameObject());
+      // The silhouette's own picture, at its native size in the middle of its rectangle.
+      Vec3 sc = stencil->gameObject().lossyScale();
+      float pw = image->picture->layoutWidth() * sc.x * scale,
+            ph = image->picture->layoutHeight() * sc.y * scale;
+      Rect shown{r.x + (r.w - pw) / 2, r.y + (r.h - ph) / 2, pw, ph};
+      EXPECT_FALSE(shown.Overlaps(toast)) << stencil->gameObject().name;
+    }
+
+    // Every picture home: the next button's band keeps its margin, the balloons rise from
+    // under the bottom edge, none cut by a side.
+    for (auto* it : game.findAll<ItemController>())
+      game.drag(&it->gameObject(), it->stencilTransform->position());
+    std::set<BalloonController*> seen;
+    for (int f = 0; f < 60 * 5.5; ++f) {
+      game.frame();
+      for (auto* b : game.findAll<BalloonController>()) {
+        if (!seen.insert(b).second) continue;
+        Rect r = game.engine().ScreenRectOf(b->gameObject());
+        EXPECT_GE(r.y, s.h - 1) << "a balloon born in view";
+        EXPECT_GE(r.x, -0.5f);
+        EXPECT_LE(r.x + r.w, s.w + 0.5f);
+      }
+    }
+    EXPECT_GE(seen.size(), 4u);
+    auto* band = game.find("NextButtonBand");
+    ASSERT_TRUE(band && band->activeInHierarchy());
+    EXPECT_TRUE(inside(game.engine().ScreenRectOf(*band), 40 * scale));
+  }
+}

@@ -3,6 +3,8 @@
 // and the tracking view.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ads/AdsController.h"
 #include "ads/ConfigAds.h"
 #include "ads/consent/ATTWndView.h"
@@ -13,6 +15,7 @@
 #include "platform/prefs.h"
 #include "platform/sdl/frontend.h"
 #include "platform/templates.h"
+#include "platform/text_layout.h"
 #include "platform/ui.h"
 #include "tests/fake_ads.h"
 #include "tests/game_steps.h"
@@ -111,7 +114,8 @@ TEST(ConsentWindow, AtAFirstStartInTheEuItOpensOverTheMenuAndAYesIsStored) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(ConsentEvents(game), std::vector<std::string>{"OpenWnd"});
   auto* policy = window->Find("Card/Policy")->GetComponent<Text>();
-  EXPECT_NE(policy->text.find("<color=#8AD402>Datenschutzerklärung</color>"), std::string::npos);
+  EXPECT_NE(policy->text.find("<u><color=#0D47A1>Datenschutzerklärung</color></u>"),
+            std::string::npos);
   // The menu under the window takes no touch.
   game.tap(game.find("SettingsButton"));
   game.runFrames(2);
@@ -191,4 +195,41 @@ TEST(ATTWndView, HidesTheBannerAtOnceLogsItsRequestAndReportsItsEnd) {
   GameObject::Destroy(&go);
   game.frame();
   EXPECT_TRUE(ended);
+}
+
+// For the grown-up who answers: worded answers, a link that reads as one, a window of its own.
+TEST(ConsentWindow, AsksAGrownUpInWordsOverTheWholeWindow) {
+  struct Case {
+    const char* lang;
+    const char* yes;
+    const char* no;
+  } cases[] = {{"en_IE", "Yes", "No"},  {"ru_LV", "Да", "Нет"},  {"es_ES", "Sí", "No"},
+               {"fr_FR", "Oui", "Non"}, {"de_AT", "Ja", "Nein"}, {"pt_PT", "Sim", "Não"}};
+  // Relative luminance and contrast as the web's accessibility guidelines reckon them.
+  auto luminance = [](Color c) {
+    auto lin = [](float v) {
+      return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Harness game({.lang = c.lang, .width = 1280, .height = 800});
+    ASSERT_TRUE(RunToMenu(game));
+    GameObject* window = Window(game);
+    ASSERT_NE(window, nullptr);
+    Rect shade = game.engine().ScreenRectOf(*window);
+    EXPECT_LE(shade.y, 0.5f);
+    EXPECT_GE(shade.y + shade.h, 800 - 0.5f) << "the shade covers the whole window";
+    EXPECT_EQ(window->Find("Card")->GetComponent<Image>()->type, ImageType::Sliced);
+    EXPECT_EQ(window->Find("Card/Yes/Text")->GetComponent<Text>()->text, c.yes);
+    EXPECT_EQ(window->Find("Card/No/Text")->GetComponent<Text>()->text, c.no);
+    const std::string& policy = window->Find("Card/Policy")->GetComponent<Text>()->text;
+    const size_t at = policy.find("<u><color=#");
+    ASSERT_NE(at, std::string::npos) << "the link is underlined";
+    Color link;
+    ASSERT_TRUE(ParseHexColor(policy.substr(at + 10, 7), link));
+    const float paper = luminance({1, 0xFD / 255.f, 0xF5 / 255.f, 1});  // the card's cream
+    EXPECT_GE((paper + 0.05f) / (luminance(link) + 0.05f), 4.5f);
+  }
 }

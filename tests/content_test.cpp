@@ -42,9 +42,19 @@ const fs::path kAssets{SM_ASSETS_DIR};
 const std::vector<std::string> kLanguages{"English", "Russian", "Spanish",
                                           "French",  "German",  "Portuguese"};
 
-const std::vector<std::string> kFixedKeys{
-    "NextButtonText",     "CallsText", "Privacy",          "MoreGamesText", "LoadingText",
-    "CongratulationText", "needExit",  "internetNotFound", "MenuTitle"};
+const std::vector<std::string> kFixedKeys{"NextButtonText",
+                                          "CallsText",
+                                          "Privacy",
+                                          "MoreGamesText",
+                                          "LoadingText",
+                                          "CongratulationText",
+                                          "needExit",
+                                          "internetNotFound",
+                                          "MenuTitle",
+                                          "Leave",
+                                          "Yes",
+                                          "No",
+                                          "AdBadge"};
 
 const std::vector<std::string> kTerms{"Others/GDPRPolicy", "messageDoScreen", "dontRemove",
                                       "enterMessage"};
@@ -199,6 +209,21 @@ TEST(Shadows, EveryPackCanBeToldApart) {
     EXPECT_GE(loaded.shapes.size(), kBoardItemCount);
     auto report = silhouettes::Check(loaded.shapes);
     EXPECT_TRUE(report.ok()) << Names(report);
+  }
+}
+
+// The packs whose look-alikes a child mixed up (the racing car's sliver, the bus beside the
+// airplane, the armoured dinosaurs side by side) now keep every pair well apart.
+TEST(Shadows, TheMendedPacksKeepEveryPairUnderHalf) {
+  for (const char* pack : {"Vehicles", "Dinosaurs"}) {
+    SCOPED_TRACE(pack);
+    auto loaded = silhouettes::LoadPack(
+        (kAssets / "Textures/Items" / ("Items" + std::string(pack))).string());
+    EXPECT_GE(loaded.shapes.size(), 8u);
+    auto report = silhouettes::Check(loaded.shapes);
+    ASSERT_FALSE(report.pairs.empty());
+    EXPECT_LT(report.pairs.front().overlap, 0.5)
+        << report.pairs.front().a << " / " << report.pairs.front().b;
   }
 }
 
@@ -423,3 +448,30 @@ TEST(ConfigRecords, ParseWithTheMembersTheGameReads) {
 }
 
 }  // namespace
+
+// One form of address in each language, the familiar one a family game uses with parent and
+// child alike (French tu, German du, Russian ты, Spanish tú; Portuguese você throughout):
+// words of the other form appear in no text or term.
+TEST(TextTables, EachLanguageSpeaksToItsPlayersInOneForm) {
+  struct Case {
+    std::string language;
+    std::vector<std::string> otherForm;  // whole words, as they stand between spaces
+  } cases[] = {{"French", {"vous", "Vous", "votre", "vos", "Voulez-vous", "Vérifiez", "calculez"}},
+               {"German", {"Sie", "Ihr", "Ihre", "Ihnen", "Ihres", "Möchten"}},
+               {"Russian", {"вы", "Вы", "ваш", "вашим", "вашей", "решите", "Проверьте"}},
+               {"Spanish", {"usted", "Usted", "su"}},
+               {"Portuguese", {"tu", "Tu", "teu", "tua", "Escolhe", "resolve"}}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    std::string all;
+    const json table = ReadJson(Resolve("Localisation/" + c.language));
+    for (const auto& entry : table["list"]) all += " " + entry["Value"].get<std::string>();
+    const json terms = ReadJson(Resolve("Terms/" + c.language));
+    for (auto& [key, value] : terms.items()) all += " " + value.get<std::string>();
+    std::string words;
+    for (char ch : all)
+      words += std::string(",.;:!?()\"«»").find(ch) == std::string::npos ? ch : ' ';
+    words += ' ';
+    for (const auto& w : c.otherForm) EXPECT_EQ(words.find(" " + w + " "), std::string::npos) << w;
+  }
+}

@@ -1086,6 +1086,9 @@ struct Windowed {
       auto found = lines();
       if (!found.empty() && found.back().find("until the renderer probe") == std::string::npos)
         return found;
+      // Frames drawn meanwhile, as the window's loop draws them: the probe looks after the first.
+      game.engine().Invalidate();
+      game.frame();
       fe->PollEvents(game.engine());
       SDL_Delay(10);
     }

@@ -1,6 +1,7 @@
 // The more-games buttons and the house ads, as a child and a parent meet them in the menu.
 #include <gtest/gtest.h>
 
+#include "ads/AdsController.h"
 #include "ads/adapters/BannerController.h"
 #include "ads/adapters/InterstitialBannerController.h"
 #include "ads/adapters/OurAds.h"
@@ -58,13 +59,16 @@ TEST(PromoButtons, ACachedPromotionShowsOfflineAndATapOpensItsLinkThenLogsTheCli
   EXPECT_EQ(game.find("Promotion")->GetComponent<Image>()->picture, MGC::Sprite);
   game.tap(game.find("MoreGamesLoop"));
   game.runFrames(2);
+  // The tap is counted at once; the link waits for a grown-up's sum.
+  EXPECT_EQ(Count(game.analyticsEvents(), "clickMoreGame"), 1);
+  AnswerAdultCheck(game);
   EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/more-c"});
-  auto events = game.analyticsEvents();
-  EXPECT_EQ(Count(events, "clickMoreGame"), 1);
   // The card's own cycle goes on underneath; a tap still opens the promotion shown.
   game.runFor(3.5);
   game.tap(game.find("MoreGamesLoop"));
   game.runFrames(2);
+  AnswerAdultCheck(game);
+  ASSERT_EQ(game.urls().size(), 2u);
   EXPECT_EQ(game.urls().back(), "https://example.org/more-c");
   // Waiting offline for a feed that cannot come costs no frames: the menu can rest.
   game.runFor(0.5);
@@ -204,9 +208,10 @@ TEST(PromoHouseAds, TheInterstitialStopsTimeMutesEffectsAndGivesEverythingBack) 
     auto* inter = game.find<InterstitialBannerController>();
     EXPECT_EQ(inter->image->picture, MGC::ourInterstitial);
     EXPECT_FALSE(Shown(game, "InterstitialClose"));
-    // A tap on the picture opens its link and brings the close button at once.
+    // A tap on the picture brings the close button at once, and its link after the sum.
     game.tap(game.find("InterstitialPicture"));
     game.runFrames(2);
+    AnswerAdultCheck(game);
     ASSERT_FALSE(game.urls().empty());
     EXPECT_EQ(game.urls().back(), "https://example.org/inter-c");
     ASSERT_TRUE(Shown(game, "InterstitialClose"));
@@ -260,6 +265,7 @@ TEST(PromoHouseAds, TheBannerDrawsAtTheTopCentredOnItsPlaceAndATapOpensItsLink) 
   EXPECT_FLOAT_EQ(banner->rect.x, 640);
   game.tapAt({960, 50});
   game.runFrames(2);
+  AnswerAdultCheck(game);
   EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/banner-c"});
   // Hidden by the mediation, the banner neither draws nor takes taps.
   Velmora::Ads::AdsController::HideBanner();
@@ -324,4 +330,98 @@ TEST(PromoHouseAds, TheDensityScaleRoundsHalvesToEvenAndIsNeverBelowOne) {
     int scale;
   } cases[] = {{240, 2}, {400, 2}, {480, 3}, {160, 1}, {80, 1}, {20, 1}, {0, 1}};
   for (auto& c : cases) EXPECT_EQ(BannerController::DensityScale(c.dpi), c.scale) << c.dpi;
+}
+
+TEST(PromoHouseAds, OneTopBannerAtATimeAgainstTheWindowsTopAndNoneOverAWindow) {
+  DataDir dir;
+  SeedCache(dir.path);
+  struct Case {
+    int w, h;
+    bool feedOrder;  // the feed's order puts the house first; else AdMob leads
+  } cases[] = {{1920, 1080, true}, {1280, 800, false}, {1024, 768, true}, {2400, 1080, false}};
+  for (auto& s : cases) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    DataDir own;  // the order this case deletes stays deleted in its own folder only
+    std::filesystem::copy(dir.path, own.path);
+    Harness game({.dataDir = own.path, .width = s.w, .height = s.h});
+    game.start([&] {
+      Flags f;
+      f.offline = true;
+      RegisterGame(f);
+      RuntimeHooks::BeforeSceneLoad([&] {
+        PlayerPrefs::SetString("firstRunData", "01-01-2020 10:00");
+        if (!s.feedOrder) PlayerPrefs::DeleteKey("OrderAds");
+      });
+    });
+    ASSERT_TRUE(RunUntilReal(
+        game, [] { return SceneManager::activeSceneIndex() == 1 && MGC::IsLoadedFromMemory; }));
+    game.runFor(3);  // the simulated network's banner has loaded meanwhile
+    auto* house = BannerController::instance.get();
+    ASSERT_TRUE(house);
+    auto shown = [&] {
+      auto* strip = game.find("AdBanner(AdMob)");
+      std::vector<Rect> up;
+      if (house->isShow()) up.push_back(house->rect);
+      if (strip && strip->activeInHierarchy()) up.push_back(game.engine().ScreenRectOf(*strip));
+      return up;
+    };
+    auto up = shown();
+    ASSERT_EQ(up.size(), 1u) << "one top banner, never two";
+    EXPECT_EQ(house->isShow(), s.feedOrder) << "the first network in the order has the place";
+    EXPECT_NEAR(up[0].y, 0, 0.5) << "against the window's top edge";
+    Rect title = game.engine().ScreenRectOf(*game.find("MenuTitle"));
+    EXPECT_GE(title.y, up[0].y + up[0].h - 0.5f) << "the title stays below the strip";
+
+    for (auto [open, stay] : {std::pair{"SettingsButton", "SettingsPanel/Card/Close"},
+                              std::pair{"QuitButton", "ExitWindow/Card/No"}}) {
+      SCOPED_TRACE(open);
+      game.tap(game.find(open));
+      game.runFrames(2);
+      EXPECT_TRUE(shown().empty());
+      Velmora::Ads::AdsController::ShowBanner();  // as a banner that loads meanwhile asks
+      game.runFrames(2);
+      EXPECT_TRUE(shown().empty()) << "a banner over an open window";
+      game.tap(game.find("Canvas")->Find(stay));
+      game.runFrames(2);
+      EXPECT_EQ(shown().size(), 1u);
+    }
+  }
+}
+
+TEST(PromoHouseAds, BothSayTheyAreAdsAndTheInterstitialCoversTheWholeWindow) {
+  DataDir dir;
+  SeedCache(dir.path);
+  struct Shape {
+    int w, h;
+  } shapes[] = {{1280, 800}, {1024, 768}, {2400, 1080}};
+  for (auto& s : shapes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    Harness game({.dataDir = dir.path, .width = s.w, .height = s.h});
+    StartOffline(game);
+    auto* banner = BannerController::instance.get();
+    ASSERT_TRUE(banner && banner->isShow());
+    game.frame();
+    bool badged = false;
+    for (auto& g : game.engine().guiCommands())
+      badged |= g.kind == Engine::GuiCommand::Label && g.text == "Ad" &&
+                banner->rect.Contains({g.rect.x + 1, g.rect.y + 1});
+    EXPECT_TRUE(badged) << "the house banner says \"Ad\"";
+
+    Velmora::Ads::OurAds ours(Templates::Find("InterstitialBanner"));
+    ASSERT_TRUE(ours.ShowInterst());
+    game.runFrames(2);
+    Rect whole = game.engine().ScreenRectOf(*game.find("InterstitialBanner"));
+    EXPECT_LE(whole.x, 0.5f);
+    EXPECT_LE(whole.y, 0.5f);
+    EXPECT_GE(whole.x + whole.w, s.w - 0.5f);
+    EXPECT_GE(whole.y + whole.h, s.h - 0.5f);
+    auto* badge = game.find("InterstitialPicture")->Find("AdBadge");
+    ASSERT_TRUE(badge && badge->activeInHierarchy());
+    EXPECT_EQ(badge->Find("Text")->GetComponent<Text>()->text, "Ad");
+    Rect picture = game.engine().ScreenRectOf(*game.find("InterstitialPicture"));
+    Rect corner = game.engine().ScreenRectOf(*badge);
+    EXPECT_NEAR(corner.x, picture.x, 0.5f);
+    EXPECT_NEAR(corner.y, picture.y, 0.5f);
+    game.tap(game.find("InterstitialClose"));
+  }
 }

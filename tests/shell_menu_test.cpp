@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/game.h"
 #include "platform/headless/harness.h"
@@ -12,6 +13,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "play/ItemController.h"
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
 #include "shell/MenuScrollController.h"
@@ -90,6 +92,7 @@ TEST(MenuPacks, ArrowStepsLandOnACardFromAnywhere) {
   Harness game({.assetsRoot = packs.root()});
   ASSERT_TRUE(RunToMenu(game));
   auto* scroller = game.find<MenuScrollController>();
+  scroller->endSteps = 0;  // the stepping rule itself, on a scroller free to reach its ends
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " by " << c.offset);
     Scroller(game).SetHorizontalNormalizedPosition(c.from);  // where a finger left it
@@ -100,34 +103,72 @@ TEST(MenuPacks, ArrowStepsLandOnACardFromAnywhere) {
   }
 }
 
-TEST(MenuPacks, TheFirstViewIsFullAndArrowsStepOnTapAndHideAtTheirEnds) {
+TEST(MenuPacks, BothEndViewsAreFullAndArrowsStepOnTapAndHideAtTheirEnds) {
   PackFixture packs(kFourPacks);
   Harness game({.assetsRoot = packs.root()});
   ASSERT_TRUE(RunToMenu(game));
-  // The second card in the middle: the first three fill the view, no empty third.
-  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 1 / 3.f, 1e-5);
   float view = game.find("PackScroller")->size().x;
-  for (int k = 0; k < 3; ++k) {
-    SCOPED_TRACE(k);
-    auto* card = game.find("PackButton" + std::to_string(k));
-    EXPECT_LE(std::fabs(card->position().x) + card->size().x / 2, view / 2 + 1)
-        << "wholly inside the view";
-  }
-  ASSERT_TRUE(Visible(game, "LeftArrow"));
+  // Three whole cards, the first three or the last three: never an empty slot at an end.
+  auto full = [&](int first) {
+    for (int k = first; k < first + 3; ++k) {
+      SCOPED_TRACE(k);
+      auto* card = game.find("PackButton" + std::to_string(k));
+      EXPECT_LE(std::fabs(card->position().x) + card->size().x / 2, view / 2 + 1)
+          << "wholly inside the view";
+    }
+  };
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 1 / 3.f, 1e-5);
+  full(0);
+  EXPECT_FALSE(Visible(game, "LeftArrow")) << "the left end is in view";
   ASSERT_TRUE(Visible(game, "RightArrow"));
-  game.tap(game.find("LeftArrow"));
-  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 0, 1e-5);
-  EXPECT_FALSE(Visible(game, "LeftArrow")) << "no left arrow at the left end";
-  for (int step = 1; step <= 3; ++step) {
-    game.tap(game.find("RightArrow"));
-    EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), step / 3.f, 1e-5);
-    EXPECT_TRUE(Visible(game, "LeftArrow"));
-  }
+  game.tap(game.find("LeftArrow"));  // hidden: nothing moves
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 1 / 3.f, 1e-5);
+  game.tap(game.find("RightArrow"));
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 2 / 3.f, 1e-5);
+  full(1);
   EXPECT_FALSE(Visible(game, "RightArrow")) << "no right arrow at the right end";
+  EXPECT_TRUE(Visible(game, "LeftArrow"));
+  game.find<MenuScrollController>()->Scroll(5);  // past the end: stays there, three in view
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 2 / 3.f, 1e-5);
   // Straight back to the left end: the right arrow returns, so the child is never stuck.
   game.find<MenuScrollController>()->Scroll(-3);
+  EXPECT_NEAR(Scroller(game).horizontalNormalizedPosition(), 1 / 3.f, 1e-5);
   EXPECT_FALSE(Visible(game, "LeftArrow"));
   EXPECT_TRUE(Visible(game, "RightArrow"));
+}
+
+TEST(MenuPacks, AReleaseSettlesOnTheNearestCardAndAFlingGoesOneCardAtMost) {
+  Harness game;  // the six shipped packs: steps of 0.2, resting from 0.2 to 0.8
+  ASSERT_TRUE(RunToMenu(game));
+  struct Case {
+    const char* name;
+    float from;
+    float dx;  // screen pixels, right to left is negative
+    int steps;
+    float to;
+  } cases[] = {{"a slow drag of a third of a card", 0.4f, -90, 30, 0.4f},
+               {"a slow drag of two thirds of a card", 0.4f, -220, 30, 0.6f},
+               {"a quick 150 px swipe", 0.4f, -150, 3, 0.6f},
+               {"a quick swipe the other way", 0.6f, 150, 3, 0.4f},
+               {"a long quick swipe", 0.2f, -700, 4, 0.8f},
+               {"a drag past the left end", 0.2f, 400, 20, 0.2f},
+               {"a quick swipe past the right end", 0.8f, -400, 3, 0.8f}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scroller(game).SetHorizontalNormalizedPosition(c.from);
+    game.runFrames(2);
+    Vec2 at = game.screenOf(*game.find("PackScroller"));
+    at.y += 40;
+    game.dragScreen(at, {at.x + c.dx, at.y}, c.steps);
+    game.runFor(1.5);
+    float p = Scroller(game).horizontalNormalizedPosition();
+    if (c.dx == -700) {
+      // However long the swipe, it ends on a card, one step past its last position at most.
+      EXPECT_NEAR(p * 5, std::round(p * 5), 1e-3) << p;
+      continue;
+    }
+    EXPECT_NEAR(p, c.to, 1e-3);
+  }
 }
 
 TEST(MenuPacks, TheArrowsStandBesideTheCardsAndTheCardsStopAtTheView) {
@@ -253,9 +294,29 @@ TEST(MenuWindows, TheQuitWindowAsksBeforeQuitting) {
   game.frame();
   ASSERT_TRUE(Visible(game, "ExitWindow"));
   EXPECT_EQ(game.find("Question")->GetComponent<Text>()->text, "Do you want to leave the game?");
-  game.tap(game.find("No"));
-  EXPECT_FALSE(Visible(game, "ExitWindow"));
-  EXPECT_FALSE(Application::quitRequested());
+  EXPECT_EQ(game.find("LeaveText")->GetComponent<Text>()->text, "Leave");
+  // Leaving is the worded button below the big play button, not up in a corner.
+  EXPECT_GT(game.screenOf(*game.find("Yes")).y, game.screenOf(*game.find("No")).y);
+  // Every way of saying "stay": the play button, Escape again, a tap beside the card, a tap on
+  // the card's own paper.
+  const std::vector<std::function<void()>> stays = {[&] { game.tap(game.find("No")); },
+                                                    [&] {
+                                                      game.engine().KeyDown(Key::Escape);
+                                                      game.frame();
+                                                    },
+                                                    [&] {
+                                                      game.tapAt({20, 400});
+                                                    }};
+  for (size_t i = 0; i < stays.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (!Visible(game, "ExitWindow")) game.tap(game.find("QuitButton"));
+    ASSERT_TRUE(Visible(game, "ExitWindow"));
+    game.tapAt(game.screenOf(*game.find("Question")));
+    EXPECT_TRUE(Visible(game, "ExitWindow")) << "a tap on the card is no answer";
+    stays[i]();
+    EXPECT_FALSE(Visible(game, "ExitWindow"));
+    EXPECT_FALSE(Application::quitRequested());
+  }
   game.tap(game.find("QuitButton"));
   ASSERT_TRUE(Visible(game, "ExitWindow"));
   game.tap(game.find("Yes"));
@@ -282,11 +343,13 @@ TEST(MenuPacks, AnArrowStepRightAfterAFlingLandsOnACard) {
 
 TEST(MenuPacks, ArrowsHideOnlyWithinTheEdgesOfTheRange) {
   PackFixture packs(kFourPacks);
+  // Four cards rest from 1/3 (the first three in view) to 2/3 (the last three).
   struct Case {
     float at;
     bool left, right;
-  } cases[] = {{0.f, false, true},  {0.05f, false, true}, {0.06f, true, true}, {0.5f, true, true},
-               {0.94f, true, true}, {0.95f, true, false}, {1.f, true, false}};
+  } cases[] = {{1 / 3.f, false, true}, {0.38f, false, true}, {0.39f, true, true},
+               {0.5f, true, true},     {0.61f, true, true},  {0.62f, true, false},
+               {2 / 3.f, true, false}};
   Harness game({.assetsRoot = packs.root()});
   ASSERT_TRUE(RunToMenu(game));
   for (auto& c : cases) {
@@ -352,18 +415,27 @@ TEST(MenuScene, ReloadBuildsAFreshMenuUnderTheSameController) {
   EXPECT_EQ(Count(game.sounds(), "Music/DarkRed"), 1) << "the theme plays on";
 }
 
-TEST(MenuTitle, ReadsAsAnInvitationUntilABoardWasPlayed) {
+TEST(MenuTitle, WellDoneGreetsOnlyAChildBackFromAFinishedBoard) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
   EXPECT_TRUE(Visible(game, "MenuTitle"));
   EXPECT_EQ(game.find("MenuTitle")->GetComponent<Text>()->text, "Choose a game");
   EXPECT_FALSE(Visible(game, "CongratulationText")) << "no \"Well done!\" before any board";
-  game.tap(game.find("PackButton0"));
-  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
-  game.runFrames(2);
-  game.tap(game.find("HomeButton"));
-  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
-  game.runFrames(2);
+  auto toBoardAndHome = [&](bool finish) {
+    game.tap(game.find("PackButton0"));
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+    game.runFrames(2);
+    if (finish)
+      for (auto* it : game.findAll<ItemController>())
+        game.drag(&it->gameObject(), it->stencilTransform->position());
+    game.tap(game.find("HomeButton"));
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
+    game.runFrames(2);
+  };
+  toBoardAndHome(false);
+  EXPECT_FALSE(Visible(game, "CongratulationText")) << "home from a board with nothing placed";
+  EXPECT_TRUE(Visible(game, "MenuTitle"));
+  toBoardAndHome(true);
   EXPECT_TRUE(Visible(game, "CongratulationText"));
   EXPECT_EQ(game.find("CongratulationText")->GetComponent<Text>()->text, "Well done!");
   EXPECT_FALSE(Visible(game, "MenuTitle"));

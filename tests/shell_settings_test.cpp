@@ -104,11 +104,14 @@ TEST(SettingsSwitches, SurviveARestartOfTheGame) {
   fs::remove_all(dir);
 }
 
-TEST(SettingsLinks, RatingOpensWithoutTheSum) {
+TEST(SettingsLinks, RatingWaitsForTheSumLikeEveryLink) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
   game.tap(game.find("SettingsButton"));
   game.tap(game.find("RateButton"));
+  EXPECT_TRUE(game.urls().empty());
+  ASSERT_TRUE(Visible(game, "CalculatorPanel"));
+  AnswerAdultCheck(game);
   auto events = game.analyticsEvents();
   auto before = std::find(events.begin(), events.end(), "Click_Rate_before\u0421alculator");
   auto after = std::find(events.begin(), events.end(), "Click_Rate_after\u0421alculator");
@@ -187,6 +190,23 @@ TEST(AdultCheck, AtMostTwoDigitsAndEveryKeyClicks) {
   Enter(game, "123");
   EXPECT_EQ(Shown(game, "ResultPanelText"), "12");
   EXPECT_EQ(Count(game.sounds(), "Sounds/pickItem003"), clicks + 3);
+}
+
+TEST(AdultCheck, TheBackKeyTakesTheLastDigitAwayAndAFixedAnswerOpens) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  OpenPrivacyCheck(game);
+  game.tap(game.find("KeyBack"));  // nothing to take: nothing happens
+  EXPECT_EQ(Shown(game, "ResultPanelText"), "");
+  const std::string right = std::to_string(Sum(game));
+  const std::string slip = right.size() == 2 ? right.substr(0, 1) + "9" : "9";
+  Enter(game, slip);
+  game.tap(game.find("KeyBack"));
+  EXPECT_EQ(Shown(game, "ResultPanelText"), slip.substr(0, slip.size() - 1));
+  Enter(game, right.substr(slip.size() - 1));
+  EXPECT_EQ(Shown(game, "ResultPanelText"), right);
+  game.tap(game.find("KeyOk"));
+  EXPECT_EQ(game.urls().size(), 1u);
 }
 
 TEST(AdultCheck, SumsRunFromTwoToEighteenAndZeroThenFiveAnswersFive) {
@@ -273,4 +293,23 @@ TEST(SettingsLinks, TheRatingEventIsLoggedBeforeThePageOpens) {
   ASSERT_TRUE(opened);
   EXPECT_EQ(Count(eventsAtOpen, "Click_Rate_before\u0421alculator"), 1);
   EXPECT_EQ(Count(eventsAtOpen, "Click_Rate_after\u0421alculator"), 1);
+}
+
+TEST(SettingsPanel, WithoutAFeedTheRatingStarStandsWhereBothWouldLeavingNoGap) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  game.tap(game.find("SettingsButton"));
+  game.runFrames(2);
+  ASSERT_FALSE(Visible(game, "MoreGamesButton"));
+  // The star takes the middle of the row it would share with "More games".
+  EXPECT_NEAR(game.screenOf(*game.find("RateButton")).x, game.screenOf(*game.find("LinksRow")).x,
+              1);
+  // And with the button shown, the two stand side by side around that middle.
+  game.find("MoreGamesButton")->SetActive(true);
+  game.runFrames(2);
+  float rate = game.screenOf(*game.find("RateButton")).x;
+  float more = game.screenOf(*game.find("MoreGamesButton")).x;
+  float middle = game.screenOf(*game.find("LinksRow")).x;
+  EXPECT_LT(rate, middle);
+  EXPECT_NEAR(more - middle, middle - rate, 1);
 }

@@ -11,7 +11,7 @@
 using namespace engine;
 
 namespace {
-const std::string kOpen = "<b><color=#8AD402>", kClose = "</color></b>";
+const std::string kOpen = "<b><u><color=#0D47A1>", kClose = "</color></u></b>";
 
 std::vector<std::tuple<int, int, std::string>> LinksOf(const TextLink& t) {
   std::vector<std::tuple<int, int, std::string>> out;
@@ -63,7 +63,7 @@ TEST(TextLinkStyle, AnchorsBecomeStyledLinksOverTheTextWithoutMarkup) {
        "123456789<a href='https://a.example/x'>abcdef</a> tail",
        "123456789" + kOpen + "abcdef" + kClose + " tail",
        {{9, 15, "https://a.example/x"}}},
-      {"second anchor shifted by 30",
+      {"second anchor shifted by 36",
        "ab <a href='https://one.example'>one</a> cd <a href='https://two.example'>two</a>",
        "ab " + kOpen + "one" + kClose + " cd " + kOpen + "two" + kClose,
        {{3, 6, "https://one.example"}, {10, 13, "https://two.example"}}},

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Shadow Match builds and tests with, if any are missing.
 # As root it runs apt-get itself; otherwise it prints the exact command and stops.
+#   tools/install-deps.sh          everything ./test.sh needs, the page and its browser test too
+#   tools/install-deps.sh --web    only what the page needs (tools/web/build.sh, tests/web/run.sh)
 set -euo pipefail
+
+# The page: emcc, dpkg-source for its libraries' Debian sources, sox for its music, python3 for
+# its site, and for the browser test Chromium, nginx, node and npm.
+web=(emscripten dpkg-dev sox python3 fonttools xz-utils debian-archive-keyring chromium nginx)
+# A node from elsewhere (with its own npm) is kept: Debian's npm would replace it.
+command -v node >/dev/null || web+=(nodejs)
+command -v npm >/dev/null || web+=(npm)
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -12,7 +21,9 @@ packages=(
   locales
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth libgl1-mesa-dri
+  "${web[@]}"
 )
+[ "${1:-}" = --web ] && packages=("${web[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,7 +33,8 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-cmd="apt-get install -y --no-install-recommends ${missing[*]}"
+# Another apt (an unattended upgrade on a fresh machine) may hold the lock for a while.
+cmd="apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
   echo "Shadow Match needs these Debian packages: ${missing[*]}" >&2
   echo "Install them with:" >&2
@@ -31,5 +43,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
+apt-get update -qq -o DPkg::Lock::Timeout=600
 $cmd

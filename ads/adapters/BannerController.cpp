@@ -1,5 +1,6 @@
 #include "ads/adapters/BannerController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/AdsController.h"
@@ -8,6 +9,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "promo/MoreGamesController.h"
+#include "shell/GlobalController.h"
+#include "shell/Utf8.h"
 
 using namespace engine;
 using MoreGames::MoreGamesController;
@@ -21,6 +24,7 @@ void BannerController::Awake() {
 }
 
 void BannerController::Start() {
+  if (auto* gc = GlobalController::current.get()) adBadge = gc->GetText("AdBadge");
   if (!_autoshow) return;
   Velmora::Ads::AdsController::ShowBanner();
   Ini(MoreGamesController::ourBanner, MoreGamesController::ourBanerUrl);
@@ -95,6 +99,16 @@ Rect BannerController::AdmobBannerWorldSize() {
 void BannerController::OnGUI() {
   if (!texture || !showBanner) return;
   GUI::DrawTexture(rect, texture);
+  // The house banner says it is an advertisement, as a network's does: a parent must tell it
+  // from the game at a glance. In its top-left corner, over the picture.
+  if (!adBadge.empty()) {
+    const float h = std::max(16.0f, rect.h * 0.36f);
+    const float w = h * (0.9f + 0.55f * static_cast<float>(utf8::Decode(adBadge).size()));
+    const Rect badge{rect.x, rect.y, w, h};
+    GUI::DrawRect(badge, {0.98f, 0.74f, 0.05f, 1});  // the yellow of an ad's label
+    GUI::Label({badge.x + h * 0.3f, badge.y, w, h}, adBadge, static_cast<int>(h * 0.72f),
+               {0.13f, 0.13f, 0.15f, 1});
+  }
   if (GUI::Button(rect)) Device::OpenURL(url);
 }
 

@@ -37,6 +37,8 @@ class BannerController : public engine::Component {
   float _widthAdmob = 320;
   float _heightAdmob = 50;
   bool _autoshow = true;
+  /// The word on the banner's "Ad" badge, in the game's language.
+  std::string adBadge;
 
   void Ini(const engine::PictureRef& picture, const std::string& link);
   void show(bool val) { showBanner = val; }

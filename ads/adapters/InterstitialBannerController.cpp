@@ -73,6 +73,10 @@ void InterstitialBannerController::Start() {
   Vec2 canvas = Camera::ReferenceSize();
   float s = std::min(canvas.y / designed.y, canvas.x / designed.x);
   image->gameObject().SetSize(designed * s);
+  if (adBadge) {
+    Vec2 fitted = designed * s, badge = adBadge->size();
+    adBadge->localPosition = {(badge.x - fitted.x) / 2, (fitted.y - badge.y) / 2, 0};
+  }
   if (auto* close = closeBtn->GetComponent<Image>(); close && close->picture)
     closeBtn->SetSize(Vec2{static_cast<float>(close->picture->width),
                            static_cast<float>(close->picture->height)} *

@@ -28,6 +28,8 @@ class InterstitialBannerController : public engine::Component {
   int waitShowCloseBtn = 3;
   bool soundsOn = false;
   engine::GameObject* closeBtn = nullptr;
+  /// The "Ad" badge, put in the picture's top-left corner once the picture is fitted.
+  engine::GameObject* adBadge = nullptr;
   engine::Image* image = nullptr;  // its rectangle is the picture's designed size
   std::vector<imageLocalize> _imagesLocalize;
   engine::PictureRef defaultImg;

@@ -5,6 +5,7 @@
 #include "platform/analytics.h"
 #include "platform/localization.h"
 #include "shell/ClickableText.h"
+#include "shell/GlobalController.h"
 
 using namespace engine;
 
@@ -19,12 +20,16 @@ GameObject& Part(const std::string& name, GameObject* parent, Vec2 size, Vec3 at
   return go;
 }
 
-Button& PictureButton(const std::string& name, GameObject* parent, Vec3 at,
-                      const std::string& picture) {
-  auto& go = Part(name, parent, {190, 190}, at);
+// A worded button, for the grown-up who answers: the words say what is chosen.
+Button& WordButton(const std::string& name, GameObject* parent, Vec3 at, const std::string& key) {
+  auto& go = Part(name, parent, {400, 140}, at);
   auto& image = go.AddComponent<Image>();
-  image.picture = Assets::LoadPicture(picture);
-  image.preserveAspect = true;
+  image.picture = Assets::LoadPicture("Textures/UI/Button");
+  auto& words = Part("Text", &go, {360, 120}, {0, 6, 0}).AddComponent<Text>();
+  words.fontSize = 52;
+  words.font = "Fonts/Andika-Bold";
+  words.color = kInk;  // dark on the yellow button, as readable as the text above
+  if (auto* gc = GlobalController::current.get()) gc->SetText(&words, key, false);
   return go.AddComponent<Button>();
 }
 }  // namespace
@@ -39,6 +44,8 @@ ObjectTemplate GDPRWnd::Template() {
         auto& card = Part("Card", &go, {1500, 860}, {});
         auto& panel = card.AddComponent<Image>();
         panel.picture = Assets::LoadPicture("Textures/UI/Panel");
+        panel.type = ImageType::Sliced;  // the rim stays thin and sharp at any size
+        panel.border = {64, 64, 64, 64};
         auto& policy = Part("Policy", &card, {1320, 480}, {0, 120, 0});
         auto& text = policy.AddComponent<Text>();
         text.fontSize = 46;
@@ -51,9 +58,9 @@ ObjectTemplate GDPRWnd::Template() {
         auto& window = go.AddComponent<GDPRWnd>();
         window._Policy = &text;
         window._textLink = &link;
-        // As the quit window has them: no on the left, yes on the right.
-        window._noBtn = &PictureButton("No", &card, {-240, -270, 0}, "Textures/UI/Close");
-        window._yesBtn = &PictureButton("Yes", &card, {240, -270, 0}, "Textures/UI/Next");
+        // Worded, not the close cross and play arrow a child knows: no left, yes right.
+        window._noBtn = &WordButton("No", &card, {-260, -300, 0}, "No");
+        window._yesBtn = &WordButton("Yes", &card, {260, -300, 0}, "Yes");
         // On a phone held upright the card stands upright, the words over the answers.
         auto upright = [](GameObject& part, Vec3 at, Vec2 size) {
           auto& tall = part.AddComponent<PortraitLayout>();

@@ -17,6 +17,7 @@
 
 #include "platform/core/detail.h"
 #include "platform/log.h"
+#include "platform/per_run.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/browser.h"
 #endif
@@ -143,6 +144,39 @@ std::string PlainMailLink(const std::string& url) {
 }
 }  // namespace
 
+namespace {
+PerRun<Device::LinkGate> g_linkGate;
+
+bool OpenNow(const std::string& url) {
+  if (g_device.headless) {
+    // Headless runs record the link instead of opening a browser.
+    std::ofstream f(g_device.dataDir + "/urls.txt", std::ios::app);
+    f << url << "\n";
+    return true;
+  }
+#ifdef __EMSCRIPTEN__
+  return web::OpenInNewTab(url);
+#endif
+  // The URL is one argument of xdg-open; no shell ever sees it.
+  std::string arg = url;
+  char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
+  pid_t pid = 0;
+  if (int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); rc != 0) {
+    Debug::LogError(rc == ENOENT ? std::string("OpenURL: xdg-open is not available")
+                                 : std::string("OpenURL: cannot start xdg-open: ") +
+                                       std::generic_category().message(rc));
+    return false;
+  }
+  // Reap it in the background so no zombie stays behind.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return true;
+}
+}  // namespace
+
+void Device::SetLinkGate(LinkGate gate) {
+  *g_linkGate = std::move(gate);
+}
+
 bool Device::OpenURL(const std::string& given) {
   // No real page or mail needs a link this long; a browser or the program starting it may
   // refuse one, or worse, cut it somewhere.
@@ -166,28 +200,12 @@ bool Device::OpenURL(const std::string& given) {
     return false;
   }
   const std::string url = scheme == "mailto" ? PlainMailLink(given) : given;
-  if (g_device.headless) {
-    // Headless runs record the link instead of opening a browser.
-    std::ofstream f(g_device.dataDir + "/urls.txt", std::ios::app);
-    f << url << "\n";
+  // Checked before the gate: a link that would be refused never asks a grown-up for nothing.
+  if (*g_linkGate) {
+    (*g_linkGate)([url] { OpenNow(url); });
     return true;
   }
-#ifdef __EMSCRIPTEN__
-  return web::OpenInNewTab(url);
-#endif
-  // The URL is one argument of xdg-open; no shell ever sees it.
-  std::string arg = url;
-  char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
-  pid_t pid = 0;
-  if (int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); rc != 0) {
-    Debug::LogError(rc == ENOENT ? std::string("OpenURL: xdg-open is not available")
-                                 : std::string("OpenURL: cannot start xdg-open: ") +
-                                       std::generic_category().message(rc));
-    return false;
-  }
-  // Reap it in the background so no zombie stays behind.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  return true;
+  return OpenNow(url);
 }
 
 }  // namespace engine

@@ -121,11 +121,11 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool richT
     runs.push_back({std::string(text), false, base});
     return runs;
   }
-  int bold = 0;
+  int bold = 0, underline = 0;
   std::vector<Color> colors{base};
   std::string cur;
   auto flush = [&] {
-    if (!cur.empty()) runs.push_back({cur, bold > 0, colors.back()});
+    if (!cur.empty()) runs.push_back({cur, bold > 0, colors.back(), underline > 0});
     cur.clear();
   };
   // The first '>' at or after i: found once and kept while i has not passed it, so a text of
@@ -143,6 +143,12 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color base, bool richT
         } else if (tag == "/b") {
           flush();
           if (bold) --bold;
+        } else if (tag == "u") {
+          flush();
+          ++underline;
+        } else if (tag == "/u") {
+          flush();
+          if (underline) --underline;
         } else if (tag.rfind("color=", 0) == 0) {
           Color c = colors.back();
           if (ParseHexColor(tag.substr(6), c)) {

@@ -183,6 +183,7 @@ void ScrollRect::Apply() {
 
 void ScrollRect::SetHorizontalNormalizedPosition(float p) {
   velocity_ = 0;
+  settling_ = false;
   MoveTo(p);
 }
 
@@ -198,7 +199,16 @@ void ScrollRect::MoveTo(float p) {
 void ScrollRect::Update() {
   if (content)
     if (auto* layout = content->GetComponent<HorizontalLayoutGroup>()) layout->Layout();
-  if (!dragging_ && inertia && std::fabs(velocity_) > 1e-3f) {
+  if (settling_) {
+    // Eased in a fifth of a second or so, the way a finger expects a picker to click in.
+    float dt = Time::unscaledDeltaTime();
+    float next = position_ + (target_ - position_) * std::min(1.f, dt * 14);
+    if (std::fabs(target_ - next) < 1e-4f) {
+      next = target_;
+      settling_ = false;
+    }
+    MoveTo(next);
+  } else if (!dragging_ && inertia && std::fabs(velocity_) > 1e-3f) {
     float dt = Time::unscaledDeltaTime();
     float next = position_ + velocity_ * dt;
     velocity_ *= std::pow(decelerationRate, dt);
@@ -212,10 +222,12 @@ void ScrollRect::Update() {
 
 void ScrollRect::OnPointerDown(PointerEvent&) {
   velocity_ = 0;
+  settling_ = false;
 }
 void ScrollRect::OnBeginDrag(PointerEvent&) {
   dragging_ = true;
   velocity_ = 0;
+  settling_ = false;
 }
 
 void ScrollRect::OnDrag(PointerEvent& e) {
@@ -231,6 +243,20 @@ void ScrollRect::OnDrag(PointerEvent& e) {
 
 void ScrollRect::OnEndDrag(PointerEvent&) {
   dragging_ = false;
+  if (snapStep <= 0) return;
+  // A flick (a third of a step a second or faster) goes on to the next step it points to; a
+  // slow release settles on the nearest. Either way the content comes to rest at once, so a
+  // short swipe never flies past several cards.
+  const float at = position_ / snapStep;
+  const bool flick = std::fabs(velocity_) > snapStep / 3;
+  float k = !flick          ? std::nearbyint(at)
+            : velocity_ > 0 ? std::ceil(at - 0.05f)
+                            : std::floor(at + 0.05f);
+  const float low = std::ceil(restMin / snapStep - 1e-4f);
+  const float high = std::floor(restMax / snapStep + 1e-4f);
+  target_ = std::clamp(k, low, std::max(low, high)) * snapStep;
+  velocity_ = 0;
+  settling_ = true;
 }
 
 }  // namespace engine

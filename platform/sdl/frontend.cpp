@@ -506,7 +506,7 @@ bool SdlFrontend::Open() {
       choice = {memory_->software, memory_->why + " (remembered)"};
     } else if (probe_) {
       choice = {true, "software canvas until the renderer probe has looked"};
-      probe_->Go();
+      goAt_ = SDL_GetTicks64();  // as soon as the first frame is out
     } else {
       choice = ChooseRenderer("", unprobed_);  // no probe here (a page): what SDL offers
     }
@@ -516,7 +516,7 @@ bool SdlFrontend::Open() {
   if (probe_ && probe_->waiting()) {
     if (!software_)
       CheckOwnGl();  // the GPU renderer tells its driver itself: no probe needed
-    else
+    else if (!goAt_)
       goAt_ = SDL_GetTicks64() + 1000;  // a look once the menu is up, for a changed machine
   }
 
@@ -604,7 +604,8 @@ void SdlFrontend::Decide(const RendererProbe& p) {
 void SdlFrontend::FollowProbe() {
   if (!probe_) return;
   if (probe_->waiting()) {
-    if (goAt_ && SDL_GetTicks64() >= goAt_) probe_->Go();
+    // Never before the first frame: on two cores the look would take one from it.
+    if (goAt_ && SDL_GetTicks64() >= goAt_ && renderer_->framesDrawn() > 0) probe_->Go();
     return;
   }
   if (auto answer = probe_->Answer(0)) {

@@ -236,34 +236,65 @@ const SdlText::Laid& SdlText::Lay(const LayoutKey& key) {
       while (e > pa && IsBlank(chars[e - 1].cp)) --e;
       ranges.push_back({pa, e});
     } else {
-      const float W = key.wrapWidth;
-      int lineStart = -1, lineEnd = -1;
-      for (int i = pa; i < pb;) {
-        if (BreaksLine(chars[i].cp)) {
-          ++i;
-          continue;
-        }
-        int ws = i;
-        while (i < pb && !BreaksLine(chars[i].cp)) ++i;
-        int we = i;
-        if (lineStart >= 0 && measure(lineStart, we) <= W) {
+      // Greedy lines of at most `W`; a word wider than a whole line breaks between letters.
+      auto wrap = [&](float W) {
+        std::vector<std::pair<int, int>> out;
+        int lineStart = -1, lineEnd = -1;
+        for (int i = pa; i < pb;) {
+          if (BreaksLine(chars[i].cp)) {
+            ++i;
+            continue;
+          }
+          int ws = i;
+          while (i < pb && !BreaksLine(chars[i].cp)) ++i;
+          int we = i;
+          if (lineStart >= 0 && measure(lineStart, we) <= W) {
+            lineEnd = we;
+            continue;
+          }
+          if (lineStart >= 0) out.push_back({lineStart, lineEnd});
+          int s = ws;
+          while (we - s > 1 && measure(s, we) > W) {
+            int e = s + 1;
+            while (e < we && measure(s, e + 1) <= W) ++e;
+            out.push_back({s, e});
+            s = e;
+          }
+          lineStart = s;
           lineEnd = we;
-          continue;
         }
-        if (lineStart >= 0) ranges.push_back({lineStart, lineEnd});
-        // The word starts a line; a word wider than the whole line breaks between letters.
-        int s = ws;
-        while (we - s > 1 && measure(s, we) > W) {
-          int e = s + 1;
-          while (e < we && measure(s, e + 1) <= W) ++e;
-          ranges.push_back({s, e});
-          s = e;
+        out.push_back(lineStart >= 0 ? std::make_pair(lineStart, lineEnd) : std::make_pair(pa, pa));
+        return out;
+      };
+      std::vector<std::pair<int, int>> lines = wrap(key.wrapWidth);
+      // Balanced: the narrowest width that keeps the same number of lines, so the lines come
+      // out of even length and the last one never holds a lone word.
+      if (lines.size() > 1) {
+        float lo = key.wrapWidth / 2, hi = key.wrapWidth;
+        for (int step = 0; step < 10 && hi - lo > 1; ++step) {
+          float mid = (lo + hi) / 2;
+          if (wrap(mid).size() == lines.size())
+            hi = mid;
+          else
+            lo = mid;
         }
-        lineStart = s;
-        lineEnd = we;
+        lines = wrap(hi);
+        // Still one word alone at the end (two long words before it, say): the line above
+        // hands its last word down when both then fit.
+        auto [ps, pe] = lines[lines.size() - 2];
+        auto [ls, le] = lines.back();
+        bool lone = true;
+        for (int k = ls; k < le; ++k) lone &= !BreaksLine(chars[k].cp);
+        int cut = pe;
+        while (cut > ps && !BreaksLine(chars[cut - 1].cp)) --cut;
+        int end = cut;
+        while (end > ps && BreaksLine(chars[end - 1].cp)) --end;
+        if (lone && end > ps && measure(cut, le) <= key.wrapWidth) {
+          lines[lines.size() - 2].second = end;
+          lines.back().first = cut;
+        }
       }
-      ranges.push_back(lineStart >= 0 ? std::make_pair(lineStart, lineEnd)
-                                      : std::make_pair(pa, pa));
+      ranges.insert(ranges.end(), lines.begin(), lines.end());
     }
     if (pb >= n) break;
     pa = pb + 1;
@@ -441,6 +472,15 @@ void SdlText::DrawLaid(const LayoutKey& key, const Laid& laid, const Rect& scree
       SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
       SDL_SetTextureAlphaMod(tex, Byte(alpha));
       SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+      if (run.underline) {
+        // Under the baseline, a tenth of the letters' size below it, in the letters' colour.
+        const float thick = std::max(1.f, std::round(key.fontSize * s * 0.07f));
+        SDL_FRect bar{dst.x, std::round(baseY + key.fontSize * s * 0.1f), static_cast<float>(w),
+                      thick};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(alpha));
+        SDL_RenderFillRectF(renderer_, &bar);
+      }
     }
   }
 }

@@ -85,16 +85,18 @@ void ShowToastNow(const std::string& text) {
   if (GameObject* old = g_toast.get()) GameObject::Destroy(old);
   auto& toast = GameObject::Create("Toast");
   GameObject::DontDestroyOnLoad(toast);
-  toast.localPosition = {0, -250, 0};
-  toast.SetSize({900, 90});
+  // In the board's free band between the lower silhouettes and the row of pictures: a message
+  // must not hide what the child is matching.
+  toast.localPosition = {0, -207, 0};
+  toast.SetSize({900, 70});
   auto& plate = toast.AddComponent<Image>();
   plate.color = {0.13f, 0.13f, 0.15f, 0.85f};
   plate.raycastTarget = false;  // a message, not a control: fingers pass through
   auto& label = GameObject::Create("ToastText", &toast);
-  label.SetSize({860, 80});
+  label.SetSize({860, 64});
   auto& t = label.AddComponent<Text>();
   t.text = text;
-  t.fontSize = 38;
+  t.fontSize = 36;
   t.color = {1, 1, 1, 1};
   t.richText = false;
   toast.AddComponent<ToastLife>();

@@ -41,6 +41,21 @@ Text& Caption(const std::string& name, GameObject* parent, Vec2 size, Vec3 at, i
   return text;
 }
 
+// A banner strip lies against the window's edge, as an SDK's banner view does, on a window of
+// any shape (not against the reference canvas, which a 4:3 or 16:10 window shows with room
+// above it).
+class WindowEdge : public Component {
+ public:
+  bool top = true;
+  void OnEnable() override { Place(); }
+  void Update() override { Place(); }  // the window may change shape at any time
+  void Place() {
+    Rect window = Camera::ScreenWorldRect();
+    float half = gameObject().size().y / 2;
+    gameObject().localPosition.y = top ? window.y + window.h - half : window.y + half;
+  }
+};
+
 struct State {
   Ref<GameObject> fullScreen;
   Ref<GameObject> close;
@@ -130,11 +145,19 @@ bool ShowFullScreen(FullScreenAd ad) {
   return true;
 }
 
+void MoveBannerStrip(GameObject& strip, bool top) {
+  if (auto* edge = strip.GetComponent<WindowEdge>()) {
+    edge->top = top;
+    edge->Place();
+  }
+}
+
 GameObject& MakeBannerStrip(const std::string& network, int width, int height, bool top) {
   const Vec2 size{width * kPixelsPerDp, height * kPixelsPerDp};
   const float y = (Camera::ReferenceSize().y - size.y) / 2;
   auto& strip = Box("AdBanner(" + network + ")", nullptr, size, {0, top ? y : -y, 0}, kPaper);
   GameObject::DontDestroyOnLoad(strip);
+  strip.AddComponent<WindowEdge>().top = top;
   Box("Edge", &strip, {size.x, 3}, {0, top ? -size.y / 2 + 1.5f : size.y / 2 - 1.5f, 0},
       {0.6f, 0.6f, 0.6f, 1})
       .GetComponent<Image>()

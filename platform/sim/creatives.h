@@ -35,7 +35,10 @@ constexpr float kPixelsPerDp = 2;
 /// Puts the creative up (game thread); false if a full-screen one is up already.
 bool ShowFullScreen(FullScreenAd ad);
 
-/// A banner strip of `width` × `height` dp at the top or bottom edge, centred; made hidden.
+/// A banner strip of `width` × `height` dp at the window's top or bottom edge, centred; made
+/// hidden. It keeps to that edge when the window changes shape.
 engine::GameObject& MakeBannerStrip(const std::string& network, int width, int height, bool top);
+/// Moves a strip to the other edge.
+void MoveBannerStrip(engine::GameObject& strip, bool top);
 
 }  // namespace sim

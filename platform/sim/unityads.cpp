@@ -45,8 +45,7 @@ void ApplyBanner() {
   auto& b = g->banner;
   auto* strip = b.strip.get();
   if (!strip) return;
-  const float y = (Camera::ReferenceSize().y - strip->size().y) / 2;
-  strip->localPosition.y = b.top ? y : -y;
+  sim::MoveBannerStrip(*strip, b.top);
   strip->SetActive(b.loaded && b.visible);
 }
 

@@ -52,6 +52,8 @@ EM_BOOL OnAnimationFrame(double, void*) {
 void AskFrame() {
   if (g_timer) emscripten_clear_timeout(g_timer), g_timer = 0;
   if (g_framePending || !g_frame) return;
+  // A hidden tab does nothing; showing it again wakes the loop (platform/web/pre.js).
+  if (EM_ASM_INT({ return document.hidden ? 1 : 0; })) return;
   g_framePending = true;
   emscripten_request_animation_frame(OnAnimationFrame, nullptr);
 }

@@ -1,328 +1,672 @@
-// The browser build played in headless Chromium, the way a child would: the page loads from
-// this machine to the menu (with a promotion from its feed), the sound is switched off, a pack card is pressed, a picture is
-// dragged with the mouse onto its own shadow and sits there, and after a reload the sound
-// switch is still off. What the game shows is read from the scene dump the page exposes
-// (Module._sm_scene_dump); screenshots of the menu and the board land in build/web/. Then the
-// same on a phone held upright, a whole board to the balloons.
+// The page played in headless Chromium the way a child (and a parent) would, from the site as a
+// host serves it: Debian's nginx with packaging/web/shadow-match.conf, on loopback.
 //
-//   tests/web/run.sh            (builds nothing: run tools/web/build.sh first)
-import { spawn } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+// On a tablet (1024x768, touch): the menu comes up with a promotion from its feed and silent
+// (the browser's autoplay rule: sound waits for the first touch); the screen shows what the
+// scene says (screenshots checked against the pack cards' and pictures' own colours); the sound
+// is switched off; a whole board is played by touch up to the balloons and the next board; the
+// camera downloads its picture. The page is installable (Chromium's own check) and its service
+// worker keeps every file. Then the server goes away and the browser goes offline: a reload
+// plays a board, with the sound still off and the promotion from its cache. Back online, a site
+// rebuilt with one changed picture is picked up by one reload, with no file of the old build.
+// On a phone held upright (390x844 at scale 3, French): the page speaks French, the menu shows
+// one large card, the settings fit the width, and a whole board is played.
+//
+// What the game shows is read from the scene dump the page exposes (Module._sm_scene_dump),
+// through the DevTools protocol without a user gesture, so that only the test's touches count
+// as the user's. Screenshots land in build/web/.
+//
+//   tests/web/run.sh            (builds the site first)
+import { spawn, execFileSync } from "node:child_process";
+import { createServer } from "node:http";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
+const siteDir = path.join(webDir, "site");
 const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
+const nginxPath = fs.existsSync("/usr/sbin/nginx") ? "/usr/sbin/nginx" : "nginx";
 const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "sm-web-test-"));
 
 function fail(message) {
   console.error("FAIL: " + message);
   process.exitCode = 1;
   throw new Error(message);
 }
+const step = (text) => console.log(text);
 
-// The loopback server of tools/serve-web, on a free port.
-function serve() {
+// --- servers on loopback -----------------------------------------------------------------
+function freePort() {
   return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(root, "tools/serve-web"), "--port", "0",
-      "--no-open", "--quiet", "--dir", webDir], { stdio: ["ignore", "pipe", "inherit"] });
-    server.on("error", reject);
-    server.on("exit", (code) => reject(new Error("tools/serve-web ended with " + code)));
-    server.stdout.on("data", (chunk) => {
-      const m = /(http:\/\/127\.0\.0\.1:\d+\/\S+)/.exec(chunk.toString());
-      if (m) resolve({ server, url: m[1] });
-    });
+    const s = net.createServer();
+    s.on("error", reject);
+    s.listen(0, "127.0.0.1", () => { const { port } = s.address(); s.close(() => resolve(port)); });
   });
 }
 
-// The live scene: {scene, objects: [{path, active, screen: [x, y, w, h], picture, text}]}.
-async function dump(page) {
-  const text = await page.evaluate(() =>
-    typeof Module !== "undefined" && Module.calledRun && Module._sm_scene_dump
-      ? Module.UTF8ToString(Module._sm_scene_dump()) : "");
-  return text ? JSON.parse(text) : null;
-}
-const find = (scene, p) => scene && scene.objects.find((o) => o.path === p && o.active);
-
-async function waitFor(page, what, test) {
-  const end = Date.now() + timeout;
+async function waitForHttp(url) {
+  const end = Date.now() + 10000;
   for (;;) {
-    const scene = await dump(page);
-    const found = scene && test(scene);
-    if (found) return found;
-    if (Date.now() > end) fail("timed out waiting for " + what);
-    await page.waitForTimeout(100);
+    try { if ((await fetch(url)).ok) return; } catch (e) { /* not up yet */ }
+    if (Date.now() > end) fail("nothing answers at " + url);
+    await new Promise((r) => setTimeout(r, 100));
   }
 }
 
-// From the dump's screen units (the canvas's own pixels) to the page's CSS pixels: the centre.
-async function toPage(page, scene, rect) {
-  const box = await page.locator("#canvas").boundingBox();
-  const [w, h] = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  const sx = box.width / w, sy = box.height / h;
-  return { x: box.x + (rect[0] + rect[2] / 2) * sx, y: box.y + (rect[1] + rect[3] / 2) * sy };
+// The site configuration as shipped, with this machine's port and folder put in.
+function nginxConfig(port, www) {
+  let site = fs.readFileSync(path.join(root, "packaging/web/shadow-match.conf"), "utf8");
+  const shipped = site;
+  site = site.replace(/^\s*listen \[::\]:80;\n/m, "").replace(/listen 80;/, `listen 127.0.0.1:${port};`)
+    .replace(/root \/var\/www\/shadow-match;/, `root ${www};`);
+  if (site === shipped || !site.includes(`root ${www};`) || !site.includes(`127.0.0.1:${port}`))
+    fail("packaging/web/shadow-match.conf has no 'listen 80;' and 'root /var/www/shadow-match;' to fill in");
+  fs.writeFileSync(path.join(work, "site.conf"), site);
+  const t = (n) => path.join(work, n);
+  fs.writeFileSync(t("nginx.conf"), `${process.getuid() === 0 ? "user root;\n" : ""}worker_processes 1;
+daemon off;
+pid ${t("nginx.pid")};
+error_log ${t("error.log")} warn;
+events { worker_connections 256; }
+http {
+  access_log ${t("access.log")};
+  client_body_temp_path ${t("body")};
+  proxy_temp_path ${t("proxy")};
+  fastcgi_temp_path ${t("fastcgi")};
+  uwsgi_temp_path ${t("uwsgi")};
+  scgi_temp_path ${t("scgi")};
+  sendfile on;
+  include ${t("site.conf")};
+}
+`);
 }
 
-async function press(page, scene, objectPath) {
+async function startNginx(port, www) {
+  nginxConfig(port, www);
+  const conf = path.join(work, "nginx.conf");
+  try {
+    execFileSync(nginxPath, ["-t", "-q", "-p", work, "-e", path.join(work, "error.log"), "-c", conf],
+      { stdio: "pipe" });
+  } catch (e) {
+    fail("nginx refuses the site configuration: " + e.stderr);
+  }
+  const proc = spawn(nginxPath, ["-p", work, "-e", path.join(work, "error.log"), "-c", conf],
+    { stdio: ["ignore", "inherit", "inherit"] });
+  proc.on("error", (e) => fail("nginx did not start: " + e.message));
+  await waitForHttp(`http://127.0.0.1:${port}/`);
+  return {
+    proc,
+    stop: () => new Promise((resolve) => {
+      if (proc.exitCode !== null) return resolve();
+      proc.on("exit", resolve);
+      proc.kill("SIGTERM");
+    }),
+  };
+}
+
+// The promotion feed, from a server of its own: an XML property list with a picture in it, as
+// the real server sends; the browser's fetch brings it, so the server allows the page (CORS).
+function startFeed() {
+  const picture = fs.readFileSync(path.join(root, "tools/promo-server/sample/more.png"));
+  const feed = `<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+  <key>ImageInterstitialFrequency</key><integer>2</integer>
+  <key>image</key><string>${picture.toString("base64")}</string>
+  <key>actionUrl</key><string>https://example.org/apps/zoo-puzzle</string>
+</dict></plist>`;
+  const server = createServer((req, res) => {
+    res.writeHead(200, { "Content-Type": "application/xml", "Access-Control-Allow-Origin": "*" });
+    res.end(feed);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/feed`,
+    stop: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+  })));
+}
+
+// The folder nginx serves: the site's files as built, but the page started with the feed's
+// address (a page takes no feed from its address bar). `www` is a link, replaced in one rename.
+function stage(site, name, feedUrl) {
+  const dir = path.join(work, name);
+  fs.mkdirSync(dir, { recursive: true });
+  const files = [];
+  const walk = (rel) => {
+    for (const e of fs.readdirSync(path.join(site, rel), { withFileTypes: true })) {
+      const r = path.join(rel, e.name);
+      if (e.isDirectory()) { fs.mkdirSync(path.join(dir, r), { recursive: true }); walk(r); continue; }
+      if (r.startsWith("index.html")) continue;
+      fs.symlinkSync(path.join(fs.realpathSync(site), r), path.join(dir, r));
+      if (!r.endsWith(".gz")) files.push(r);
+    }
+  };
+  walk("");
+  const page = fs.readFileSync(path.join(site, "index.html"), "utf8");
+  const started = page.replace('var args = ["--renderer"', `var args = ["--promo-url", "${feedUrl}", "--renderer"`);
+  if (started === page) fail("the page has no 'var args = [\"--renderer\"' to add the feed to");
+  fs.writeFileSync(path.join(dir, "index.html"), started);
+  files.push("index.html");
+  const link = path.join(work, "www.new");
+  fs.rmSync(link, { force: true });
+  fs.symlinkSync(dir, link);
+  fs.renameSync(link, path.join(work, "www"));
+  return { files, build: /var smBuild = "([0-9a-f]+)"/.exec(page)[1] };
+}
+
+// --- the page, without gestures ----------------------------------------------------------
+async function attach(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Runtime.enable");
+  const errors = [];
+  page.on("pageerror", (e) => { errors.push(e.message); if (process.env.SM_WEB_VERBOSE) console.log("page error: " + e.stack); });
+  page.on("console", (m) => { if (process.env.SM_WEB_VERBOSE) console.log("page: " + m.text()); });
+  // Every AudioContext the page makes, to see when its sound may start.
+  await page.addInitScript(() => {
+    const Base = window.AudioContext || window.webkitAudioContext;
+    if (!Base) return;
+    window.smAudioContexts = [];
+    const Counted = class extends Base { constructor(...a) { super(...a); window.smAudioContexts.push(this); } };
+    window.AudioContext = window.webkitAudioContext = Counted;
+  });
+  return { page, cdp, errors };
+}
+
+// The page's value of an expression, read through DevTools with no user gesture (a script run
+// by Playwright's own evaluate counts as one and would let sound start).
+async function value(t, expression) {
+  const r = await t.cdp.send("Runtime.evaluate",
+    { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(expression + ": " + r.exceptionDetails.text);
+  return r.result.value;
+}
+
+async function dump(t) {
+  let text = "";
+  try {
+    text = await value(t, `typeof Module !== "undefined" && Module.calledRun && Module._sm_scene_dump
+      ? Module.UTF8ToString(Module._sm_scene_dump()) : ""`);
+  } catch (e) { /* between pages */ }
+  return text ? JSON.parse(text) : null;
+}
+const find = (scene, p) => scene && scene.objects.find((o) => o.path === p && o.active);
+const active = (scene, test) => scene.objects.filter((o) => o.active && test(o));
+
+async function waitFor(t, what, test) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const scene = await dump(t);
+    const found = scene && test(scene);
+    if (found) return found;
+    if (Date.now() > end) {
+      // What the game showed instead, for whoever reads the failure.
+      if (scene) fs.writeFileSync(path.join(webDir, "failed-scene.json"), JSON.stringify(scene, null, 1));
+      await t.page.screenshot({ path: path.join(webDir, "screenshot-failed.png") }).catch(() => {});
+      fail("timed out waiting for " + what + (scene ? " (the scene then: build/web/failed-scene.json)" : ""));
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+async function until(t, what, expression) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const v = await value(t, expression).catch(() => null);
+    if (v) return v;
+    if (Date.now() > end) fail("timed out waiting for " + what);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
+// From the dump's screen units (the canvas's own pixels) to CSS pixels of the page.
+async function cssRect(t, rect) {
+  const [x, y, w, h, cw, ch] = await value(t, `(() => { const b = Module.canvas.getBoundingClientRect();
+    return [b.x, b.y, b.width, b.height, Module.canvas.width, Module.canvas.height]; })()`);
+  const sx = w / cw, sy = h / ch;
+  return [x + rect[0] * sx, y + rect[1] * sy, rect[2] * sx, rect[3] * sy];
+}
+const centre = (r) => ({ x: r[0] + r[2] / 2, y: r[1] + r[3] / 2 });
+
+// Touches, as a finger makes them.
+async function touch(t, type, points) {
+  await t.cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 })) });
+}
+async function tap(t, scene, objectPath) {
   const o = find(scene, objectPath);
   if (!o) fail(objectPath + " is not on screen");
-  const at = await toPage(page, scene, o.screen);
-  await page.mouse.click(at.x, at.y);
+  const at = centre(await cssRect(t, o.screen));
+  await touch(t, "touchStart", [at]);
+  await t.page.waitForTimeout(60);
+  await touch(t, "touchEnd", []);
+}
+async function drag(t, from, to) {
+  await touch(t, "touchStart", [from]);
+  for (let i = 1; i <= 20; i++) {
+    await t.page.waitForTimeout(16);
+    await touch(t, "touchMove", [{ x: from.x + (to.x - from.x) * i / 20, y: from.y + (to.y - from.y) * i / 20 }]);
+  }
+  await t.page.waitForTimeout(50);
+  await touch(t, "touchEnd", []);
 }
 
-const menuShown = (s) => find(s, "Canvas/PackScroller/Content/PackButton0") &&
+// --- what the screen shows -----------------------------------------------------------------
+function assetFile(picture) {
+  for (const ext of [".png", ".jpg"]) {
+    const f = path.join(root, "assets", picture + ext);
+    if (fs.existsSync(f)) return f;
+  }
+  fail("no asset for the picture " + picture);
+}
+
+// A screenshot (CSS pixels) is a picture of the game: many colours, none covering almost all
+// of it, and where the dump puts a picture the screen has that picture's own colours (the mean
+// over its opaque pixels, the screen's mean over the same pixels).
+async function checkScreen(t, lab, name, objects) {
+  const shot = await t.page.screenshot({ path: path.join(webDir, `screenshot-${name}.png`), scale: "css" });
+  const rects = [];
+  for (const o of objects) rects.push({ path: o.path, picture: o.picture, rect: await cssRect(t, o.screen),
+    data: fs.readFileSync(assetFile(o.picture)).toString("base64"), type: assetFile(o.picture).endsWith(".jpg") ? "jpeg" : "png" });
+  const r = await lab.evaluate(async ({ shot, rects }) => {
+    const load = async (src) => { const i = new Image(); i.src = src; await i.decode(); return i; };
+    const s = await load("data:image/png;base64," + shot);
+    const c = new OffscreenCanvas(s.width, s.height).getContext("2d", { willReadFrequently: true });
+    c.drawImage(s, 0, 0);
+    const all = c.getImageData(0, 0, s.width, s.height).data;
+    const counts = new Map();
+    for (let i = 0; i < all.length; i += 4) {
+      const k = (all[i] >> 4) << 8 | (all[i + 1] >> 4) << 4 | (all[i + 2] >> 4);
+      counts.set(k, (counts.get(k) || 0) + 1);
+    }
+    const top = Math.max(...counts.values()) / (all.length / 4);
+    const pictures = [];
+    for (const p of rects) {
+      const w = Math.max(1, Math.round(p.rect[2])), h = Math.max(1, Math.round(p.rect[3]));
+      const x0 = Math.round(p.rect[0]), y0 = Math.round(p.rect[1]);
+      const img = await load(`data:image/${p.type};base64,` + p.data);
+      const pc = new OffscreenCanvas(w, h).getContext("2d", { willReadFrequently: true });
+      pc.drawImage(img, 0, 0, w, h);
+      const pic = pc.getImageData(0, 0, w, h).data;
+      const a = [0, 0, 0], b = [0, 0, 0];
+      let n = 0;
+      for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) {
+        const sx = x0 + x, sy = y0 + y;
+        if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height || pic[(y * w + x) * 4 + 3] < 250) continue;
+        const i = (y * w + x) * 4, j = (sy * s.width + sx) * 4;
+        for (let k = 0; k < 3; k++) { a[k] += pic[i + k]; b[k] += all[j + k]; }
+        n++;
+      }
+      const mean = (v) => v.map((c) => Math.round(c / Math.max(1, n)));
+      pictures.push({ path: p.path, picture: p.picture, own: mean(a), shown: mean(b), n,
+        distance: Math.hypot(...mean(a).map((c, k) => c - mean(b)[k])) });
+    }
+    return { colours: counts.size, top, pictures };
+  }, { shot: shot.toString("base64"), rects });
+  if (r.colours < 64 || r.top > 0.7)
+    fail(`the ${name} screenshot is not a picture of the game: ${r.colours} colours, the commonest on ${Math.round(r.top * 100)} %`);
+  for (const p of r.pictures) {
+    if (p.n < 100) fail(`${p.path} (${p.picture}) is off the screen`);
+    if (p.distance > 40)
+      fail(`the ${name} screenshot does not show ${p.picture} where the scene has ${p.path}: its own colour ` +
+        `${p.own}, on the screen ${p.shown}`);
+  }
+  step(`the ${name} screen shows the game (${r.colours} colours; ${r.pictures.length} pictures in place)`);
+}
+
+// --- the game ----------------------------------------------------------------------------
+const menuShown = (s) => s.scene === 1 && find(s, "Canvas/PackScroller/Content/PackButton0") &&
   find(s, "Canvas/SettingsButton") && s;
+const items = (s) => active(s, (o) => /^Canvas\/Items\/Item\d+$/.test(o.path));
+const stencils = (s) => active(s, (o) => o.path.startsWith("Canvas/StencilAreas/") && /\/Stencil\d+$/.test(o.path));
+const pictureOf = (s, item) => (find(s, item.path + "/ItemImage") || {}).picture;
+const balloons = (s) => active(s, (o) => /balloon/i.test(o.name) && o.screen);
 
-async function openSettings(page) {
-  await press(page, await waitFor(page, "the menu", menuShown), "Canvas/SettingsButton");
-  return waitFor(page, "the sound switch",
-    (s) => s.objects.find((o) => o.path.endsWith("/SoundSwitch") && o.active));
+// The board of the card pressed, once its pictures have flown in and settled.
+async function openBoard(t, card) {
+  await tap(t, await waitFor(t, "the menu", menuShown), card);
+  let previous;
+  return waitFor(t, "the board's pictures to settle", (s) => {
+    if (s.scene !== 2 || !items(s).length || stencils(s).length !== items(s).length) return null;
+    const at = JSON.stringify(items(s).map((i) => i.screen));
+    const settled = at === previous;
+    previous = at;
+    return settled && s;
+  });
 }
 
-// A phone held upright (390 × 844 CSS pixels, three device pixels each): the menu shows one
-// large card, the settings fit the width, and a whole board is played with the finger's path
-// of the mouse, to the balloons; screenshots of each land in build/web/.
-async function playUpright(browser, url) {
-  const page = await browser.newPage({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+// Every picture dragged by touch onto its own shadow, then the balloons and the next board.
+async function playBoard(t, label, turn) {
+  let scene = await dump(t);
+  const count = items(scene).length;
+  for (let n = 0; n < count; n++) {
+    if (turn && n === 2) await turnMidBoard(t, turn);
+    scene = await dump(t);
+    const item = items(scene).find((i) => stencils(scene).some((st) => st.picture === pictureOf(scene, i)));
+    if (!item) fail("no picture left with a shadow on the board");
+    const picture = pictureOf(scene, item);
+    const stencil = stencils(scene).find((st) => st.picture === picture);
+    await drag(t, centre(await cssRect(t, find(scene, item.path + "/ItemImage").screen)),
+      centre(await cssRect(t, stencil.screen)));
+    await waitFor(t, picture + " to sit on its shadow", (s) =>
+      !stencils(s).some((st) => st.picture === picture) && s);
+  }
+  step(`${label}: all ${count} pictures placed by touch`);
+  await waitFor(t, "the balloons", (s) => balloons(s).length > 0);
+  step(`${label}: balloons rise`);
+  const width = await value(t, "Module.canvas.width");
+  const next = await waitFor(t, "the next button", (s) => find(s, "Canvas/NextButton"));
+  if (next.screen[0] < 0 || next.screen[0] + next.screen[2] > width) fail(`${label}: the next button is off the screen`);
+  await waitFor(t, "the next board", (s) => s.scene === 2 && items(s).length &&
+    stencils(s).length === items(s).length && s);
+  step(`${label}: the next board comes`);
+}
+
+// The phone turned on its side and back, mid-board: the same board goes on.
+async function turnMidBoard(t, [width, height]) {
+  const pictures = (d) => items(d).map((o) => pictureOf(d, o)).join();
+  const before = pictures(await dump(t));
+  const turned = async (wide) => {
+    await until(t, "the canvas to turn", `(Module.canvas.width > Module.canvas.height) === ${wide}`);
+    await t.page.waitForTimeout(500);  // a few frames in the new shape
+    return dump(t);
+  };
+  await t.page.setViewportSize({ width: height, height: width });
+  const onItsSide = await turned(true);
+  await t.page.screenshot({ path: path.join(webDir, "screenshot-phone-turned.png") });
+  await t.page.setViewportSize({ width, height });
+  const back = await turned(false);
+  if (pictures(onItsSide) !== before || pictures(back) !== before) fail("turning the phone drew a new board");
+  step("phone: turned on its side and back mid-board, the same board");
+}
+
+async function audioStates(t) {
+  return value(t, "(window.smAudioContexts || []).map((a) => a.state)");
+}
+
+// --- the runs ----------------------------------------------------------------------------
+const chromiumArgs = [
+  // WebGL on the CPU: a headless machine has no GPU.
+  "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+  // A browser's own rule for sound: none before the user's first gesture.
+  "--autoplay-policy=document-user-activation-required",
+  "--disable-background-networking", "--no-first-run", "--disable-sync",
+];
+
+async function tablet(url, lab, feed, port) {
+  // A profile of its own, not incognito: Chromium installs no app from an incognito window.
+  const context = await chromium.launchPersistentContext(path.join(work, "profile"), {
+    executablePath: browserPath, headless: true, args: chromiumArgs, acceptDownloads: true,
+    viewport: { width: 1024, height: 768 }, hasTouch: true, locale: "en-US" });
   try {
-    await page.goto(url);
-    let scene = await waitFor(page, "the upright menu", menuShown);
-    const [width] = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-    const cards = (s) => s.objects.filter((o) => o.active && /\/PackButton\d+$/.test(o.path));
+    const t = await attach(context.pages()[0] || await context.newPage());
+    const started = Date.now();
+    await t.page.goto(url);
+    let scene = await waitFor(t, "the menu", menuShown);
+    step(`tablet 1024x768: page load to menu ${Date.now() - started} ms`);
+    if (await value(t, "document.documentElement.lang") !== "en") fail("the English page's <html lang> is not en");
+    await waitFor(t, "the promotion from the feed", (s) => find(s, "Canvas/MoreGamesLoop/Promotion"));
+    step("the promotion feed came through the browser's fetch");
+    await checkScreen(t, lab, "menu", active(scene, (o) => /PackButton[0-2]$/.test(o.path) && o.picture));
+    const before = await audioStates(t);
+    if (before.some((s) => s === "running")) fail("sound runs before the first touch: " + before);
+
+    // The first touch: the settings, and with it the sound.
+    await tap(t, scene, "Canvas/SettingsButton");
+    let sound = await waitFor(t, "the sound switch", (s) => s.objects.find((o) => o.path.endsWith("/SoundSwitch") && o.active));
+    await until(t, "the sound to start with the first touch",
+      "(window.smAudioContexts || []).length > 0 && window.smAudioContexts.every((a) => a.state === 'running')");
+    step(`sound waits for the first touch (before it: ${JSON.stringify(before)}), then runs`);
+    if (sound.picture !== "Textures/UI/SoundOn") fail("the sound starts as " + sound.picture);
+    await tap(t, await dump(t), sound.path);
+    sound = await waitFor(t, "the sound switch to show off",
+      (s) => s.objects.find((o) => o.path === sound.path && o.picture === "Textures/UI/SoundOff"));
+    // The star opens the game's rating page in a new tab (a page cannot start a browser),
+    // once a grown-up has answered the sum.
+    const rate = active(await dump(t), (o) => o.path.endsWith("/RateButton"))[0];
+    if (!rate) fail("the settings have no rating button on screen");
+    let tabs = 0;
+    const count = () => ++tabs;
+    context.on("page", count);
+    await tap(t, await dump(t), rate.path);
+    const task = await waitFor(t, "the sum for grown-ups",
+      (s) => s.objects.find((o) => o.active && o.path.endsWith("/TaskText") && o.text));
+    if (tabs !== 0) fail("the rating link opened before the sum was answered");
+    const [a, b] = task.text.match(/\d+/g).map(Number);
+    const opened = context.waitForEvent("page", { timeout });
+    for (const digit of String(a + b)) {
+      const key = active(await dump(t), (o) => o.path.endsWith("/Key" + digit))[0];
+      await tap(t, await dump(t), key.path);
+    }
+    const ok = active(await dump(t), (o) => o.path.endsWith("/KeyOk"))[0];
+    await tap(t, await dump(t), ok.path);
+    await (await opened).close();
+    context.off("page", count);
+    step("the rating link opened a new tab after the sum");
+    const close = active(await dump(t), (o) => o.path.endsWith("/Close") && o.path.includes("SettingsPanel"))[0];
+    if (!close) fail("the settings have no close button on screen");
+    await tap(t, await dump(t), close.path);
+    await waitFor(t, "the settings to close",
+      (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
+
+    // A page cannot close its tab: the menu shows no door, and Escape asks nothing.
+    if (active(await dump(t), (o) => o.path.endsWith("/QuitButton")).length)
+      fail("the menu shows a door in a page, which cannot quit");
+    await t.page.keyboard.press("Escape");
+    await t.page.waitForTimeout(500);
+    if (find(await dump(t), "Canvas/ExitWindow")) fail("Escape on the menu asked to leave");
+    step("no door in the page, and Escape on the menu asks nothing");
+
+    scene = await openBoard(t, "Canvas/PackScroller/Content/PackButton0");
+    await checkScreen(t, lab, "board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));
+    await playBoard(t, "tablet");
+
+    // The camera: the screenshot comes as a download, there being no pictures folder.
+    const download = t.page.waitForEvent("download", { timeout });
+    await tap(t, await dump(t), "Canvas/ButtonSaveScreenshot");
+    const file = (await download).suggestedFilename();
+    if (!/^ShadowMatch\d+\.png$/.test(file)) fail("the screenshot downloads as " + file);
+    step("the camera downloaded " + file);
+
+    // Installable, by Chromium's own check, with its manifest and a worker controlling the page.
+    await until(t, "the service worker to control the page",
+      "navigator.serviceWorker.controller && navigator.serviceWorker.controller.scriptURL");
+    const installable = await t.cdp.send("Page.getInstallabilityErrors");
+    if (installable.installabilityErrors.length)
+      fail("Chromium finds the page not installable: " + JSON.stringify(installable.installabilityErrors));
+    const manifest = await t.cdp.send("Page.getAppManifest");
+    if (manifest.errors.length) fail("the manifest has errors: " + JSON.stringify(manifest.errors));
+    const m = JSON.parse(manifest.data);
+    const sizes = m.icons.map((i) => `${i.sizes} ${i.purpose || "any"}`);
+    for (const want of ["192x192 any", "512x512 any", "512x512 maskable"])
+      if (!sizes.includes(want)) fail("the manifest has no icon " + want + ": " + sizes);
+    if (m.display !== "fullscreen" || !m.short_name || !m.theme_color || !m.background_color || !m.start_url)
+      fail("the manifest lacks display, short name, colours or start URL: " + manifest.data);
+    for (const icon of m.icons) {
+      const r = await fetch(new URL(icon.src, manifest.url));
+      if (!r.ok || r.headers.get("content-type") !== "image/png") fail("the icon " + icon.src + " does not load");
+    }
+    const favicon = await fetch(new URL("favicon.ico", url));
+    if (!favicon.ok) fail("/favicon.ico answers " + favicon.status);
+    step("installable by Chromium's own check (manifest, icons, a service worker in control)");
+
+    // Kept for offline: every file of the site in the worker's cache (the packs once fetched).
+    const site = stage.current;
+    const missing = `(async () => {
+      const want = ${JSON.stringify(site.files.filter((f) => f !== "sw.js" && f !== "favicon.ico"))};
+      const cache = await caches.open("shadow-match-${site.build}");
+      const have = new Set((await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)));
+      return want.filter((f) => !have.has(f));
+    })()`;
+    for (const end = Date.now() + timeout; ;) {
+      const left = await value(t, missing);
+      if (!left.length) break;
+      if (Date.now() > end) fail("the service worker did not keep " + left.join(", "));
+      await t.page.waitForTimeout(200);
+    }
+    await until(t, "the preferences to be saved", "Module._sm_persisted() === 1");
+
+    // Offline: no server at all, and the browser told so.
+    await feed.stop();
+    await servers.nginx.stop();
+    await context.setOffline(true);
+    await t.page.reload();
+    scene = await waitFor(t, "the menu, offline", menuShown);
+    step("offline: the reload shows the menu");
+    await waitFor(t, "the promotion from its cache, offline", (s) => find(s, "Canvas/MoreGamesLoop/Promotion"));
+    await tap(t, scene, "Canvas/SettingsButton");
+    sound = await waitFor(t, "the sound switch", (s) => s.objects.find((o) => o.path.endsWith("/SoundSwitch") && o.active));
+    if (sound.picture !== "Textures/UI/SoundOff") fail("offline, the sound switch shows " + sound.picture + ", not off");
+    const close2 = active(await dump(t), (o) => o.path.endsWith("/Close") && o.path.includes("SettingsPanel"))[0];
+    await tap(t, await dump(t), close2.path);
+    await waitFor(t, "the settings to close", (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
+    step("offline: the sound is still off and the promotion comes from its cache");
+    await openBoard(t, "Canvas/PackScroller/Content/PackButton1");
+    await playBoard(t, "offline");
+    if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
+
+    // A rebuilt site, one picture changed, put in place of the old one in one step.
+    await context.setOffline(false);
+    servers.nginx = await startNginx(port, path.join(work, "www"));
+    const rebuilt = rebuild(feed.url);
+    await t.page.reload();
+    await waitFor(t, "the menu of the rebuilt site", menuShown);
+    const seen = await until(t, "the rebuilt page", `(() => typeof smBuild !== "undefined" && smBuild === "${rebuilt.site.build}" &&
+      performance.getEntriesByType("resource").map((e) => new URL(e.name)).filter((u) => u.origin === location.origin)
+        .map((u) => u.pathname.slice(1)))()`);
+    const old = seen.filter((f) => !rebuilt.site.files.includes(f));
+    if (old.length) fail("the rebuilt page loaded files that are not of its build: " + old);
+    if (!seen.includes(rebuilt.changed)) fail("the rebuilt page did not load the changed file " + rebuilt.changed);
+    await until(t, "the new worker to keep the new build only", `(async () => {
+      const names = await caches.keys();
+      if (names.length !== 1 || names[0] !== "shadow-match-${rebuilt.site.build}") return false;
+      const files = ${JSON.stringify(rebuilt.site.files)};
+      const kept = (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1));
+      return kept.every((f) => f === "" || files.includes(f));
+    })()`);
+    step(`a site rebuilt with one changed picture (${rebuilt.changed}) came with one reload, no old file with it`);
+    if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
+  } finally {
+    await context.close();
+  }
+}
+
+// The same build's files with one picture changed (the menu's background, a JPEG: one of its
+// quantisation steps one higher, the same size and still a picture), made into a site again.
+function rebuild(feedUrl) {
+  const dir = path.join(work, "rebuild");
+  fs.mkdirSync(path.join(dir, "packs"), { recursive: true });
+  const jpeg = fs.readFileSync(path.join(root, "assets/Textures/UI/MenuBackground.jpg"));
+  let changed = null;
+  const sources = ["shadow-match.js", "shadow-match.wasm", "shadow-match.data", "icons"]
+    .concat(fs.existsSync(path.join(webDir, "packs")) ? fs.readdirSync(path.join(webDir, "packs")).map((f) => "packs/" + f) : []);
+  for (const f of sources) {
+    const from = path.join(webDir, f), to = path.join(dir, f);
+    if (!fs.existsSync(from)) continue;
+    if (fs.statSync(from).isFile() && !changed) {
+      const body = fs.readFileSync(from);
+      const at = body.indexOf(jpeg);
+      if (at >= 0) {
+        const dqt = body.indexOf(Buffer.from([0xff, 0xdb]), at);
+        body[dqt + 5] = body[dqt + 5] === 255 ? 254 : body[dqt + 5] + 1;
+        fs.writeFileSync(to, body);
+        changed = f;
+        continue;
+      }
+    }
+    fs.symlinkSync(from, to);
+  }
+  if (!changed) fail("the menu's background is in no file of the build");
+  fs.copyFileSync(path.join(webDir, "shadow-match.html"), path.join(dir, "shadow-match.html"));
+  execFileSync("python3", [path.join(root, "tools/web/make-site.py"), dir,
+    path.join(root, "assets/Textures/UI/Icon.png"), path.join(root, "platform/web/sw.js")], { stdio: "pipe" });
+  const site = stage(path.join(dir, "site"), "stage2", feedUrl);
+  const ext = path.extname(changed);
+  const name = site.files.find((f) => f.startsWith(changed.slice(0, -ext.length) + ".") && f.endsWith(ext));
+  if (stage.current.files.includes(name)) fail("the changed file kept its name: " + name);
+  return { site, changed: name };
+}
+
+async function phone(url, lab) {
+  const browser = await chromium.launch({ executablePath: browserPath, headless: true, args: chromiumArgs });
+  try {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+      isMobile: true, hasTouch: true, locale: "fr-FR" });
+    const t = await attach(await context.newPage());
+    await t.page.goto(url);
+    await waitFor(t, "the menu", menuShown);
+    const lang = await value(t, "document.documentElement.lang");
+    if (lang !== "fr") fail("the French page's <html lang> is " + lang);
+    // In France the menu first asks a parent about personalised ads: "no".
+    await tap(t, await waitFor(t, "the consent window", (s) => find(s, "GDPRWnd/Card/No") && s), "GDPRWnd/Card/No");
+    await waitFor(t, "the consent window to close", (s) => !find(s, "GDPRWnd") && menuShown(s));
+    // Held upright the menu shows one large card; the settings fit the width.
+    const width = await value(t, "Module.canvas.width");
+    const cards = (s) => active(s, (o) => /\/PackButton\d+$/.test(o.path));
     const middle = (o) => Math.abs(o.screen[0] + o.screen[2] / 2 - width / 2);
-    // The cards slide in and settle on a step.
     let previous;
-    scene = await waitFor(page, "the cards to settle", (s) => {
+    let scene = await waitFor(t, "the cards to settle", (s) => {
       const now = JSON.stringify(cards(s).map((o) => o.screen));
       const settled = previous === now;
       previous = now;
       return settled && s;
     });
     const card = cards(scene).reduce((a, b) => (middle(a) < middle(b) ? a : b));
-    if (card.screen[2] < 0.7 * width)
-      fail(`upright, the pack card is ${card.screen[2]} of ${width} pixels across`);
-    await page.screenshot({ path: path.join(webDir, "screenshot-upright-menu.png") });
-    console.log(`upright: one pack card ${Math.round(100 * card.screen[2] / width)} % of the width`);
-
-    await openSettings(page);
-    const panel = (await dump(page)).objects.find((o) => o.active && o.path === "Canvas/SettingsPanel/Card");
+    if (card.screen[2] < 0.7 * width) fail(`upright, the pack card is ${card.screen[2]} of ${width} pixels across`);
+    await checkScreen(t, lab, "phone-menu", [card]);
+    await tap(t, scene, "Canvas/SettingsButton");
+    await waitFor(t, "the sound switch", (s) => s.objects.find((o) => o.path.endsWith("/SoundSwitch") && o.active));
+    const panel = find(await dump(t), "Canvas/SettingsPanel/Card");
     if (!panel || panel.screen[0] < 0 || panel.screen[0] + panel.screen[2] > width)
       fail("upright, the settings window does not fit the width");
-    await page.screenshot({ path: path.join(webDir, "screenshot-upright-settings.png") });
-    const close = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/Close") &&
-      o.path.includes("SettingsPanel"));
-    await press(page, await dump(page), close.path);
-    scene = await waitFor(page, "the settings to close",
-      (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
+    await t.page.screenshot({ path: path.join(webDir, "screenshot-phone-settings.png") });
+    const close = active(await dump(t), (o) => o.path.endsWith("/Close") && o.path.includes("SettingsPanel"))[0];
+    await tap(t, await dump(t), close.path);
+    await waitFor(t, "the settings to close", (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
 
-    await press(page, scene, card.path);
-    const items = (s) => s.objects.filter((o) => o.active && /^Canvas\/Items\/Item\d+$/.test(o.path));
-    const imageOf = (s, item) => find(s, item.path + "/ItemImage") || {};
-    const stencilFor = (s, picture) => s.objects.find((o) => o.active &&
-      o.path.startsWith("Canvas/StencilAreas/") && /\/Stencil\d+$/.test(o.path) && o.picture === picture);
-    previous = undefined;
-    scene = await waitFor(page, "the upright board to settle", (s) => {
-      const now = items(s).length ? JSON.stringify(items(s).map((o) => o.screen)) : null;
-      const settled = now && previous === now;
-      previous = now;
-      return settled && s;
-    });
-    for (const item of items(scene))
-      if (imageOf(scene, item).screen[2] < 0.22 * width)
-        fail(`upright, ${imageOf(scene, item).picture} is ${imageOf(scene, item).screen[2]} of ${width} pixels across`);
-    await page.screenshot({ path: path.join(webDir, "screenshot-upright-board.png") });
-    let placed = 0;
+    scene = await openBoard(t, card.path);
     for (const item of items(scene)) {
-      if (placed === 2) {
-        // The phone turned on its side and back, mid-board: the same board goes on.
-        const pictures = (d) => items(d).map((o) => imageOf(d, o).picture).join();
-        const before = pictures(await dump(page));
-        const turned = async (wide) => {
-          await page.waitForFunction((w) => (Module.canvas.width > Module.canvas.height) === w,
-            wide, { timeout });
-          await page.waitForTimeout(500);  // a few frames in the new shape
-          return dump(page);
-        };
-        await page.setViewportSize({ width: 844, height: 390 });
-        const onItsSide = await turned(true);
-        await page.screenshot({ path: path.join(webDir, "screenshot-upright-turned.png") });
-        await page.setViewportSize({ width: 390, height: 844 });
-        const back = await turned(false);
-        if (pictures(onItsSide) !== before) fail("turning the phone drew a new board");
-        if (pictures(back) !== before) fail("turning the phone drew a new board");
-        console.log("upright: turned on its side and back mid-board, the same board");
-      }
-      const s = await dump(page);
-      const picture = imageOf(s, item).picture;
-      const stencil = stencilFor(s, picture);
-      if (!stencil) fail("upright, no shadow for " + picture);
-      const from = await toPage(page, s, find(s, item.path).screen);
-      const to = await toPage(page, s, stencil.screen);
-      await page.mouse.move(from.x, from.y);
-      await page.mouse.down();
-      await page.mouse.move(to.x, to.y, { steps: 20 });
-      await page.mouse.up();
-      await waitFor(page, "upright, " + picture + " to sit on its shadow",
-        (d) => !stencilFor(d, picture) && d);
-      ++placed;
+      const image = find(scene, item.path + "/ItemImage");
+      if (image.screen[2] < 0.22 * width) fail(`upright, ${image.picture} is ${image.screen[2]} of ${width} pixels across`);
     }
-    await waitFor(page, "the balloons", (s) => s.objects.some((o) => o.active && /Balloon$/.test(o.path)));
-    const next = await waitFor(page, "the next button", (s) => find(s, "Canvas/NextButton"));
-    if (next.screen[0] < 0 || next.screen[0] + next.screen[2] > width)
-      fail("upright, the next button is off the screen");
-    await page.screenshot({ path: path.join(webDir, "screenshot-upright-finished.png") });
-    console.log("upright: a whole board played to the balloons");
-  } finally {
-    await page.close();
-  }
-}
-
-async function main() {
-  if (!existsSync(path.join(webDir, "shadow-match.html")))
-    fail(webDir + "/shadow-match.html is missing: build it with tools/web/build.sh");
-  const { server, url } = await serve();
-  const browser = await chromium.launch({
-    executablePath: browserPath,
-    headless: true,
-    // WebGL on the CPU: a headless machine has no GPU.
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
-  });
-  try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(e.message));
-    page.on("console", (m) => { if (process.env.SM_WEB_VERBOSE) console.log("page: " + m.text()); });
-
-    // The promotion feed, from a server of its own (answered here): the page is started with
-    // its address, and the feed is an XML property list with a picture in it, as the real
-    // server sends. The browser's fetch brings it, so the server must allow the page (CORS).
-    const promoPicture = readFileSync(path.join(root, "tools/promo-server/sample/more.png"));
-    const feed = `<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-  <key>ImageInterstitialFrequency</key><integer>2</integer>
-  <key>image</key><string>${promoPicture.toString("base64")}</string>
-  <key>actionUrl</key><string>https://example.org/apps/zoo-puzzle</string>
-</dict></plist>`;
-    await page.route("**/shadow-match.html", async (route) => {
-      const response = await route.fetch();
-      const body = (await response.text()).replace('var args = ["--renderer"',
-        'var args = ["--promo-url", "https://promo.test", "--renderer"');
-      await route.fulfill({ response, body });
-    });
-    await page.route((u) => u.host === "promo.test", (route) => route.fulfill({
-      status: 200, contentType: "application/xml", body: feed,
-      headers: { "Access-Control-Allow-Origin": "*" } }));
-
-    const started = Date.now();
-    await page.goto(url);
-    let scene = await waitFor(page, "the menu", menuShown);
-    const menuMs = Date.now() - started;
-    console.log(`page load to menu: ${menuMs} ms`);
-    await waitFor(page, "the promotion from the feed", (s) => find(s, "Canvas/MoreGamesLoop/Promotion"));
-    console.log("the promotion feed came through the browser's fetch");
-    await page.screenshot({ path: path.join(webDir, "screenshot-menu.png") });
-
-
-    // The sound switch: on at first, off after a press.
-    let sound = await openSettings(page);
-    // Browsers start sound only after the user's first gesture: this press was it.
-    const audio = await page.evaluate(() => Module.smAudio && Module.smAudio.ctx &&
-      Module.smAudio.ctx.state);
-    if (audio !== "running") fail("the sound did not start with the first press: " + audio);
-    if (sound.picture !== "Textures/UI/SoundOn") fail("the sound starts as " + sound.picture);
-    await press(page, await dump(page), sound.path);
-    sound = await waitFor(page, "the sound switch to show off",
-      (s) => s.objects.find((o) => o.path === sound.path && o.picture === "Textures/UI/SoundOff"));
-    // The star opens the game's rating page, in a new tab: a page cannot start a browser.
-    const rate = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/RateButton"));
-    if (!rate) fail("the settings have no rating button on screen");
-    const opened = page.context().waitForEvent("page", { timeout });
-    await press(page, await dump(page), rate.path);
-    const tab = await opened;
-    console.log("the rating link opened a new tab");
-    await tab.close();
-
-    // Closing the settings with the card's own button.
-    const close = (await dump(page)).objects.find((o) => o.active && o.path.endsWith("/Close") &&
-      o.path.includes("SettingsPanel"));
-    if (!close) fail("the settings have no close button on screen");
-    await press(page, await dump(page), close.path);
-    scene = await waitFor(page, "the settings to close",
-      (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
-
-    // A page cannot close its tab: the menu shows no door, and Escape asks nothing.
-    if ((await dump(page)).objects.some((o) => o.active && o.path.endsWith("/QuitButton")))
-      fail("the menu shows a door in a page, which cannot quit");
-    await page.keyboard.press("Escape");
-    await page.waitForTimeout(500);
-    if (find(await dump(page), "Canvas/ExitWindow")) fail("Escape on the menu asked to leave");
-    console.log("no door in the page, and Escape on the menu asks nothing");
-
-    // A pack card, then the board.
-    const pressed = Date.now();
-    await press(page, scene, "Canvas/PackScroller/Content/PackButton0");
-    const items = (s) => s.objects.filter((o) => o.active && /^Canvas\/Items\/Item\d+$/.test(o.path));
-    const pictureOf = (s, item) => (find(s, item.path + "/ItemImage") || {}).picture;
-    const stencilFor = (s, picture) => s.objects.find((o) => o.active &&
-      o.path.startsWith("Canvas/StencilAreas/") && /\/Stencil\d+$/.test(o.path) && o.picture === picture);
-    scene = await waitFor(page, "the board", (s) => items(s).length > 0 && s);
-    console.log(`pack card to board: ${Date.now() - pressed} ms`);
-    // The pictures fly in and settle: wait until two dumps agree on where the first one is.
-    let item, picture, stencil, previous;
-    scene = await waitFor(page, "the pictures to settle", (s) => {
-      const first = items(s)[0];
-      const settled = first && previous && JSON.stringify(first.screen) === JSON.stringify(previous);
-      previous = first && first.screen;
-      return settled && s;
-    });
-    item = items(scene)[0];
-    picture = pictureOf(scene, item);
-    stencil = stencilFor(scene, picture);
-    if (!stencil) fail("no shadow on the board for " + picture);
-    await page.screenshot({ path: path.join(webDir, "screenshot-board.png") });
-
-    // The drag, with the mouse: down on the picture, over in small steps, up on its shadow.
-    const from = await toPage(page, scene, item.screen), to = await toPage(page, scene, stencil.screen);
-    await page.mouse.move(from.x, from.y);
-    await page.mouse.down();
-    await page.mouse.move(to.x, to.y, { steps: 25 });
-    await page.mouse.up();
-    // Placed: its shadow is gone and the picture sits where the shadow was.
-    scene = await waitFor(page, picture + " to sit on its shadow", (s) => {
-      if (stencilFor(s, picture)) return null;
-      const image = find(s, item.path + "/ItemImage");
-      if (!image) return null;
-      const cx = image.screen[0] + image.screen[2] / 2, cy = image.screen[1] + image.screen[3] / 2;
-      const sx = stencil.screen[0] + stencil.screen[2] / 2, sy = stencil.screen[1] + stencil.screen[3] / 2;
-      return Math.hypot(cx - sx, cy - sy) < 0.1 * find(s, "Canvas").screen[2] && s;
-    });
-    console.log(`placed ${picture} by dragging it with the mouse`);
-    await page.screenshot({ path: path.join(webDir, "screenshot-placed.png") });
-
-    // The camera: the screenshot comes as a download, there being no pictures folder.
-    const download = page.waitForEvent("download", { timeout });
-    await press(page, scene, "Canvas/ButtonSaveScreenshot");
-    const file = (await download).suggestedFilename();
-    if (!/^ShadowMatch\d+\.png$/.test(file)) fail("the screenshot downloads as " + file);
-    console.log("the camera downloaded " + file);
-
-    // Saved before the reload: the page says when IndexedDB has the data dir.
-    await page.waitForFunction(() => Module._sm_persisted() === 1, null, { timeout });
-    await page.reload();
-    sound = await openSettings(page);
-    if (sound.picture !== "Textures/UI/SoundOff")
-      fail("after a reload the sound switch shows " + sound.picture + ", not off");
-    console.log("after a reload the sound is still off");
-    if (errors.length) fail("the page reported errors: " + errors.join("; "));
-    await playUpright(browser, url);
+    await checkScreen(t, lab, "phone-board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));
+    await playBoard(t, "phone 390x844 at scale 3", [390, 844]);
+    if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
   } finally {
     await browser.close();
-    server.kill();
   }
 }
 
-main().then(() => { if (!process.exitCode) console.log("PASS: the browser build plays"); },
+const servers = {};
+async function main() {
+  if (!fs.existsSync(path.join(siteDir, "index.html")))
+    fail(siteDir + "/index.html is missing: build the site with tools/web/build.sh");
+  const feed = await startFeed();
+  stage.current = stage(siteDir, "stage1", feed.url);
+  const port = await freePort();
+  servers.nginx = await startNginx(port, path.join(work, "www"));
+  const url = `http://127.0.0.1:${port}/`;
+  const headers = (await fetch(url + stage.current.files.find((f) => f.endsWith(".wasm")),
+    { headers: { "Accept-Encoding": "gzip" } })).headers;
+  if (headers.get("content-encoding") !== "gzip" || !/immutable/.test(headers.get("cache-control")) ||
+      headers.get("content-type") !== "application/wasm")
+    fail("nginx sends the game's wasm as " + JSON.stringify(Object.fromEntries(headers)));
+  const lab = await chromium.launch({ executablePath: browserPath, headless: true, args: ["--no-sandbox"] });
+  try {
+    const labPage = await lab.newPage();
+    await tablet(url, labPage, feed, port);
+    await phone(url, labPage);
+  } finally {
+    await lab.close();
+    await feed.stop().catch(() => {});
+    if (servers.nginx) await servers.nginx.stop();
+    if (!process.env.SM_WEB_KEEP) fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+main().then(() => { if (!process.exitCode) console.log("PASS: the page plays, installed and offline"); },
   (e) => { if (!process.exitCode) { console.error("FAIL: " + e.message); process.exitCode = 1; } });

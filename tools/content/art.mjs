@@ -94,6 +94,7 @@ add('Textures/Effects/Hand.png', svgDoc(800, 800, emoji('backhand-index-pointing
 for (const [name, svg] of Object.entries(uiButtons)) add(`Textures/UI/${name}.png`, svg, 256, 256);
 for (let d = 0; d <= 9; d++) add(`Textures/UI/Key${d}.png`, keySvg(String(d)), 160, 160);
 add('Textures/UI/KeyOk.png', keySvg('Ok'), 160, 160);
+add('Textures/UI/KeyBack.png', keySvg('Back'), 160, 160);
 add('Textures/UI/Panel.png', panelSvg(), 256, 256);
 add('Textures/UI/Field.png', fieldSvg(), 128, 128);
 // The goodbye screen's sleeper and the grown-ups' button: the sea pack's turtle, drawn as the

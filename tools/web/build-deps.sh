@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer and
-# what they decode with) from Debian's own source packages with emcc, once: the result is
+# Builds the libraries the browser build links (SDL2, SDL2_image, SDL2_ttf and what they decode
+# with: zlib, libpng, libjpeg, FreeType; the page's sound is the browser's own, so no SDL2_mixer
+# and no audio codecs) from Debian's own source packages with emcc, once: the result is
 # cached outside the tree (SM_WEB_CACHE, default ~/.cache/shadow-match-web) and reused by
 # every clone. Debian's emscripten has no SDL2 ports offline, hence the sources.
 #
@@ -21,6 +22,11 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # fetch when node has one, which node's fetch cannot do from a file.
 export NODE_OPTIONS="--no-experimental-fetch${NODE_OPTIONS:+ $NODE_OPTIONS}"
 
+failed() {  # NAME LOG
+  tail -30 "$2" >&2
+  echo "$1 failed; the whole output is in $2" >&2
+  exit 1
+}
 command -v emcc >/dev/null || { echo "emcc not found: apt-get install emscripten" >&2; exit 1; }
 
 # --- a private apt for source packages -----------------------------------------------------
@@ -38,7 +44,7 @@ if [ ! -f "$APT/updated" ]; then
   [ -n "$mirror" ] || { echo "no Debian mirror found in the system's apt sources" >&2; exit 1; }
   printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s %s main\n' \
     "$mirror" "$codename" >"$APT/sources.list"
-  apt_private update >"$APT/update.log" 2>&1 || { cat "$APT/update.log" >&2; exit 1; }
+  apt_private update >"$APT/update.log" 2>&1 || failed "sources (apt-get update)" "$APT/update.log"
   touch "$APT/updated"
 fi
 
@@ -48,23 +54,29 @@ fetch() {
   local dir
   dir=$(find "$SRC" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -1)
   if [ -z "$dir" ]; then
-    (cd "$SRC" && apt_private source --download-only "$pkg" >/dev/null &&
-      dpkg-source --no-check -x "$(ls -t "${pkg}"_*.dsc | head -1)" >/dev/null)
+    (cd "$SRC" && apt_private source --download-only "$pkg" >>"$SRC/fetch.log" 2>&1 &&
+      dpkg-source --no-check -x "$(ls -t "${pkg}"_*.dsc | head -1)" >>"$SRC/fetch.log" 2>&1) ||
+      { tail -20 "$SRC/fetch.log" >&2; echo "fetching $pkg's source failed; the whole output is in $SRC/fetch.log" >&2; exit 1; }
     dir=$(find "$SRC" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -1)
   fi
   echo "$dir"
 }
 
-# Built once: a stamp per library.
-done_() { [ -f "$PREFIX/.built-$1" ]; }
-mark() { touch "$PREFIX/.built-$1"; }
+# Built once: a stamp per library, and one line about each.
+done_() {
+  [ -f "$PREFIX/.built-$1" ] || { started=$SECONDS; return 1; }
+  echo "web library $1: built before, in $PREFIX"
+}
+mark() {
+  touch "$PREFIX/.built-$1"
+  echo "web library $1: built in $((SECONDS - started)) s"
+}
 
 export EM_PKG_CONFIG_PATH=$PREFIX/lib/pkgconfig
 export PKG_CONFIG_PATH=$PREFIX/lib/pkgconfig
 export PKG_CONFIG_LIBDIR=$PREFIX/lib/pkgconfig
 CMAKE_COMMON=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX"
   -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DBUILD_SHARED_LIBS=OFF)
-CFG_COMMON=(--prefix="$PREFIX" --disable-shared --enable-static)
 export CFLAGS="-O2" CXXFLAGS="-O2" CPPFLAGS="-I$PREFIX/include" LDFLAGS="-L$PREFIX/lib"
 
 cmake_lib() {  # NAME SRCDIR [cmake args...]
@@ -72,30 +84,18 @@ cmake_lib() {  # NAME SRCDIR [cmake args...]
   shift 2
   rm -rf "$dir/_web"
   emcmake cmake -S "$dir" -B "$dir/_web" "${CMAKE_COMMON[@]}" "$@" >"$dir/_web.log" 2>&1 ||
-    { tail -30 "$dir/_web.log"; exit 1; }
-  cmake --build "$dir/_web" -j"$JOBS" >>"$dir/_web.log" 2>&1 || { tail -30 "$dir/_web.log"; exit 1; }
-  cmake --install "$dir/_web" >>"$dir/_web.log" 2>&1
+    failed "web library $name" "$dir/_web.log"
+  cmake --build "$dir/_web" -j"$JOBS" >>"$dir/_web.log" 2>&1 || failed "web library $name" "$dir/_web.log"
+  cmake --install "$dir/_web" >>"$dir/_web.log" 2>&1 || failed "web library $name" "$dir/_web.log"
   mark "$name"
-  echo "built $name"
-}
-conf_lib() {  # NAME SRCDIR [configure args...]
-  local name=$1 dir=$2
-  shift 2
-  (cd "$dir" && { [ -x configure ] || autoreconf -fi >/dev/null 2>&1; } &&
-    emconfigure ./configure "${CFG_COMMON[@]}" "$@" >_web.log 2>&1 &&
-    emmake make -j"$JOBS" >>_web.log 2>&1 && emmake make install >>_web.log 2>&1) ||
-    { tail -30 "$dir/_web.log"; exit 1; }
-  mark "$name"
-  echo "built $name"
 }
 
 if ! done_ zlib; then  # zlib's own configure (Debian's tarball lacks the CMake build's Windows files)
   dir=$(fetch zlib)
   (cd "$dir" && emconfigure ./configure --static --prefix="$PREFIX" >_web.log 2>&1 &&
     emmake make -j"$JOBS" libz.a >>_web.log 2>&1 && emmake make install >>_web.log 2>&1) ||
-    { tail -30 "$dir/_web.log"; exit 1; }
+    failed "web library zlib" "$dir/_web.log"
   mark zlib
-  echo "built zlib"
 fi
 done_ png || cmake_lib png "$(fetch libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF \
   -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include"
@@ -106,15 +106,6 @@ done_ freetype || cmake_lib freetype "$(fetch freetype)" -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_PNG=ON \
   -DZLIB_LIBRARY="$PREFIX/lib/libz.a" -DZLIB_INCLUDE_DIR="$PREFIX/include" \
   -DPNG_LIBRARY="$PREFIX/lib/libpng.a" -DPNG_PNG_INCLUDE_DIR="$PREFIX/include"
-# autoconf, not CMake: CMake's type-size checks read nonsense from emcc's output.
-done_ ogg || conf_lib ogg "$(fetch libogg)"
-done_ vorbis || conf_lib vorbis "$(fetch libvorbis)" --disable-docs --disable-examples \
-  --disable-oggtest --with-ogg="$PREFIX"
-# CMake for FLAC: its autotools files in Debian's tarball are older than their sources.
-done_ flac || cmake_lib flac "$(fetch flac)" -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF \
-  -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF \
-  -DWITH_OGG=ON -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF \
-  -DOGG_LIBRARY="$PREFIX/lib/libogg.a" -DOGG_INCLUDE_DIR="$PREFIX/include"
 done_ sdl2 || cmake_lib sdl2 "$(fetch libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 # Debian's tarballs of these come without configure scripts: CMake.
@@ -126,12 +117,6 @@ done_ sdl2_image || cmake_lib sdl2_image "$(fetch libsdl2-image)" "${SDL_COMMON[
   -DSDL2IMAGE_JPG_SHARED=OFF
 done_ sdl2_ttf || cmake_lib sdl2_ttf "$(fetch libsdl2-ttf)" "${SDL_COMMON[@]}" \
   -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
-done_ sdl2_mixer || cmake_lib sdl2_mixer "$(fetch libsdl2-mixer)" "${SDL_COMMON[@]}" \
-  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-  -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_FLAC=ON -DSDL2MIXER_FLAC_LIBFLAC=ON \
-  -DSDL2MIXER_FLAC_DRFLAC=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF \
-  -DSDL2MIXER_FLAC_LIBFLAC_SHARED=OFF
 # The JSON header the game builds with is the system's own (header-only).
 mkdir -p "$PREFIX/include" && cp -a /usr/include/nlohmann "$PREFIX/include/"  # -a: no rebuild
 echo "web libraries ready in $PREFIX"

@@ -148,7 +148,8 @@ export const uiButtons = {
   ArrowLeft: roundButton('blue', strokeGlyph('M150 72 L98 124 L150 176', 34)),
   ArrowRight: roundButton('blue', strokeGlyph('M106 72 L158 124 L106 176', 34)),
   Close: roundButton('red', strokeGlyph('M86 82 L170 166 M170 82 L86 166', 32)),
-  Camera: roundButton('grey', (c) =>
+  // Dark and full-coloured: it must stand out on a pale sky, a sun or the sea alike.
+  Camera: roundButton('indigo', (c) =>
     `<path d="M100 84 L112 64 H144 L156 84 Z" fill="${c}" stroke="${c}" stroke-width="10" stroke-linejoin="round"/>` +
     `<path d="M76 84 H180 A18 18 0 0 1 198 102 V164 A18 18 0 0 1 180 182 H76 A18 18 0 0 1 58 164 V102 A18 18 0 0 1 76 84 Z M128 102 A31 31 0 1 0 128 164 A31 31 0 1 0 128 102 Z" fill="${c}" fill-rule="evenodd"/>` +
     `<circle cx="128" cy="133" r="17" fill="${c}"/>`),
@@ -162,12 +163,16 @@ export const uiButtons = {
     [[70, 66], [134, 66], [70, 130], [134, 130]].map(([x, y]) => `<rect x="${x}" y="${y}" width="52" height="52" rx="14" fill="${c}"/>`).join('')),
 };
 
+// label: a digit, 'Ok' (a green tick) or 'Back' (an arrow that takes the last digit away).
 export function keySvg(label) {
   const ok = label === 'Ok';
   const defs = linear('face', ok ? [[0, '#B9F6CA'], [1, '#66BB6A']] : [[0, '#FFFFFF'], [1, '#E3F2FD']]);
   const rim = ok ? '#2E7D32' : '#90CAF9';
   const glyph = ok
     ? `<path d="M52 86 L76 110 L122 60" stroke="#ffffff" stroke-width="20" fill="none" stroke-linecap="round" stroke-linejoin="round"/>`
+    : label === 'Back'
+    ? `<path d="M62 46 H120 a10 10 0 0 1 10 10 V100 a10 10 0 0 1 -10 10 H62 L30 78 Z" fill="#1565C0"/>` +
+      `<path d="M76 62 L104 94 M104 62 L76 94" stroke="#ffffff" stroke-width="12" stroke-linecap="round"/>`
     : `<text x="80" y="116" text-anchor="middle" font-family="Andika" font-weight="bold" font-size="96" fill="#1565C0">${label}</text>`;
   return svgDoc(160, 160,
     `<rect x="6" y="14" width="148" height="140" rx="32" fill="${rim}"/>` +

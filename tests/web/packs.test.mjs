@@ -1,0 +1,111 @@
+// The picture packs of the page, each a file fetched behind the menu: a card pressed while its
+// pack cannot be fetched says so and can be pressed again; pressed while the pack is on its
+// way, the card says it is loading and the board opens when the pack is here.
+//
+//   tests/web/run.sh            (runs this after play.test.mjs)
+import { spawn } from "node:child_process";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
+const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
+const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
+
+function fail(message) {
+  console.error("FAIL: " + message);
+  process.exitCode = 1;
+  throw new Error(message);
+}
+
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", [path.join(root, "tools/serve-web"), "--port", "0",
+      "--no-open", "--quiet", "--dir", path.join(webDir, "site")], { stdio: ["ignore", "pipe", "inherit"] });
+    server.on("error", reject);
+    server.on("exit", (code) => reject(new Error("tools/serve-web ended with " + code)));
+    server.stdout.on("data", (chunk) => {
+      const m = /(http:\/\/127\.0\.0\.1:\d+\/\S*)/.exec(chunk.toString());
+      if (m) resolve({ server, url: m[1] });
+    });
+  });
+}
+
+async function dump(page) {
+  const text = await page.evaluate(() =>
+    typeof Module !== "undefined" && Module.calledRun && Module._sm_scene_dump
+      ? Module.UTF8ToString(Module._sm_scene_dump()) : "");
+  return text ? JSON.parse(text) : null;
+}
+async function waitFor(page, what, test) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const scene = await dump(page);
+    const found = scene && test(scene);
+    if (found) return found;
+    if (Date.now() > end) fail("timed out waiting for " + what);
+    await page.waitForTimeout(50);
+  }
+}
+const active = (s, test) => s.objects.find((o) => o.active && test(o));
+async function press(page, o) {
+  const box = await page.locator("#canvas").boundingBox();
+  const [w, h] = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  await page.mouse.click(box.x + (o.screen[0] + o.screen[2] / 2) * box.width / w,
+    box.y + (o.screen[1] + o.screen[3] / 2) * box.height / h);
+}
+
+const card = "Canvas/PackScroller/Content/PackButton2";  // the third pack, Sea
+const cardShown = (s) => s.scene === 1 && active(s, (o) => o.path === card) && s;
+const captionSays = (text) => (s) => active(s, (o) => o.path.startsWith(card + "/") && o.text === text);
+const message = (s) => active(s, (o) => o.path.includes("MessageWindow") && /internet/i.test(o.text || ""));
+
+async function main() {
+  const { server, url } = await serve();
+  const browser = await chromium.launch({ executablePath: browserPath, headless: true,
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"] });
+  try {
+    // No service worker here: its own fetches (it keeps every pack) would pass the routes below.
+    const page = await browser.newPage({ viewport: { width: 1280, height: 720 }, serviceWorkers: "block" });
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    // The Sea pack: first the network fails, then it answers, slowly.
+    let mode = "fail";
+    await page.route("**/packs/Sea*.data", async (route) => {
+      if (mode === "fail") return route.abort("internetdisconnected");
+      await new Promise((r) => setTimeout(r, 1500));
+      return route.continue();
+    });
+    await page.goto(url);
+    let scene = await waitFor(page, "the menu", cardShown);
+
+    await press(page, active(scene, (o) => o.path === card));
+    scene = await waitFor(page, "the menu to say the pack could not be fetched",
+      (s) => message(s) && s);
+    if (scene.scene !== 1) fail("a pack that could not be fetched left the menu");
+    console.log("a pack that cannot be fetched: the menu says so");
+    await press(page, active(scene, (o) => o.path.includes("MessageWindow") && o.path.endsWith("/Close")));
+    await waitFor(page, "the message to close", (s) => !message(s) && s);
+
+    mode = "slow";
+    scene = await dump(page);
+    await press(page, active(scene, (o) => o.path === card));
+    await waitFor(page, "the card to say it is loading", captionSays("Loading..."));
+    console.log("pressed again while the pack comes: the card says it is loading");
+    await waitFor(page, "the pack's board", (s) => s.scene === 2 &&
+      active(s, (o) => (o.picture || "").includes("ItemsSea")));
+    console.log("the pack arrived and its board opened");
+    if (errors.length) fail("the page reported errors: " + errors.join("; "));
+    console.log("PASS: the picture packs come when asked, and say so when they cannot");
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+main().catch((e) => {
+  if (process.env.SM_WEB_VERBOSE) console.error(e.stack);
+  if (!process.exitCode) console.error("FAIL: " + e.message);
+  process.exitCode = 1;
+});
