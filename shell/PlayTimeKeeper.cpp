@@ -31,12 +31,14 @@ int PlayTimeKeeper::Today() {
 }
 
 int PlayTimeKeeper::LimitMinutes() {
+  if (auto* keeper = current.get()) return keeper->limit_;
   return Stored(kLimitKey, 0, kLongestLimit);
 }
 
 void PlayTimeKeeper::SetLimitMinutes(int minutes) {
   if (minutes < 0 || minutes > kLongestLimit) return;
   PlayerPrefs::SetInt(kLimitKey, minutes);
+  if (auto* keeper = current.get()) keeper->limit_ = minutes;
 }
 
 double PlayTimeKeeper::SecondsToday() {
@@ -78,6 +80,7 @@ void PlayTimeKeeper::Awake() {
 }
 
 void PlayTimeKeeper::Load() {
+  limit_ = Stored(kLimitKey, 0, kLongestLimit);
   day_ = Stored(kDayKey, 0, 99991231);
   seconds_ = Stored(kSecondsKey, 0, kMostSeconds);
   grants_ = Stored(kGrantsKey, 0, 1000);

@@ -50,6 +50,7 @@ class PlayTimeKeeper : public engine::Component {
   /// Starts a new day's count when the local date has moved past the stored day.
   void FollowTheCalendar();
 
+  int limit_ = 0;  // the stored limit, read once: it is asked every frame
   int day_ = 0;
   double seconds_ = 0;
   int grants_ = 0;
