@@ -76,6 +76,12 @@ inline std::string ScratchFile(const std::string& name, const std::uint8_t* data
   }();
   const std::string path = dir + "/" + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    // A clean-up of the scratch area by something else: the folder is made again.
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    f = std::fopen(path.c_str(), "wb");
+  }
   if (!f) __builtin_trap();
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);

@@ -301,9 +301,17 @@ TEST(DamagedAssets2, ASoundOrFontClaimingHugeSizesIsRefusedBeforeItCostsMemory) 
                Slurp(std::string(SM_SOURCE_ASSETS) +
                      "/../fuzz/corpus/sound_clip/flac-comments-cut-short.flac"));
   assets.Remove("Sounds/bell03.ogg");
+  // And one whose one comment is empty, which libFLAC hands on as no text at all.
+  assets.Write(
+      "Sounds/pickItem003.flac",
+      Slurp(std::string(SM_SOURCE_ASSETS) + "/../fuzz/corpus/sound_clip/flac-empty-comment.flac"));
+  assets.Remove("Sounds/pickItem003.ogg");
   DrawnGame d(assets.root());
-  EXPECT_FALSE(Assets::LoadClip("Sounds/bell03"));
-  EXPECT_TRUE(Logged(d.game, "cannot decode clip 'Sounds/bell03': its comments claim more bytes"));
+  for (const char* clip : {"Sounds/bell03", "Sounds/pickItem003"}) {
+    EXPECT_FALSE(Assets::LoadClip(clip));
+    EXPECT_TRUE(Logged(
+        d.game, std::string("cannot decode clip '") + clip + "': its comments claim more bytes"));
+  }
   EXPECT_TRUE(Assets::LoadClip("Sounds/carWheel01"));  // a sound one still plays
   EXPECT_FALSE(Assets::LoadClip("Sounds/pop"));
   EXPECT_TRUE(Logged(d.game, "cannot decode clip 'Sounds/pop': a chunk claims 4294967040 bytes"));

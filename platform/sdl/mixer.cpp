@@ -28,8 +28,8 @@ constexpr std::uintmax_t kStreamFrom =
 // What is wrong with a clip's file that its decoders would not survive ("" when nothing is
 // found): a WAV chunk claiming more bytes than the file holds (SDL allocates a chunk at the size
 // it claims, so a damaged 200-byte file could cost gigabytes), and a FLAC comment block whose
-// comments claim more than it holds (SDL_mixer then reads a comment that libFLAC left empty and
-// crashes).
+// comments claim more than it holds, or one that is empty (SDL_mixer then reads a comment that
+// libFLAC left as no text and crashes).
 std::string ClipProblem(const std::string& file) {
   std::FILE* f = std::fopen(file.c_str(), "rb");
   if (!f) return "";
@@ -83,9 +83,13 @@ std::string ClipProblem(const std::string& file) {
         if (whole) {
           const std::uint64_t count = le32(b.data() + pos);
           pos += 4;
-          for (std::uint64_t k = 0; whole && k < count; ++k) whole = text();
+          // An empty comment too: libFLAC hands it on as no text at all.
+          for (std::uint64_t k = 0; whole && k < count; ++k) {
+            const bool empty = b.size() - pos >= 4 && le32(b.data() + pos) == 0;
+            whole = !empty && text();
+          }
         }
-        if (!whole) wrong = "its comments claim more bytes than their block holds";
+        if (!whole) wrong = "its comments claim more bytes than their block holds, or none";
       }
       at += 4 + length;
       if (last) break;
@@ -105,15 +109,16 @@ constexpr Uint64 kRestAfterMs = 1500;
 // at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
 // gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
-#define SM_MIXER_CALLS(X)                                                                       \
-  X(Init)                                                                                       \
-  X(OpenAudio)                                                                                  \
-  X(OpenAudioDevice)                                                                            \
-  X(AllocateChannels)                                                                           \
-  X(ReserveChannels)                                                                            \
-  X(SetPostMix) X(QuerySpec) X(CloseAudio) X(VolumeMusic) X(PlayMusic) X(Volume) X(HaltMusic)   \
-      X(HaltChannel) X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) \
-          X(LoadMUS) X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
+#define SM_MIXER_CALLS(X)                                                                      \
+  X(Init)                                                                                      \
+  X(OpenAudio)                                                                                 \
+  X(OpenAudioDevice)                                                                           \
+  X(AllocateChannels)                                                                          \
+  X(ReserveChannels)                                                                           \
+  X(SetPostMix)                                                                                \
+  X(QuerySpec) X(CloseAudio) X(VolumeMusic) X(PlayMusic) X(Volume) X(HaltMusic) X(HaltChannel) \
+      X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS)    \
+          X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
