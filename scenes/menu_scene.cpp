@@ -52,8 +52,10 @@ GameObject& BuildScroller(GameObject& canvas) {
   scroller.menuButtonPrefab = PackButtonTemplate();
   scroller.gamesButtonsParamsPath = "Configs/PacksList";
   scroller.menuButtonsImagesPath = "Textures/MenuButtons";
-  scroller.firstStep = 1;  // the first three packs fill the first view
-  scroller.endSteps = 1;   // and the last three the last one
+  // The first pack first: wide, the ends' step keeps the first three packs in the first view;
+  // upright, one card at a time, the first card is the first pack.
+  scroller.firstStep = 0;
+  scroller.endSteps = 1;  // and the last three fill the last one
   // Upright, one large card at a time, the next ones peeking in at the screen's edges; the
   // view reaches past them, which changes nothing of the stepping.
   Upright(view, {0, 60, 0}).scale = 1.6f;

@@ -308,7 +308,8 @@ TEST(ScreenShapes, TheMenuAndItsSettingsFitEveryShape) {
     EXPECT_FALSE(title.Overlaps(cardRect));
 
     if (Upright(shape)) {
-      // One card per step, whichever way.
+      // The first pack is the first card a child sees; then one card per step, whichever way.
+      EXPECT_EQ(card->name, "PackButton0");
       std::string first = card->name;
       game.tap(game.find("RightArrow"));
       game.runFor(0.5);
