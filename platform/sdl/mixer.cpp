@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -109,16 +112,18 @@ constexpr Uint64 kRestAfterMs = 1500;
 // at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
 // gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
-#define SM_MIXER_CALLS(X)                                                                      \
-  X(Init)                                                                                      \
-  X(OpenAudio)                                                                                 \
-  X(OpenAudioDevice)                                                                           \
-  X(AllocateChannels)                                                                          \
-  X(ReserveChannels)                                                                           \
-  X(SetPostMix)                                                                                \
-  X(QuerySpec) X(CloseAudio) X(VolumeMusic) X(PlayMusic) X(Volume) X(HaltMusic) X(HaltChannel) \
-      X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS)    \
-          X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
+#define SM_MIXER_CALLS(X)                                                                          \
+  X(Init)                                                                                          \
+  X(OpenAudio)                                                                                     \
+  X(OpenAudioDevice)                                                                               \
+  X(AllocateChannels)                                                                              \
+  X(ReserveChannels)                                                                               \
+  X(SetPostMix)                                                                                    \
+  X(QuerySpec)                                                                                     \
+  X(CloseAudio)                                                                                    \
+  X(VolumeMusic) X(PlayMusic) X(Volume) X(HaltMusic) X(HaltChannel) X(Pause) X(PauseMusic)         \
+      X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS) X(MusicDuration) X(FreeMusic) \
+          X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
@@ -379,7 +384,15 @@ ClipRef DecodeClip(const std::string& file, const std::string& path) {
       Mix.FreeMusic(music);
     }
   }
-  Mix_Chunk* chunk = Mix.LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
+  // The clip is read here and handed over from memory: on some damaged files SDL_mixer leaves
+  // its source open, which from a file costs a descriptor every time.
+  std::vector<char> data;
+  if (std::ifstream in{file, std::ios::binary}) data.assign(std::istreambuf_iterator<char>(in), {});
+  const bool readable = !data.empty() && data.size() <= static_cast<std::size_t>(INT32_MAX);
+  if (!readable) SDL_SetError("the file is empty or cannot be read");
+  Mix_Chunk* chunk =
+      readable ? Mix.LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1)
+               : nullptr;
   if (!chunk) {
     Debug::LogError("Assets: cannot decode clip '" + path + "': " + SDL_GetError());
     return nullptr;
