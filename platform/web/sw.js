@@ -45,10 +45,18 @@ self.addEventListener("install", (event) => {
   })());
 });
 
+async function dropOlderCopies() {
+  for (const name of await caches.keys())
+    if (name !== CACHE && name.startsWith(PREFIX)) await caches.delete(name);
+}
+
+// A worker whose copy a newer build has dropped keeps nothing more: the old page it may still
+// serve for a moment would otherwise bring the old copy back.
+const mayKeep = () => caches.has(CACHE);
+
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
-    for (const name of await caches.keys())
-      if (name !== CACHE && name.startsWith(PREFIX)) await caches.delete(name);
+    await dropOlderCopies();
     await self.clients.claim();
   })());
 });
@@ -74,7 +82,7 @@ async function file(request) {
     if (kept) return kept;
     const response = await fetch(request);
     // Whole answers only (a range of a file is not the file); a full disk keeps nothing.
-    if (response.status === 200)
+    if (response.status === 200 && (await mayKeep()))
       await (await caches.open(CACHE)).put(request, response.clone()).catch(() => {});
     return response;
   }
@@ -95,12 +103,14 @@ let keeping = null;
 self.addEventListener("message", (event) => {
   if (event.data !== "keep-packs") return;
   keeping = keeping || (async () => {
+    if (!(await mayKeep())) return;
+    await dropOlderCopies();  // one an old worker brought back after this one's activation
     const cache = await caches.open(CACHE);
     for (const n of PACKS) {
       if (await cache.match(n)) continue;
       try {
         const response = await fetch(n);
-        if (response.status === 200) await cache.put(n, response);
+        if (response.status === 200 && (await mayKeep())) await cache.put(n, response);
       } catch (e) {
         // No network now: kept when the page next asks for it.
       }
