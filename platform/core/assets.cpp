@@ -530,6 +530,21 @@ size_t Cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// Runs `work` here and on `threads - 1` more threads, and waits for them all. A picture
+// SDL2_image refuses leaves its error text in the thread's own storage, which a plain thread
+// exit never frees.
+template <typename Work>
+void OnThreads(size_t threads, const Work& work) {
+  std::vector<std::thread> workers;
+  for (size_t i = 1; i < threads; ++i)
+    workers.emplace_back([&] {
+      work();
+      SDL_TLSCleanup();
+    });
+  work();
+  for (auto& w : workers) w.join();
+}
+
 std::atomic<bool> g_stopPrefetch{false};
 
 // Decodes pictures ahead into the cache, in order, keeping none of them itself: each is held
@@ -546,15 +561,7 @@ void DecodeAhead(const std::vector<std::string>& paths) {
     for (size_t i; !g_stopPrefetch && bytes < kRecentBudget && (i = next++) < paths.size();)
       if (PictureRef p = Assets::LoadPicture(paths[i])) bytes += p->rgba.size();
   };
-  const size_t threads = std::min<size_t>({paths.size(), 2, std::max<size_t>(1, Cores() - 1)});
-  std::vector<std::thread> workers;
-  for (size_t i = 1; i < threads; ++i)
-    workers.emplace_back([&] {
-      work();
-      SDL_TLSCleanup();
-    });
-  work();
-  for (auto& w : workers) w.join();
+  OnThreads(std::min<size_t>({paths.size(), 2, std::max<size_t>(1, Cores() - 1)}), work);
 }
 }  // namespace
 
@@ -763,17 +770,7 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t s
     // Pictures decode into their own buffers, counted against the cache budget, so more
     // threads cost no memory beyond the pictures themselves.
     size_t cores = Cores();
-    size_t threads = std::min<size_t>({todo.size(), most, std::max<size_t>(1, cores - spare)});
-    std::vector<std::thread> workers;
-    // A picture SDL2_image refuses leaves its error text in the thread's own storage, which a
-    // plain thread exit never frees.
-    for (size_t i = 1; i < threads; ++i)
-      workers.emplace_back([&] {
-        work();
-        SDL_TLSCleanup();
-      });
-    work();
-    for (auto& w : workers) w.join();
+    OnThreads(std::min<size_t>({todo.size(), most, std::max<size_t>(1, cores - spare)}), work);
   }
   for (size_t i = 0; i < paths.size(); ++i)
     if (cached[i]) out[i] = Assets::LoadPicture(paths[i]);
@@ -947,11 +944,7 @@ void Assets::SetDrawScale(float fit, float cover) {
       fresh[i] = Decode(ReadFile(Resolve(paths[i])), paths[i]);
     }
   };
-  std::vector<std::thread> workers;
-  size_t threads = std::min<size_t>({live.size(), 8, Cores()});
-  for (size_t i = 1; i < threads; ++i) workers.emplace_back(work);
-  work();
-  for (auto& w : workers) w.join();
+  OnThreads(std::min<size_t>({live.size(), 8, Cores()}), work);
   std::lock_guard lock(g_cacheMutex);
   for (size_t i = 0; i < live.size(); ++i)
     if (fresh[i]) SwapPixels(live[i], *fresh[i]);
