@@ -23,38 +23,14 @@
 #include "platform/text_layout.h"
 #include "platform/ui.h"
 #include "tests/game_steps.h"
+#include "tests/linked_assets.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The game's assets as links, with some files left out or replaced.
-class DamagedAssets {
- public:
-  DamagedAssets() {
-    std::string t = (fs::temp_directory_path() / "sm-damaged-XXXXXX").string();
-    root_ = mkdtemp(t.data());
-    const fs::path src = SM_SOURCE_ASSETS;
-    for (auto& e : fs::recursive_directory_iterator(src)) {
-      fs::path to = root_ / fs::relative(e.path(), src);
-      if (e.is_directory())
-        fs::create_directory(to);
-      else
-        fs::create_symlink(e.path(), to);
-    }
-  }
-  ~DamagedAssets() { fs::remove_all(root_); }
-  void Remove(const std::string& file) { fs::remove(root_ / file); }
-  void Write(const std::string& file, const std::string& bytes) {
-    fs::remove(root_ / file);
-    std::ofstream(root_ / file, std::ios::binary) << bytes;
-  }
-  std::string root() const { return root_.string(); }
-
- private:
-  fs::path root_;
-};
+using DamagedAssets = LinkedAssets;
 
 /// The game drawn by the desktop front end's software renderer, headless.
 struct Drawn {

@@ -20,33 +20,16 @@
 #include "platform/ui.h"
 #include "platform/web.h"
 #include "tests/game_steps.h"
+#include "tests/linked_assets.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-// The game's assets as links in a temporary folder, with some files replaced.
-class PackFolder {
+// The game's assets as links, and a pack of any size.
+class PackFolder : public LinkedAssets {
  public:
-  PackFolder() {
-    std::string t = (fs::temp_directory_path() / "sm-robust-XXXXXX").string();
-    root_ = mkdtemp(t.data());
-    const fs::path src = SM_SOURCE_ASSETS;
-    for (auto& e : fs::recursive_directory_iterator(src)) {
-      fs::path to = root_ / fs::relative(e.path(), src);
-      if (e.is_directory())
-        fs::create_directory(to);
-      else
-        fs::create_symlink(e.path(), to);
-    }
-  }
-  ~PackFolder() { fs::remove_all(root_); }
-  void Write(const std::string& file, const std::string& bytes) {
-    fs::remove(root_ / file);
-    std::ofstream(root_ / file, std::ios::binary) << bytes;
-  }
-  void Remove(const std::string& file) { fs::remove_all(root_ / file); }
   // The Animals pack made of `count` pictures of side × side pixels, each its own file.
   void HugePack(int count, int side) {
     Picture p;
@@ -62,10 +45,6 @@ class PackFolder {
     for (int k = 1; k < count; ++k)
       fs::create_hard_link(folder / "p0.png", folder / ("p" + std::to_string(k) + ".png"));
   }
-  std::string root() const { return root_.string(); }
-
- private:
-  fs::path root_;
 };
 
 }  // namespace
