@@ -22,27 +22,6 @@ using namespace promo_test;
 using MGC = MoreGamesController;
 
 namespace {
-// A data folder whose cache holds all three promotions of FullFeed("c").
-void SeedCache(const std::string& dir) {
-  FeedServer server(FullFeed("c"));
-  Harness game({.dataDir = dir});
-  StartGame(game, server.url());
-  ASSERT_TRUE(RunUntilReal(game, [] { return MGC::IsLoadedFromServer; }));
-}
-
-// The menu again from that cache, with no network and the pacing of an old device.
-void StartOffline(Harness& game) {
-  game.start([] {
-    Flags f;
-    f.offline = true;
-    RegisterGame(f);
-    RuntimeHooks::BeforeSceneLoad(
-        [] { PlayerPrefs::SetString("firstRunData", "01-01-2020 10:00"); });
-  });
-  ASSERT_TRUE(RunUntilReal(
-      game, [] { return SceneManager::activeSceneIndex() == 1 && MGC::IsLoadedFromMemory; }));
-  game.runFrames(5);
-}
 
 bool Shown(Harness& game, const char* name) {
   auto* go = game.find(name);

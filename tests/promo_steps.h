@@ -18,6 +18,7 @@
 #include "app/game.h"
 #include "platform/headless/harness.h"
 #include "platform/jobs.h"
+#include "platform/prefs.h"
 #include "platform/web.h"
 #include "promo/MoreGamesController.h"
 
@@ -181,6 +182,31 @@ inline long Logged(Harness& game, const std::string& text) {
   long n = 0;
   for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
   return n;
+}
+
+/// A data folder whose cache holds all three promotions of FullFeed("c").
+inline void SeedCache(const std::string& dir) {
+  FeedServer server(FullFeed("c"));
+  Harness game({.dataDir = dir});
+  StartGame(game, server.url());
+  ASSERT_TRUE(
+      RunUntilReal(game, [] { return MoreGames::MoreGamesController::IsLoadedFromServer; }));
+}
+
+/// The menu again from that cache, with no network and the pacing of an old device.
+inline void StartOffline(Harness& game) {
+  game.start([] {
+    Flags f;
+    f.offline = true;
+    RegisterGame(f);
+    engine::RuntimeHooks::BeforeSceneLoad(
+        [] { engine::PlayerPrefs::SetString("firstRunData", "01-01-2020 10:00"); });
+  });
+  ASSERT_TRUE(RunUntilReal(game, [] {
+    return engine::SceneManager::activeSceneIndex() == 1 &&
+           MoreGames::MoreGamesController::IsLoadedFromMemory;
+  }));
+  game.runFrames(5);
 }
 
 /// The cache as files and links: every "mg_" file's bytes and the three slot links.

@@ -22,28 +22,6 @@ using MGC = MoreGames::MoreGamesController;
 
 namespace {
 
-// A data folder whose cache holds all three promotions of FullFeed("c").
-void SeedCache(const std::string& dir) {
-  FeedServer server(FullFeed("c"));
-  Harness game({.dataDir = dir});
-  StartGame(game, server.url());
-  ASSERT_TRUE(RunUntilReal(game, [] { return MGC::IsLoadedFromServer; }));
-}
-
-// The menu from that cache, offline, on a device past its first five minutes.
-void MenuWithPromotions(Harness& game) {
-  game.start([] {
-    Flags f;
-    f.offline = true;
-    RegisterGame(f);
-    RuntimeHooks::BeforeSceneLoad(
-        [] { PlayerPrefs::SetString("firstRunData", "01-01-2020 10:00"); });
-  });
-  ASSERT_TRUE(RunUntilReal(
-      game, [] { return SceneManager::activeSceneIndex() == 1 && MGC::IsLoadedFromMemory; }));
-  game.runFrames(5);
-}
-
 void Menu(Harness& game) {
   ASSERT_TRUE(RunToMenu(game));
 }
@@ -93,18 +71,17 @@ TEST(WaysOut, EveryLinkWaitsForTheSumAndOpensOnceAfterTheRightAnswer) {
        "https://example.org/index.php/Privacy_Policy"},
       {"the more-games corner card", Menu, [](Harness& g) { g.tap(g.find("MoreGamesLoop")); },
        "https://example.org/apps"},
-      {"the corner card with a promotion", MenuWithPromotions,
+      {"the corner card with a promotion", StartOffline,
        [](Harness& g) { g.tap(g.find("MoreGamesLoop")); }, "https://example.org/more-c", true},
-      {"more games in the settings", MenuWithPromotions,
+      {"more games in the settings", StartOffline,
        [](Harness& g) {
          g.tap(g.find("SettingsButton"));
          g.runFrames(2);
          g.tap(g.find("MoreGamesButton"));
        },
        "https://example.org/more-c", true},
-      {"the house banner", MenuWithPromotions, TapHouseBanner, "https://example.org/banner-c",
-       true},
-      {"the house interstitial's picture", MenuWithPromotions,
+      {"the house banner", StartOffline, TapHouseBanner, "https://example.org/banner-c", true},
+      {"the house interstitial's picture", StartOffline,
        [&ours](Harness& g) {
          ours = std::make_unique<Velmora::Ads::OurAds>(Templates::Find("InterstitialBanner"));
          ASSERT_TRUE(ours->ShowInterst());
@@ -114,7 +91,7 @@ TEST(WaysOut, EveryLinkWaitsForTheSumAndOpensOnceAfterTheRightAnswer) {
        "https://example.org/inter-c", true},
       {"the house banner on a board",
        [](Harness& g) {
-         MenuWithPromotions(g);
+         StartOffline(g);
          g.tap(g.find("PackButton0"));
          ASSERT_TRUE(g.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
          g.runFrames(5);
