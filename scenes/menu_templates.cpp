@@ -91,13 +91,13 @@ CalculatorController& AdultCheck() {
 
   // Keypad: 1–9 in rows like a phone, then back, 0 and OK.
   for (int d = 1; d <= 9; ++d) {
-    float x = 160 + static_cast<float>((d - 1) % 3) * 185;
-    float y = 220 - static_cast<float>((d - 1) / 3) * 185;
+    const int column = (d - 1) % 3, row = (d - 1) / 3;
+    float x = 160 + static_cast<float>(column) * 185;
+    float y = 220 - static_cast<float>(row) * 185;
     auto& key = PictureButton("Key" + std::to_string(d), &c, {165, 165}, {x, y, 0},
                               "Textures/UI/Key" + std::to_string(d));
     Upright(key.gameObject(),
-            {-210 + static_cast<float>((d - 1) % 3) * 210,
-             150 - static_cast<float>((d - 1) / 3) * 210, 0},
+            {-210 + static_cast<float>(column) * 210, 150 - static_cast<float>(row) * 210, 0},
             Vec2{185, 185});
     key.onClick.Add([&check, d] { check.NumberEnter(d); });
   }

@@ -295,7 +295,16 @@ TEST(DamagedAssets2, ASoundOrFontClaimingHugeSizesIsRefusedBeforeItCostsMemory) 
   PutU16(font, at + 18, 16);  // unitsPerEm
   assets.Write("Fonts/Andika-Bold.ttf", font);
 
+  // A FLAC whose comment block claims 102 comments and holds none (found by the clip fuzzer:
+  // SDL_mixer read a comment libFLAC had left empty, and the game crashed).
+  assets.Write("Sounds/bell03.flac",
+               Slurp(std::string(SM_SOURCE_ASSETS) +
+                     "/../fuzz/corpus/sound_clip/flac-comments-cut-short.flac"));
+  assets.Remove("Sounds/bell03.ogg");
   DrawnGame d(assets.root());
+  EXPECT_FALSE(Assets::LoadClip("Sounds/bell03"));
+  EXPECT_TRUE(Logged(d.game, "cannot decode clip 'Sounds/bell03': its comments claim more bytes"));
+  EXPECT_TRUE(Assets::LoadClip("Sounds/carWheel01"));  // a sound one still plays
   EXPECT_FALSE(Assets::LoadClip("Sounds/pop"));
   EXPECT_TRUE(Logged(d.game, "cannot decode clip 'Sounds/pop': a chunk claims 4294967040 bytes"));
   ASSERT_TRUE(RunToMenu(d.game));

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/core/detail.h"
@@ -24,31 +25,70 @@ constexpr int kMainChannels = 8;  // one per channel id (mod 8): music and loops
 constexpr std::uintmax_t kStreamFrom =
     std::uintmax_t{256} * 1024;  // bytes of file from which a clip streams
 
-// What is wrong with a WAV file whose chunks claim more bytes than the file holds ("" when
-// none does, or it is no WAV): SDL allocates a chunk at the size it claims, so a damaged
-// 200-byte file could cost gigabytes.
-std::string WavOverclaim(const std::string& file) {
+// What is wrong with a clip's file that its decoders would not survive ("" when nothing is
+// found): a WAV chunk claiming more bytes than the file holds (SDL allocates a chunk at the size
+// it claims, so a damaged 200-byte file could cost gigabytes), and a FLAC comment block whose
+// comments claim more than it holds (SDL_mixer then reads a comment that libFLAC left empty and
+// crashes).
+std::string ClipProblem(const std::string& file) {
   std::FILE* f = std::fopen(file.c_str(), "rb");
   if (!f) return "";
-  auto u32 = [](const unsigned char* b) {
+  auto le32 = [](const unsigned char* b) {
     return static_cast<std::uint64_t>(b[0]) | static_cast<std::uint64_t>(b[1]) << 8 |
            static_cast<std::uint64_t>(b[2]) << 16 | static_cast<std::uint64_t>(b[3]) << 24;
   };
+  auto readAt = [&](std::uint64_t at, unsigned char* out, size_t n) {
+    return std::fseek(f, static_cast<long>(at), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
+  };
   std::string wrong;
   unsigned char head[12];
-  std::uint64_t size = 0;
-  if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
-      std::memcmp(head + 8, "WAVE", 4) == 0 && std::fseek(f, 0, SEEK_END) == 0) {
-    size = static_cast<std::uint64_t>(std::max(0L, std::ftell(f)));
+  const bool read = std::fread(head, 1, 12, f) == 12 && std::fseek(f, 0, SEEK_END) == 0;
+  const std::uint64_t size = read ? static_cast<std::uint64_t>(std::max(0L, std::ftell(f))) : 0;
+  if (read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
     for (std::uint64_t at = 12; at + 8 <= size && wrong.empty();) {
       unsigned char chunk[8];
-      if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 || std::fread(chunk, 1, 8, f) != 8)
-        break;
-      const std::uint64_t length = u32(chunk + 4);
+      if (!readAt(at, chunk, 8)) break;
+      const std::uint64_t length = le32(chunk + 4);
       if (length > size - at - 8)
         wrong = "a chunk claims " + std::to_string(length) + " bytes, more than the file's " +
                 std::to_string(size);
       at += 8 + length + (length & 1);
+    }
+  } else if (read && std::memcmp(head, "fLaC", 4) == 0) {
+    for (std::uint64_t at = 4; at + 4 <= size && wrong.empty();) {
+      unsigned char block[4];
+      if (!readAt(at, block, 4)) break;
+      const bool last = block[0] & 0x80;
+      const int type = block[0] & 0x7F;
+      const std::uint64_t length =
+          std::uint64_t{block[1]} << 16 | std::uint64_t{block[2]} << 8 | block[3];
+      if (length > size - at - 4) {
+        wrong = "a metadata block claims " + std::to_string(length) +
+                " bytes, more than the file holds";
+        break;
+      }
+      if (type == 4) {  // the comments: a vendor text, then a count of texts, each with its length
+        std::vector<unsigned char> b(static_cast<size_t>(length));
+        if (!readAt(at + 4, b.data(), b.size())) break;
+        std::uint64_t pos = 0;
+        auto text = [&] {
+          if (b.size() - pos < 4) return false;
+          const std::uint64_t n = le32(b.data() + pos);
+          pos += 4;
+          if (n > b.size() - pos) return false;
+          pos += n;
+          return true;
+        };
+        bool whole = text() && b.size() - pos >= 4;
+        if (whole) {
+          const std::uint64_t count = le32(b.data() + pos);
+          pos += 4;
+          for (std::uint64_t k = 0; whole && k < count; ++k) whole = text();
+        }
+        if (!whole) wrong = "its comments claim more bytes than their block holds";
+      }
+      at += 4 + length;
+      if (last) break;
     }
   }
   std::fclose(f);
@@ -65,15 +105,15 @@ constexpr Uint64 kRestAfterMs = 1500;
 // at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
 // gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
-#define SM_MIXER_CALLS(X)                                                                   \
-  X(Init)                                                                                   \
-  X(OpenAudio)                                                                              \
-  X(OpenAudioDevice)                                                                        \
-  X(AllocateChannels)                                                                       \
-  X(ReserveChannels) X(SetPostMix) X(QuerySpec) X(CloseAudio) X(VolumeMusic) X(PlayMusic)   \
-      X(Volume) X(HaltMusic) X(HaltChannel) X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) \
-          X(Playing) X(PlayingMusic) X(LoadMUS) X(MusicDuration) X(FreeMusic) X(FreeChunk)  \
-              X(PlayChannelTimed) X(LoadWAV_RW)
+#define SM_MIXER_CALLS(X)                                                                       \
+  X(Init)                                                                                       \
+  X(OpenAudio)                                                                                  \
+  X(OpenAudioDevice)                                                                            \
+  X(AllocateChannels)                                                                           \
+  X(ReserveChannels)                                                                            \
+  X(SetPostMix) X(QuerySpec) X(CloseAudio) X(VolumeMusic) X(PlayMusic) X(Volume) X(HaltMusic)   \
+      X(HaltChannel) X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) \
+          X(LoadMUS) X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
@@ -310,7 +350,7 @@ ClipRef DecodeClip(const std::string& file, const std::string& path) {
   // Clips are decoded for the device's format: a resting device opens for it.
   std::lock_guard lock(g_mixerMutex);
   if (!WakeLocked()) return nullptr;
-  if (std::string wrong = WavOverclaim(file); !wrong.empty()) {
+  if (std::string wrong = ClipProblem(file); !wrong.empty()) {
     Debug::LogError("Assets: cannot decode clip '" + path + "': " + wrong);
     return nullptr;
   }

@@ -22,7 +22,7 @@ function fail(message) {
 function serve() {
   return new Promise((resolve, reject) => {
     const server = spawn("python3", [path.join(root, "tools/serve-web"), "--port", "0",
-      "--no-open", "--quiet", "--dir", webDir], { stdio: ["ignore", "pipe", "inherit"] });
+      "--no-open", "--quiet", "--dir", path.join(webDir, "site")], { stdio: ["ignore", "pipe", "inherit"] });
     server.on("error", reject);
     server.on("exit", (code) => reject(new Error("tools/serve-web ended with " + code)));
     server.stdout.on("data", (chunk) => {
@@ -66,7 +66,8 @@ async function main() {
   const browser = await chromium.launch({ executablePath: browserPath, headless: true,
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"] });
   try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+    // No service worker here: its own fetches (it keeps every pack) would pass the routes below.
+    const page = await browser.newPage({ viewport: { width: 1280, height: 720 }, serviceWorkers: "block" });
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
     // The Sea pack: first the network fails, then it answers, slowly.
