@@ -150,12 +150,12 @@ meets() {  # value target comparison
 }
 row() {  # label key unit target comparison(le|ge)
   local v=${value[$2]:-n/a} v2=${value[${2%%_sw}2${2#"${2%%_sw}"}]:-n/a} ok="miss"
-  meets "$v" "$4" "$5" && meets "$v2" "$4" "$5" && ok="ok"
   if [ "$4" = - ]; then  # a figure for reading the others by, with no target of its own
     local pad=$((62 - $(printf %s "$1" | wc -m)))
     printf "| %s%*s | %10s %-4s | %10s %-4s | %8s | %-4s |\n" "$1" "$pad" "" "$v" "$3" "$v2" "$3" "" ""
     return
   fi
+  meets "$v" "$4" "$5" && meets "$v2" "$4" "$5" && ok="ok"
   # Pad by characters, not bytes: the labels hold arrows and multiplication signs.
   local pad=$((62 - $(printf %s "$1" | wc -m)))
   printf "| %s%*s | %10s %-4s | %10s %-4s | %s %-6s | %-4s |\n" "$1" "$pad" "" "$v" "$3" "$v2" "$3" \
