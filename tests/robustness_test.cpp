@@ -303,7 +303,7 @@ TEST(DamagedAssets2, ASoundOrFontClaimingHugeSizesIsRefusedBeforeItCostsMemory) 
 
 // FLAC headers that libFLAC stops reading after the stream's format: SDL_mixer made its sample
 // converter then and kept it when the header failed, 7 allocations (some 14 KB) every decode.
-TEST(DamagedAssets2, AFlacHeaderThatStopsHalfWayIsRefusedAndLeavesNothingBehind) {
+TEST(DamagedAssets2, AClipSdlWouldLeakOnIsRefusedAndLeavesNothingBehind) {
   PackFolder assets;
   Harness game([&] {
     HarnessOptions o;
@@ -328,6 +328,8 @@ TEST(DamagedAssets2, AFlacHeaderThatStopsHalfWayIsRefusedAndLeavesNothingBehind)
       {seeds + "flac-two-stream-infos.flac", "it has more than one stream info block"},
       {seeds + "flac-short-application.flac", "an application block is too short for its id"},
       {assets.root() + "/Sounds/many.flac", "it claims 100001 comments, more than 100000"},
+      // Too short for SDL_mixer to tell what it is: it kept the source it was handed.
+      {seeds + "four-bytes", "it is shorter than 12 bytes"},
   };
   auto leftAfterTenDecodes = [](const std::string& file) {
     const int before = SDL_GetNumAllocations();

@@ -36,6 +36,7 @@ constexpr std::uintmax_t kStreamFrom =
 // at once it has read the stream's format (no block marked last, a second stream info, an
 // application block too short for its id, more than 100000 comments): SDL_mixer has made its
 // sample converter by then and does not free it when the header fails, some 14 KB lost a clip.
+// And a file of fewer than 12 bytes, whose source SDL_mixer keeps.
 std::string ClipProblem(const std::string& file) {
   std::FILE* f = std::fopen(file.c_str(), "rb");
   if (!f) return "";
@@ -48,8 +49,12 @@ std::string ClipProblem(const std::string& file) {
   };
   std::string wrong;
   unsigned char head[12];
-  const bool read = std::fread(head, 1, 12, f) == 12 && std::fseek(f, 0, SEEK_END) == 0;
+  const bool head12 = std::fread(head, 1, 12, f) == 12;
+  const bool read = head12 && std::fseek(f, 0, SEEK_END) == 0;
   const std::uint64_t size = read ? static_cast<std::uint64_t>(std::max(0L, std::ftell(f))) : 0;
+  // Shorter than the 12 bytes SDL_mixer reads to tell the kinds apart: it then keeps the source
+  // it was handed (no sound is that short; a WAV's header alone is 44 bytes).
+  if (!head12 && std::feof(f)) wrong = "it is shorter than 12 bytes, too short for a sound";
   if (read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
     for (std::uint64_t at = 12; at + 8 <= size && wrong.empty();) {
       unsigned char chunk[8];
@@ -127,19 +132,21 @@ constexpr Uint64 kRestAfterMs = 1500;
 // at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
 // gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
-#define SM_MIXER_CALLS(X)                                                                \
-  X(Init)                                                                                \
-  X(OpenAudio)                                                                           \
-  X(OpenAudioDevice)                                                                     \
-  X(AllocateChannels)                                                                    \
-  X(ReserveChannels)                                                                     \
-  X(SetPostMix)                                                                          \
-  X(QuerySpec)                                                                           \
-  X(CloseAudio)                                                                          \
-  X(VolumeMusic)                                                                         \
-  X(PlayMusic) X(Volume) X(HaltMusic) X(HaltChannel) X(Pause) X(PauseMusic) X(Resume)    \
-      X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS) X(MusicDuration) X(FreeMusic) \
-          X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
+#define SM_MIXER_CALLS(X)                                                                       \
+  X(Init)                                                                                       \
+  X(OpenAudio)                                                                                  \
+  X(OpenAudioDevice)                                                                            \
+  X(AllocateChannels)                                                                           \
+  X(ReserveChannels)                                                                            \
+  X(SetPostMix)                                                                                 \
+  X(QuerySpec)                                                                                  \
+  X(CloseAudio)                                                                                 \
+  X(VolumeMusic)                                                                                \
+  X(PlayMusic)                                                                                  \
+  X(Volume)                                                                                     \
+  X(HaltMusic) X(HaltChannel) X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing)        \
+      X(PlayingMusic) X(LoadMUS) X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) \
+          X(LoadWAV_RW)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
