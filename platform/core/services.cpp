@@ -36,7 +36,7 @@ void OpenServices(const EngineOptions& o) {
   g_device.storageGranted = false;
   OpenLog(dir + "/log.txt", o.keepLog);
   if (ec) Debug::LogError("Cannot create the data dir " + dir + ": " + ec.message());
-  OpenPrefs(dir + "/prefs.sqlite");
+  OpenPrefs(dir + "/prefs.sqlite", /*holdFresh=*/true);
   OpenAnalytics(dir + "/analytics.jsonl");
   OpenWeb();
   if (!o.assetsRoot.empty()) Assets::SetRoot(o.assetsRoot);
