@@ -303,7 +303,7 @@ TEST(DamagedAssets2, ASoundOrFontClaimingHugeSizesIsRefusedBeforeItCostsMemory) 
 
 // FLAC headers that libFLAC stops reading after the stream's format: SDL_mixer made its sample
 // converter then and kept it when the header failed, 7 allocations (some 14 KB) every decode.
-TEST(DamagedAssets2, AClipSdlWouldLeakOnIsRefusedAndLeavesNothingBehind) {
+TEST(DamagedAssets2, AClipSdlWouldLeakOrGuessAtIsRefusedAndLeavesNothingBehind) {
   PackFolder assets;
   Harness game([&] {
     HarnessOptions o;
@@ -341,6 +341,10 @@ TEST(DamagedAssets2, AClipSdlWouldLeakOnIsRefusedAndLeavesNothingBehind) {
     EXPECT_TRUE(Logged(game, "cannot decode clip 'Sounds/damaged': " + c.said)) << c.file;
     EXPECT_EQ(leftAfterTenDecodes(c.file), 0) << c.file;
   }
+  // Bytes of none of the game's three kinds: SDL_mixer took these 1.6 KB of zeros for a tracker
+  // module and decoded 13 minutes of it, 140 MB.
+  EXPECT_FALSE(detail::DecodeClip(seeds + "zeros-as-module", "Sounds/junk"));
+  EXPECT_TRUE(Logged(game, "cannot decode clip 'Sounds/junk': it is not a WAV, Ogg or FLAC file"));
   // A sound one decodes, and gives back all it took once let go.
   EXPECT_TRUE(detail::DecodeClip(seeds + "beep.flac", "Sounds/beep"));
   EXPECT_EQ(leftAfterTenDecodes(seeds + "beep.flac"), 0);

@@ -55,7 +55,14 @@ std::string ClipProblem(const std::string& file) {
   // Shorter than the 12 bytes SDL_mixer reads to tell the kinds apart: it then keeps the source
   // it was handed (no sound is that short; a WAV's header alone is 44 bytes).
   if (!head12 && std::feof(f)) wrong = "it is shorter than 12 bytes, too short for a sound";
-  if (read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
+  const bool wav =
+      read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+  const bool flac = read && std::memcmp(head, "fLaC", 4) == 0;
+  // SDL_mixer would guess at anything else (MP3, MIDI, and any bytes at all as a tracker module:
+  // 1.6 KB of zeros became 13 minutes of sound, 140 MB).
+  if (read && !wav && !flac && std::memcmp(head, "OggS", 4) != 0)
+    wrong = "it is not a WAV, Ogg or FLAC file";
+  if (wav) {
     for (std::uint64_t at = 12; at + 8 <= size && wrong.empty();) {
       unsigned char chunk[8];
       if (!readAt(at, chunk, 8)) break;
@@ -65,7 +72,7 @@ std::string ClipProblem(const std::string& file) {
                 std::to_string(size);
       at += 8 + length + (length & 1);
     }
-  } else if (read && std::memcmp(head, "fLaC", 4) == 0) {
+  } else if (flac) {
     bool ended = false;  // a block marked last was read
     int streamInfos = 0;
     for (std::uint64_t at = 4; at + 4 <= size && wrong.empty();) {
@@ -132,21 +139,21 @@ constexpr Uint64 kRestAfterMs = 1500;
 // at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
 // gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
-#define SM_MIXER_CALLS(X)                                                                       \
-  X(Init)                                                                                       \
-  X(OpenAudio)                                                                                  \
-  X(OpenAudioDevice)                                                                            \
-  X(AllocateChannels)                                                                           \
-  X(ReserveChannels)                                                                            \
-  X(SetPostMix)                                                                                 \
-  X(QuerySpec)                                                                                  \
-  X(CloseAudio)                                                                                 \
-  X(VolumeMusic)                                                                                \
-  X(PlayMusic)                                                                                  \
-  X(Volume)                                                                                     \
-  X(HaltMusic) X(HaltChannel) X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing)        \
-      X(PlayingMusic) X(LoadMUS) X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) \
-          X(LoadWAV_RW)
+#define SM_MIXER_CALLS(X)                                                                   \
+  X(Init)                                                                                   \
+  X(OpenAudio)                                                                              \
+  X(OpenAudioDevice)                                                                        \
+  X(AllocateChannels)                                                                       \
+  X(ReserveChannels)                                                                        \
+  X(SetPostMix)                                                                             \
+  X(QuerySpec)                                                                              \
+  X(CloseAudio)                                                                             \
+  X(VolumeMusic)                                                                            \
+  X(PlayMusic)                                                                              \
+  X(Volume)                                                                                 \
+  X(HaltMusic)                                                                              \
+  X(HaltChannel) X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) \
+      X(LoadMUS) X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
