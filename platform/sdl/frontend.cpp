@@ -623,6 +623,8 @@ void SdlFrontend::FollowProbe() {
 
 void SdlFrontend::SetIcon() {
   iconSet_ = true;
+  // The window keeps its own copy: a megabyte of pixels need not stay cached beside it.
+  Assets::KeepOnlyWhileHeld("Textures/UI/Icon");
   if (auto icon = Assets::LoadPicture("Textures/UI/Icon")) {
     if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint8_t*>(icon->rgba.data()), icon->width, icon->height, 32,
