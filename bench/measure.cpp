@@ -275,6 +275,9 @@ int main(int argc, char** argv) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     XCloseDisplay(display);
+    // The game's own marks beside them, to see where a slow start went.
+    for (auto& [name, ns] : ReadTrace(trace))
+      std::printf("mark %s %.2f ms\n", name.c_str(), (ns - t0) / 1e6);
     std::remove(trace.c_str());
     return painted >= 0 ? 0 : 1;
   }

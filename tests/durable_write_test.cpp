@@ -3,6 +3,7 @@
 // for the game's own calls (the test program's definitions take them and pass them on).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "platform/files.h"
 #include "platform/headless/harness.h"
+#include "platform/prefs.h"
 #include "promo/MoreGameSave.h"
 
 namespace {
@@ -25,9 +28,14 @@ std::string FdPath(int fd) {
   ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf - 1);
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "?";
 }
+int g_storeSyncs = 0;  // the preference store's own, counted apart
 void Note(const std::string& call) {
   // The preference store syncs its own journal (SQLite's calls reach these too).
-  if (call.find("prefs.sqlite") != std::string::npos) return;
+  if (call.find("prefs.sqlite") != std::string::npos) {
+    std::lock_guard lock(g_mutex);
+    ++g_storeSyncs;
+    return;
+  }
   std::lock_guard lock(g_mutex);
   if (g_watching) g_calls.push_back(call);
 }
@@ -36,6 +44,11 @@ void Note(const std::string& call) {
 extern "C" int fsync(int fd) {
   static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
   Note("fsync " + FdPath(fd));
+  return real(fd);
+}
+extern "C" int fdatasync(int fd) {
+  static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+  Note("fdatasync " + FdPath(fd));
   return real(fd);
 }
 extern "C" int rename(const char* from, const char* to) {
@@ -81,4 +94,62 @@ TEST(DurableWrites, TheFileIsSyncedBeforeItsRenameAndTheFolderAfter) {
   std::string why;
   EXPECT_FALSE(engine::Files::WriteWhole(dir + "/missing/x", bytes.data(), bytes.size(), &why));
   EXPECT_NE(why.find("cannot create"), std::string::npos) << why;
+}
+
+namespace {
+int StoreSyncs() {
+  std::lock_guard lock(g_mutex);
+  return g_storeSyncs;
+}
+// The store as another program would read it: only what is committed.
+std::string StoredValue(const std::string& dir, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string value = "(none)";
+  if (sqlite3_open_v2((dir + "/prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return value;
+}
+}  // namespace
+
+// A first start stores a dozen first-run values before its window shows; each synced on its
+// own, they kept the first frame waiting for the disk.
+TEST(DurableWrites, AFirstStartSyncsItsNewStoreOnceTheFirstFrameIsOut) {
+  std::string dir = (std::filesystem::temp_directory_path() / "shadow-match-store-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(dir.data()));
+  engine::HarnessOptions o;
+  o.dataDir = dir;
+  {
+    const int before = StoreSyncs();
+    engine::Harness game(o);
+    EXPECT_EQ(StoreSyncs(), before) << "the fresh store was synced before the first frame";
+    game.start([] { RegisterGame(); });  // the loader's first frame
+    EXPECT_LE(StoreSyncs() - before, 2) << "the first frame's values were synced one by one";
+    EXPECT_GE(StoreSyncs() - before, 1) << "the first frame's values are not on disk";
+    EXPECT_EQ(StoredValue(dir, "soundMode"), "1");
+    EXPECT_NE(StoredValue(dir, "firstRunData"), "(none)");
+    // From then on, a write is on disk when it returns.
+    const int settled = StoreSyncs();
+    engine::PlayerPrefs::SetInt("IndexScreenshot", 7);
+    EXPECT_GT(StoreSyncs(), settled);
+    EXPECT_EQ(StoredValue(dir, "IndexScreenshot"), "7");
+  }
+  {
+    // A second start writes to a store that exists: every write is synced as it comes.
+    engine::Harness game(o);
+    const int before = StoreSyncs();
+    engine::PlayerPrefs::SetInt("IndexScreenshot", 8);
+    EXPECT_GT(StoreSyncs(), before);
+    EXPECT_EQ(StoredValue(dir, "IndexScreenshot"), "8");
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -33,7 +33,13 @@ void OpenLog(const std::string& path, bool keepEverything);
 /// most its last `keep` bytes (whole lines).
 void RollOver(const std::string& path, long keep);
 void CloseLog();
-void OpenPrefs(const std::string& path);
+/// Opens the store. With `holdFresh`, a store made here keeps its writes in one transaction
+/// until SettlePrefs: a first start writes its first-run values before its window shows, and one
+/// sync after the first frame beats a sync for each of them.
+void OpenPrefs(const std::string& path, bool holdFresh = false);
+/// Makes held writes durable; from then on each write is again durable when it returns.
+void SettlePrefs();
+/// Settles, then closes.
 void ClosePrefs();
 void OpenAnalytics(const std::string& path);
 void CloseAnalytics();

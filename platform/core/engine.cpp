@@ -264,6 +264,8 @@ void Engine::Frame(double dt) {
   ResumeRoutines(true, false);
   RunDestroys();
   phase = Phase::Idle;
+  // The first frame is out: what a first start has stored so far goes to disk now, in one go.
+  if (clock.frame == 1) detail::SettlePrefs();
 }
 
 double Engine::SecondsUntilNeeded() {

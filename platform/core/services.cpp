@@ -1,7 +1,6 @@
 // Opens the process-wide services an engine runs on: the data dir, log, preferences,
 // analytics, asset root, randomness and device facts.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -36,19 +35,14 @@ void OpenServices(const EngineOptions& o) {
   g_device.storageGranted = false;
   OpenLog(dir + "/log.txt", o.keepLog);
   if (ec) Debug::LogError("Cannot create the data dir " + dir + ": " + ec.message());
-  OpenPrefs(dir + "/prefs.sqlite");
+  OpenPrefs(dir + "/prefs.sqlite", /*holdFresh=*/true);
   OpenAnalytics(dir + "/analytics.jsonl");
   OpenWeb();
   if (!o.assetsRoot.empty()) Assets::SetRoot(o.assetsRoot);
   Random::Seed(o.seed ? o.seed
                       : static_cast<std::uint64_t>(
                             std::chrono::steady_clock::now().time_since_epoch().count()));
-  static bool sdl = [] {
-    SDL_SetMainReady();
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    return true;
-  }();
-  (void)sdl;
+  SDL_SetMainReady();
 }
 
 void CloseServices() {

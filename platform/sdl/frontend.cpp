@@ -513,6 +513,13 @@ bool SdlFrontend::Open() {
   }
   if (!MakeRenderer(choice)) return false;
   Trace::Mark("renderer");
+  if (o_.bootColor.a > 0) {
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    SDL_SetRenderDrawColor(sdl_, byte(o_.bootColor.r), byte(o_.bootColor.g), byte(o_.bootColor.b),
+                           255);
+    SDL_RenderClear(sdl_);
+    SDL_RenderPresent(sdl_);
+  }
   if (probe_ && probe_->waiting()) {
     if (!software_)
       CheckOwnGl();  // the GPU renderer tells its driver itself: no probe needed

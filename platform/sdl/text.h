@@ -107,6 +107,8 @@ class SdlText {
   std::map<std::tuple<std::string, int, bool>, OpenFont> fonts_;
   std::uint64_t fontClock_ = 0;
   bool warned_ = false;
+  bool started_ = false;    // SDL2_ttf opened and started for this renderer's text
+  bool ttfFailed_ = false;  // said once
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 // The preference store on SQLite: one table of (key, kind, value); every write is its own
-// transaction with synchronous=FULL, so it is on disk when the call returns.
+// transaction with synchronous=FULL, so it is on disk when the call returns. A store made on a
+// first start holds its first writes in one transaction until the first frame is out (see
+// SettlePrefs): ended before that, the game has shown nothing, and the next start is a first
+// start again.
 //
 // A store found damaged when the game starts (a truncated or overwritten file) is moved aside,
 // kept under a name with the time, and a fresh one takes its place; otherwise nothing could
@@ -7,6 +10,7 @@
 // write to is said once; the game plays on with the settings it could read.
 #include "platform/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -27,6 +31,7 @@ std::mutex g_mutex;
 sqlite3* g_db = nullptr;
 std::string g_path;
 bool g_readOnly = false;  // said once when opened; writes then fail quietly
+bool g_holding = false;   // a fresh store's first writes, in one open transaction
 
 struct Stmt {
   sqlite3_stmt* s = nullptr;
@@ -124,12 +129,41 @@ bool Prepare(sqlite3* db) {
                       "TEXT);",
                       nullptr, nullptr, nullptr) == SQLITE_OK;
 }
+
+// A fresh store made without a sync (some seven of them for the file, its journal mode and its
+// table), its writes held in a transaction until Settle makes it all durable at once.
+bool PrepareHeld(sqlite3* db) {
+  return sqlite3_exec(db,
+                      "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
+                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT, value "
+                      "TEXT); BEGIN IMMEDIATE;",
+                      nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void Settle() {
+  if (!g_holding || !g_db) return;
+  g_holding = false;
+  // The checkpoint syncs the log, copies it into the file and syncs that; the folder keeps the
+  // new files' names.
+  if (sqlite3_exec(g_db, "COMMIT; PRAGMA synchronous=FULL; PRAGMA wal_checkpoint(FULL);", nullptr,
+                   nullptr, nullptr) != SQLITE_OK) {
+    Debug::LogError("Prefs: cannot write " + g_path + ": " + sqlite3_errmsg(g_db));
+    return;
+  }
+  const std::string dir = std::filesystem::path(g_path).parent_path().string();
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
 }  // namespace
 
 namespace detail {
-void OpenPrefs(const std::string& path) {
+void OpenPrefs(const std::string& path, bool holdFresh) {
   namespace fs = std::filesystem;
   std::lock_guard lock(g_mutex);
+  Settle();
   if (g_db) sqlite3_close(g_db);
   g_db = nullptr;
   g_path = path;
@@ -174,10 +208,19 @@ void OpenPrefs(const std::string& path) {
                     " and started a fresh store");
     return;
   }
+  if (!exists && holdFresh && PrepareHeld(g_db)) {
+    g_holding = true;
+    return;
+  }
   if (!Prepare(g_db)) Debug::LogError("Prefs: cannot set up " + path + ": " + sqlite3_errmsg(g_db));
+}
+void SettlePrefs() {
+  std::lock_guard lock(g_mutex);
+  Settle();
 }
 void ClosePrefs() {
   std::lock_guard lock(g_mutex);
+  Settle();
   if (g_db) sqlite3_close(g_db);
   g_db = nullptr;
   g_readOnly = false;

@@ -59,7 +59,7 @@ void Write(std::string_view key, const char* kind, std::string_view value) {
 }  // namespace
 
 namespace detail {
-void OpenPrefs(const std::string& path) {
+void OpenPrefs(const std::string& path, bool /*holdFresh*/) {
   std::lock_guard lock(g_mutex);
   // The desktop's file name says SQLite; this store keeps JSON next to it.
   g_path = std::filesystem::path(path).replace_filename("prefs.json").string();
@@ -78,6 +78,7 @@ void OpenPrefs(const std::string& path) {
         v.value("value", nlohmann::json()).is_string())
       g_prefs[k] = {v["kind"].get<std::string>(), v["value"].get<std::string>()};
 }
+void SettlePrefs() {}  // each write is saved whole as it comes
 void ClosePrefs() {
   std::lock_guard lock(g_mutex);
   g_path.clear();
