@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include "platform/assets.h"
@@ -73,9 +76,10 @@ Uint8 Byte(float v) {
 // at start it would load seven more libraries (FreeType, HarfBuzz, GLib and theirs) before the
 // window could open.
 struct TtfLibrary {
-#define SM_TTF_CALLS(X)                                                                          \
-  X(Init)                                                                                        \
-  X(Quit) X(CloseFont) X(OpenFontRW) X(FontHeight) X(SetFontStyle) X(SetFontHinting) X(SizeUTF8) \
+#define SM_TTF_CALLS(X)                                                                  \
+  X(Init)                                                                                \
+  X(Quit)                                                                                \
+  X(CloseFont) X(OpenFontRW) X(FontHeight) X(SetFontStyle) X(SetFontHinting) X(SizeUTF8) \
       X(FontAscent) X(FontDescent) X(RenderUTF8_Blended)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
@@ -111,6 +115,24 @@ struct TtfLibrary {
 };
 TtfLibrary Ttf;  // used from the game thread only
 }  // namespace
+
+// Mapped, not read: a font file is some 700 KB, of which a menu's letters touch a few pages.
+SdlText::MappedFont::MappedFont(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (64 << 20)) {
+    void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      data = p;
+      size = static_cast<size_t>(st.st_size);
+    }
+  }
+  ::close(fd);
+}
+SdlText::MappedFont::~MappedFont() {
+  if (data) ::munmap(data, size);
+}
 
 SdlText::SdlText(SDL_Renderer* renderer) : renderer_(renderer) {}
 
@@ -190,12 +212,8 @@ TTF_Font* SdlText::Font(const std::string& file, int px, bool synthBold) {
     return it->second.font;
   }
   auto& bytes = fontBytes_[file];
-  if (!bytes) {
-    std::ifstream in(file, std::ios::binary);
-    bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
-                                                         std::istreambuf_iterator<char>());
-  }
-  if (bytes->empty()) return nullptr;
+  if (!bytes) bytes = std::make_shared<MappedFont>(file);
+  if (!bytes->data) return nullptr;
   if (!started_) {
     if (!Ttf.Load() || Ttf.Init() != 0) {
       if (!ttfFailed_) Debug::LogError(std::string("Text: SDL_ttf failed: ") + SDL_GetError());
@@ -207,7 +225,7 @@ TTF_Font* SdlText::Font(const std::string& file, int px, bool synthBold) {
   // Opened from memory: a label that grows in an animation opens a size a frame, and that
   // should not read the file each time.
   TTF_Font* font =
-      Ttf.OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, px);
+      Ttf.OpenFontRW(SDL_RWFromConstMem(bytes->data, static_cast<int>(bytes->size)), 1, px);
   if (!font) {
     Debug::LogError("Text: cannot open font " + file + ": " + SDL_GetError());
     return nullptr;
