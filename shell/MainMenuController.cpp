@@ -78,10 +78,13 @@ void MainMenuController::Play(const std::string& packName, bool bell) {
 void MainMenuController::DecodePack(const std::string& packName) {
   auto* gc = GlobalController::current.get();
   if (!gc) return;
-  // The backgrounds and a few boards' worth of pictures (three boards of six at most): every
-  // picture of a shipped pack, but not thousands of a huge one.
+  // A background and a few boards' worth of pictures (three boards of six at most): every
+  // picture of a shipped pack, but not thousands of a huge one. The other backgrounds (8 MB
+  // each at full size) decode once the board is up and the menu's pictures have gone: decoded
+  // here, beside the menu and its loading panel, they made the game's largest moment.
   constexpr size_t kPicturesAhead = 18;
   auto paths = Assets::ListPictures(gc->backgroundsImagesPath + "/Background" + packName);
+  paths.resize(std::min<size_t>(paths.size(), 1));
   auto items = Assets::ListPictures(gc->itemsImagesPath + "/Items" + packName);
   items.resize(std::min(items.size(), kPicturesAhead));
   paths.insert(paths.end(), items.begin(), items.end());

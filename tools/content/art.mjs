@@ -107,10 +107,9 @@ add('Textures/UI/Sleeping.png', svgDoc(1024, 1024, emoji('turtle', 0, 0, 1024)),
 add('Textures/UI/MenuBackground.jpg', backgroundSvg('menu'), 1280, 720);
 add('Textures/UI/Button.png', buttonSvg(), 480, 160);
 add('Textures/UI/CaptionBand.png', captionBandSvg(), 340, 84);
-// Shown for a moment while a board opens, at half the canvas and stretched: its gradient and
-// soft stars lose nothing, and it holds 2 MB of decoded picture instead of 8.3 while the menu
-// lives (its largest picture at the moment a pack decodes beside it).
-add('Textures/UI/LoadingPanel.png', loadingPanelSvg(), 960, 540);
+// At the canvas's own size: stretched from a smaller one, the software canvas would resample
+// it in every frame a board takes to open.
+add('Textures/UI/LoadingPanel.png', loadingPanelSvg(), 1920, 1080);
 add('Textures/UI/Icon.png', iconSvg(), 512, 512);
 for (const size of [48, 64, 128, 256, 512]) add(`Icons/hicolor/${size}x${size}/apps/shadow-match.png`, iconSvg(), size, size);
 
