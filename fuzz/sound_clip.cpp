@@ -3,12 +3,6 @@
 #include "fuzz/fuzz.h"
 #include "platform/core/detail.h"
 
-// SDL's own audio conversion leaks a few kilobytes on some damaged FLAC streams (a clip that
-// fails is decoded once a run, so the game loses them once); the game's own leaks still count.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libSDL2-2.0.so";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool once = (setenv("SDL_AUDIODRIVER", "dummy", 0), true);
   (void)once;

@@ -1,6 +1,7 @@
 // Outside input at its extremes: a pack of thousands of pictures, stored values and tables
 // with a bad byte, logs and links of any size. The game stays within its memory, ends when
 // asked, and reads what it can.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "platform/analytics.h"
 #include "platform/assets.h"
+#include "platform/core/detail.h"
 #include "platform/device.h"
 #include "platform/headless/harness.h"
 #include "platform/log.h"
@@ -297,6 +299,51 @@ TEST(DamagedAssets2, ASoundOrFontClaimingHugeSizesIsRefusedBeforeItCostsMemory) 
   ASSERT_TRUE(RunToMenu(d.game));
   d.game.runFrames(3);
   EXPECT_TRUE(Logged(d.game, "Andika-Bold.ttf claims lines"));
+}
+
+// FLAC headers that libFLAC stops reading after the stream's format: SDL_mixer made its sample
+// converter then and kept it when the header failed, 7 allocations (some 14 KB) every decode.
+TEST(DamagedAssets2, AClipSdlWouldLeakOnIsRefusedAndLeavesNothingBehind) {
+  PackFolder assets;
+  Harness game([&] {
+    HarnessOptions o;
+    o.assetsRoot = assets.root();
+    return o;
+  }());
+  const std::string seeds = std::string(SM_SOURCE_ASSETS) + "/../fuzz/corpus/sound_clip/";
+  // 100001 comments of one letter each: libFLAC takes at most 100000.
+  std::string many = Slurp(seeds + "flac-two-stream-infos.flac").substr(0, 42);
+  std::string comments = std::string("\x03\0\0\0sox", 7) + std::string("\xa1\x86\x01\0", 4);
+  for (int i = 0; i < 100001; ++i) comments += std::string("\x01\0\0\0a", 5);
+  const size_t n = comments.size();
+  many += std::string{'\x84', static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                      static_cast<char>(n)} +
+          comments + Slurp(seeds + "beep.flac").substr(114);
+  assets.Write("Sounds/many.flac", many);
+
+  struct Case {
+    std::string file, said;
+  } cases[] = {
+      {seeds + "flac-header-cut-short.flac", "its header stops before a block marked last"},
+      {seeds + "flac-two-stream-infos.flac", "it has more than one stream info block"},
+      {seeds + "flac-short-application.flac", "an application block is too short for its id"},
+      {assets.root() + "/Sounds/many.flac", "it claims 100001 comments, more than 100000"},
+      // Too short for SDL_mixer to tell what it is: it kept the source it was handed.
+      {seeds + "four-bytes", "it is shorter than 12 bytes"},
+  };
+  auto leftAfterTenDecodes = [](const std::string& file) {
+    const int before = SDL_GetNumAllocations();
+    for (int i = 0; i < 10; ++i) detail::DecodeClip(file, "Sounds/damaged");
+    return SDL_GetNumAllocations() - before;
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(detail::DecodeClip(c.file, "Sounds/damaged")) << c.file;
+    EXPECT_TRUE(Logged(game, "cannot decode clip 'Sounds/damaged': " + c.said)) << c.file;
+    EXPECT_EQ(leftAfterTenDecodes(c.file), 0) << c.file;
+  }
+  // A sound one decodes, and gives back all it took once let go.
+  EXPECT_TRUE(detail::DecodeClip(seeds + "beep.flac", "Sounds/beep"));
+  EXPECT_EQ(leftAfterTenDecodes(seeds + "beep.flac"), 0);
 }
 
 TEST(Labels, ALabelOfTenThousandLettersStaysInsideItsBox) {

@@ -32,7 +32,11 @@ constexpr std::uintmax_t kStreamFrom =
 // found): a WAV chunk claiming more bytes than the file holds (SDL allocates a chunk at the size
 // it claims, so a damaged 200-byte file could cost gigabytes), and a FLAC comment block whose
 // comments claim more than it holds, or one that is empty (SDL_mixer then reads a comment that
-// libFLAC left as no text and crashes).
+// libFLAC left as no text and crashes). And every other FLAC header libFLAC would stop reading
+// at once it has read the stream's format (no block marked last, a second stream info, an
+// application block too short for its id, more than 100000 comments): SDL_mixer has made its
+// sample converter by then and does not free it when the header fails, some 14 KB lost a clip.
+// And a file of fewer than 12 bytes, whose source SDL_mixer keeps.
 std::string ClipProblem(const std::string& file) {
   std::FILE* f = std::fopen(file.c_str(), "rb");
   if (!f) return "";
@@ -45,8 +49,12 @@ std::string ClipProblem(const std::string& file) {
   };
   std::string wrong;
   unsigned char head[12];
-  const bool read = std::fread(head, 1, 12, f) == 12 && std::fseek(f, 0, SEEK_END) == 0;
+  const bool head12 = std::fread(head, 1, 12, f) == 12;
+  const bool read = head12 && std::fseek(f, 0, SEEK_END) == 0;
   const std::uint64_t size = read ? static_cast<std::uint64_t>(std::max(0L, std::ftell(f))) : 0;
+  // Shorter than the 12 bytes SDL_mixer reads to tell the kinds apart: it then keeps the source
+  // it was handed (no sound is that short; a WAV's header alone is 44 bytes).
+  if (!head12 && std::feof(f)) wrong = "it is shorter than 12 bytes, too short for a sound";
   if (read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
     for (std::uint64_t at = 12; at + 8 <= size && wrong.empty();) {
       unsigned char chunk[8];
@@ -58,6 +66,8 @@ std::string ClipProblem(const std::string& file) {
       at += 8 + length + (length & 1);
     }
   } else if (read && std::memcmp(head, "fLaC", 4) == 0) {
+    bool ended = false;  // a block marked last was read
+    int streamInfos = 0;
     for (std::uint64_t at = 4; at + 4 <= size && wrong.empty();) {
       unsigned char block[4];
       if (!readAt(at, block, 4)) break;
@@ -70,6 +80,8 @@ std::string ClipProblem(const std::string& file) {
                 " bytes, more than the file holds";
         break;
       }
+      if (type == 0 && ++streamInfos > 1) wrong = "it has more than one stream info block";
+      if (type == 2 && length < 4) wrong = "an application block is too short for its id";
       if (type == 4) {  // the comments: a vendor text, then a count of texts, each with its length
         std::vector<unsigned char> b(static_cast<size_t>(length));
         if (!readAt(at + 4, b.data(), b.size())) break;
@@ -86,6 +98,10 @@ std::string ClipProblem(const std::string& file) {
         if (whole) {
           const std::uint64_t count = le32(b.data() + pos);
           pos += 4;
+          if (count > 100000) {
+            wrong = "it claims " + std::to_string(count) + " comments, more than 100000";
+            break;
+          }
           // An empty comment too: libFLAC hands it on as no text at all.
           for (std::uint64_t k = 0; whole && k < count; ++k) {
             const bool empty = b.size() - pos >= 4 && le32(b.data() + pos) == 0;
@@ -95,8 +111,12 @@ std::string ClipProblem(const std::string& file) {
         if (!whole) wrong = "its comments claim more bytes than their block holds, or none";
       }
       at += 4 + length;
-      if (last) break;
+      if (last) {
+        ended = true;
+        break;
+      }
     }
+    if (wrong.empty() && !ended) wrong = "its header stops before a block marked last";
   }
   std::fclose(f);
   return wrong;
@@ -112,18 +132,21 @@ constexpr Uint64 kRestAfterMs = 1500;
 // at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
 // gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
-#define SM_MIXER_CALLS(X)                                                                          \
-  X(Init)                                                                                          \
-  X(OpenAudio)                                                                                     \
-  X(OpenAudioDevice)                                                                               \
-  X(AllocateChannels)                                                                              \
-  X(ReserveChannels)                                                                               \
-  X(SetPostMix)                                                                                    \
-  X(QuerySpec)                                                                                     \
-  X(CloseAudio)                                                                                    \
-  X(VolumeMusic) X(PlayMusic) X(Volume) X(HaltMusic) X(HaltChannel) X(Pause) X(PauseMusic)         \
-      X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS) X(MusicDuration) X(FreeMusic) \
-          X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
+#define SM_MIXER_CALLS(X)                                                                       \
+  X(Init)                                                                                       \
+  X(OpenAudio)                                                                                  \
+  X(OpenAudioDevice)                                                                            \
+  X(AllocateChannels)                                                                           \
+  X(ReserveChannels)                                                                            \
+  X(SetPostMix)                                                                                 \
+  X(QuerySpec)                                                                                  \
+  X(CloseAudio)                                                                                 \
+  X(VolumeMusic)                                                                                \
+  X(PlayMusic)                                                                                  \
+  X(Volume)                                                                                     \
+  X(HaltMusic) X(HaltChannel) X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing)        \
+      X(PlayingMusic) X(LoadMUS) X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) \
+          X(LoadWAV_RW)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
