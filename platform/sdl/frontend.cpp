@@ -514,7 +514,9 @@ bool SdlFrontend::Open() {
   if (!MakeRenderer(choice)) return false;
   Trace::Mark("renderer");
   if (o_.bootColor.a > 0) {
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    auto byte = [](float v) {
+      return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     SDL_SetRenderDrawColor(sdl_, byte(o_.bootColor.r), byte(o_.bootColor.g), byte(o_.bootColor.b),
                            255);
     SDL_RenderClear(sdl_);
