@@ -70,8 +70,10 @@ void MainMenuController::Play(const std::string& packName, bool bell) {
   auto openBoard = [] { SceneManager::LoadScene(2); };
   auto* sound = MusicSoundController::current.get();
   if (!bell || !sound) return openBoard();
-  // The bell rings for a second: the board's pictures decode meanwhile.
-  DecodePack(packName);
+  // The bell rings for a second: the board's pictures decode meanwhile. Without sound the
+  // board opens at once and decodes its own: decoded here too, every picture was decoded
+  // twice at the same time, on the same cores.
+  if (sound->GetSoundMode() == 1) DecodePack(packName);
   sound->PlayLoadSound(openBoard);
 }
 
