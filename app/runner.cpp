@@ -23,6 +23,7 @@
 #include "platform/time.h"
 #include "platform/trace.h"
 #include "scenes/demo_scene.h"
+#include "scenes/scenes.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -126,6 +127,7 @@ int RunGame(const Flags& flags) {
   fo.dumpScenePath = flags.dumpScene;  // F9 writes where --dump-scene would
   fo.width = width;
   fo.height = height;
+  fo.bootColor = kLoaderBackground;
   auto frontend = MakeSdlFrontend(fo);
   if (!frontend && !headless) {
     std::fprintf(stderr, "Could not open a window; running headless.\n");

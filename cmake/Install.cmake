@@ -48,8 +48,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Shadow Match developers <shadow-match@examp
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Opened at run time (the term fetches, the first sound), so the library scan cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4, libsdl2-mixer-2.0-0")
+# Opened at run time (the term fetches, the first sound, label and WebP picture), so the library
+# scan cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libcurl4, libsdl2-mixer-2.0-0, libsdl2-ttf-2.0-0, libsdl2-image-2.0-0")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)
 

@@ -1,5 +1,7 @@
 // The preference store: strings, integers and floats by key, kept in SQLite ("prefs.sqlite" in
-// the data dir). Every write is durable when the call returns; a crash never tears the store.
+// the data dir). Every write is durable when the call returns (on a first start, from the end
+// of its first frame: what it stores before goes to disk then, at once); a crash never tears
+// the store.
 //
 //   if (!PlayerPrefs::HasKey("soundMode")) PlayerPrefs::SetInt("soundMode", 1);
 #pragma once

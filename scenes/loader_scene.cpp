@@ -29,7 +29,7 @@ void BuildLoaderScene() {
 
   auto& background = GameObject::Create("Background", &canvas);
   background.SetSize({1920, 1080});
-  background.AddComponent<Image>().color = {0.55f, 0.78f, 0.95f, 1};
+  background.AddComponent<Image>().color = kLoaderBackground;
   background.AddComponent<CheckValidShader>();
   background.AddComponent<CoverScreen>();
 

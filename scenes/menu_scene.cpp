@@ -396,8 +396,11 @@ void BuildMenuScene() {
   menu.exitWindow = &BuildExitWindow(canvas);
   menu._messageWindow = MessageWindowTemplate();
 
-  // Shown once, as the menu hands over to a board: not kept for the board's sake.
+  // Shown once, as the menu hands over to a board: not kept for the board's sake. Nor is the
+  // sleeping turtle (a megabyte at full size), which only the menu shows: back on the menu it
+  // decodes again in a few milliseconds.
   Assets::KeepOnlyWhileHeld("Textures/UI/LoadingPanel");
+  Assets::KeepOnlyWhileHeld("Textures/UI/Sleeping");
   auto& loading =
       PictureObject("LoadingPanel", &canvas, {1920, 1080}, {}, "Textures/UI/LoadingPanel");
   loading.preserveAspect = false;

@@ -70,18 +70,23 @@ void MainMenuController::Play(const std::string& packName, bool bell) {
   auto openBoard = [] { SceneManager::LoadScene(2); };
   auto* sound = MusicSoundController::current.get();
   if (!bell || !sound) return openBoard();
-  // The bell rings for a second: the board's pictures decode meanwhile.
-  DecodePack(packName);
+  // The bell rings for a second: the board's pictures decode meanwhile. Without sound the
+  // board opens at once and decodes its own: decoded here too, every picture was decoded
+  // twice at the same time, on the same cores.
+  if (sound->GetSoundMode() == 1) DecodePack(packName);
   sound->PlayLoadSound(openBoard);
 }
 
 void MainMenuController::DecodePack(const std::string& packName) {
   auto* gc = GlobalController::current.get();
   if (!gc) return;
-  // The backgrounds and a few boards' worth of pictures (three boards of six at most): every
-  // picture of a shipped pack, but not thousands of a huge one.
+  // A background and a few boards' worth of pictures (three boards of six at most): every
+  // picture of a shipped pack, but not thousands of a huge one. The other backgrounds (8 MB
+  // each at full size) decode once the board is up and the menu's pictures have gone: decoded
+  // here, beside the menu and its loading panel, they made the game's largest moment.
   constexpr size_t kPicturesAhead = 18;
   auto paths = Assets::ListPictures(gc->backgroundsImagesPath + "/Background" + packName);
+  paths.resize(std::min<size_t>(paths.size(), 1));
   auto items = Assets::ListPictures(gc->itemsImagesPath + "/Items" + packName);
   items.resize(std::min(items.size(), kPicturesAhead));
   paths.insert(paths.end(), items.begin(), items.end());

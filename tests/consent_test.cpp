@@ -199,12 +199,19 @@ TEST(ATTWndView, HidesTheBannerAtOnceLogsItsRequestAndReportsItsEnd) {
 
 // For the grown-up who answers: worded answers, a link that reads as one, a window of its own.
 TEST(ConsentWindow, AsksAGrownUpInWordsOverTheWholeWindow) {
+  // With what the answer changes here: the ads are never personalised, whatever it is.
   struct Case {
     const char* lang;
     const char* yes;
     const char* no;
-  } cases[] = {{"en_IE", "Yes", "No"},  {"ru_LV", "Да", "Нет"},  {"es_ES", "Sí", "No"},
-               {"fr_FR", "Oui", "Non"}, {"de_AT", "Ja", "Nein"}, {"pt_PT", "Sim", "Não"}};
+    const char* never;
+  } cases[] = {
+      {"en_IE", "Yes", "No", "never personalised, whatever you answer"},
+      {"ru_LV", "Да", "Нет", "никогда не подбирается лично под тебя, что бы ты ни ответил"},
+      {"es_ES", "Sí", "No", "nunca se personalizan, respondas lo que respondas"},
+      {"fr_FR", "Oui", "Non", "jamais personnalisées, quelle que soit ta réponse"},
+      {"de_AT", "Ja", "Nein", "nie personalisiert, egal was du antwortest"},
+      {"pt_PT", "Sim", "Não", "nunca são personalizados, seja qual for a sua resposta"}};
   // Relative luminance and contrast as the web's accessibility guidelines reckon them.
   auto luminance = [](Color c) {
     auto lin = [](float v) {
@@ -222,9 +229,12 @@ TEST(ConsentWindow, AsksAGrownUpInWordsOverTheWholeWindow) {
     EXPECT_LE(shade.y, 0.5f);
     EXPECT_GE(shade.y + shade.h, 800 - 0.5f) << "the shade covers the whole window";
     EXPECT_EQ(window->Find("Card")->GetComponent<Image>()->type, ImageType::Sliced);
+    for (const char* answer : {"Card/Yes/Text", "Card/No/Text"})
+      ASSERT_NE(window->Find(answer), nullptr) << answer << ": the answers are words";
     EXPECT_EQ(window->Find("Card/Yes/Text")->GetComponent<Text>()->text, c.yes);
     EXPECT_EQ(window->Find("Card/No/Text")->GetComponent<Text>()->text, c.no);
     const std::string& policy = window->Find("Card/Policy")->GetComponent<Text>()->text;
+    EXPECT_NE(policy.find(c.never), std::string::npos) << policy;
     const size_t at = policy.find("<u><color=#");
     ASSERT_NE(at, std::string::npos) << "the link is underlined";
     Color link;

@@ -212,13 +212,14 @@ TEST(Shadows, EveryPackCanBeToldApart) {
   }
 }
 
-// The packs whose look-alikes a child mixed up (the racing car's sliver, the bus beside the
-// airplane, the armoured dinosaurs side by side) now keep every pair well apart.
+// Every pack once held look-alikes a child mixed up (blueberries and grapes, the orange slice
+// beside the banana, the racing car's sliver, the armoured dinosaurs side by side, the whale
+// beside the crab): now each keeps every pair under half, with eight pictures or more.
 TEST(Shadows, TheMendedPacksKeepEveryPairUnderHalf) {
-  for (const char* pack : {"Vehicles", "Dinosaurs"}) {
+  ASSERT_GE(PackNames().size(), 6u);
+  for (const auto& pack : PackNames()) {
     SCOPED_TRACE(pack);
-    auto loaded = silhouettes::LoadPack(
-        (kAssets / "Textures/Items" / ("Items" + std::string(pack))).string());
+    auto loaded = silhouettes::LoadPack((kAssets / "Textures/Items" / ("Items" + pack)).string());
     EXPECT_GE(loaded.shapes.size(), 8u);
     auto report = silhouettes::Check(loaded.shapes);
     ASSERT_FALSE(report.pairs.empty());

@@ -213,8 +213,17 @@ TEST(MenuPlay, TheJingleComesBeforeTheBoardUnlessTheSoundIsOff) {
     Harness game;
     PlayerPrefs::SetInt("soundMode", c.soundMode);
     ASSERT_TRUE(RunToMenu(game));
+    const size_t decoded = Assets::decodedCount();
     game.tap(game.find("PackButton2"));
     EXPECT_EQ(MainMenuController::globalPackName, "Sea");
+    // The jingle's second decodes the board's pictures; without it the board decodes its own
+    // as it opens, and nothing may decode them a second time beside it.
+    Assets::WaitForPrefetch();
+    if (c.jingle)
+      EXPECT_GT(Assets::decodedCount(), decoded);
+    else
+      EXPECT_EQ(Assets::decodedCount(), decoded)
+          << "the pack decoded ahead of a board that opens at once";
     if (c.jingle) {
       double length = Assets::LoadClip("Sounds/bell03")->length;
       EXPECT_TRUE(Visible(game, "LoadingPanel"));

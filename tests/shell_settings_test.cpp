@@ -196,6 +196,7 @@ TEST(AdultCheck, TheBackKeyTakesTheLastDigitAwayAndAFixedAnswerOpens) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
   OpenPrivacyCheck(game);
+  ASSERT_NE(game.find("KeyBack"), nullptr);
   game.tap(game.find("KeyBack"));  // nothing to take: nothing happens
   EXPECT_EQ(Shown(game, "ResultPanelText"), "");
   const std::string right = std::to_string(Sum(game));

@@ -257,9 +257,27 @@ std::vector<std::uint8_t> ReadFile(const std::string& file) {
   return bytes;
 }
 
+// SDL2_image, for the odd WebP picture only, is opened the first time one comes: linked at
+// start it would load six more libraries before the window could open.
+SDL_Surface* LoadWebp(SDL_RWops* rw) {
+#ifdef __EMSCRIPTEN__  // linked into the page
+  return IMG_LoadWEBP_RW(rw);
+#else
+  static std::mutex once;
+  static decltype(&IMG_LoadWEBP_RW) load = nullptr;
+  {
+    std::lock_guard lock(once);
+    if (!load)
+      if (void* lib = SDL_LoadObject("libSDL2_image-2.0.so.0"))
+        load = reinterpret_cast<decltype(load)>(SDL_LoadFunction(lib, "IMG_LoadWEBP_RW"));
+  }
+  return load ? load(rw) : nullptr;
+#endif
+}
+
 std::shared_ptr<Picture> FromSurface(SDL_Surface* s, std::string path, std::string* why) {
   if (!s) {
-    if (why) *why = IMG_GetError();
+    if (why) *why = SDL_GetError();
     return nullptr;
   }
   if (Check(static_cast<std::uint64_t>(s->w), static_cast<std::uint64_t>(s->h), why) !=
@@ -493,7 +511,7 @@ std::shared_ptr<Picture> Decode(const std::vector<std::uint8_t>& bytes, std::str
     if (!type) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
-    SDL_Surface* s = std::strcmp(type, "BMP") == 0 ? IMG_LoadBMP_RW(rw) : IMG_LoadWEBP_RW(rw);
+    SDL_Surface* s = std::strcmp(type, "BMP") == 0 ? SDL_LoadBMP_RW(rw, 0) : LoadWebp(rw);
     SDL_RWclose(rw);
     auto surfaced = FromSurface(s, std::move(path), why);
     if (surfaced) FitToScale(*surfaced, scale);

@@ -1,7 +1,6 @@
 // Opens the process-wide services an engine runs on: the data dir, log, preferences,
 // analytics, asset root, randomness and device facts.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -43,12 +42,7 @@ void OpenServices(const EngineOptions& o) {
   Random::Seed(o.seed ? o.seed
                       : static_cast<std::uint64_t>(
                             std::chrono::steady_clock::now().time_since_epoch().count()));
-  static bool sdl = [] {
-    SDL_SetMainReady();
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    return true;
-  }();
-  (void)sdl;
+  SDL_SetMainReady();
 }
 
 void CloseServices() {

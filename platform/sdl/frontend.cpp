@@ -513,6 +513,15 @@ bool SdlFrontend::Open() {
   }
   if (!MakeRenderer(choice)) return false;
   Trace::Mark("renderer");
+  if (o_.bootColor.a > 0) {
+    auto byte = [](float v) {
+      return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    SDL_SetRenderDrawColor(sdl_, byte(o_.bootColor.r), byte(o_.bootColor.g), byte(o_.bootColor.b),
+                           255);
+    SDL_RenderClear(sdl_);
+    SDL_RenderPresent(sdl_);
+  }
   if (probe_ && probe_->waiting()) {
     if (!software_)
       CheckOwnGl();  // the GPU renderer tells its driver itself: no probe needed
@@ -616,6 +625,8 @@ void SdlFrontend::FollowProbe() {
 
 void SdlFrontend::SetIcon() {
   iconSet_ = true;
+  // The window keeps its own copy: a megabyte of pixels need not stay cached beside it.
+  Assets::KeepOnlyWhileHeld("Textures/UI/Icon");
   if (auto icon = Assets::LoadPicture("Textures/UI/Icon")) {
     if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint8_t*>(icon->rgba.data()), icon->width, icon->height, 32,

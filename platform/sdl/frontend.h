@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/core/backend.h"
+#include "platform/math.h"
 
 namespace engine {
 
@@ -25,6 +26,9 @@ struct FrontendOptions {
   std::string title = "Shadow Match";
   std::string
       dumpScenePath;  // where F9 writes the scene dump; "" = scene-dump.json in the data dir
+  /// The window shows this the moment it opens, before the first scene is built (the first
+  /// scene's own background, so nothing changes when it draws); transparent = nothing.
+  Color bootColor{0, 0, 0, 0};
 };
 
 /// What the accelerated renderer turns out to be on this machine.

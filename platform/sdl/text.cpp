@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include "platform/assets.h"
@@ -68,17 +71,76 @@ bool BreaksLine(char32_t c) {
 Uint8 Byte(float v) {
   return static_cast<Uint8>(std::clamp(std::lround(v * 255.f), 0L, 255L));
 }
+
+// SDL2_ttf is opened when the first label is laid out, after the window's first frame: linked
+// at start it would load seven more libraries (FreeType, HarfBuzz, GLib and theirs) before the
+// window could open.
+struct TtfLibrary {
+#define SM_TTF_CALLS(X)                                                                  \
+  X(Init)                                                                                \
+  X(Quit)                                                                                \
+  X(CloseFont) X(OpenFontRW) X(FontHeight) X(SetFontStyle) X(SetFontHinting) X(SizeUTF8) \
+      X(FontAscent) X(FontDescent) X(RenderUTF8_Blended)
+// The names are pasted into declarations, where parentheses cannot go.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
+#define SM_TTF_POINTER(name) decltype(&TTF_##name) name = nullptr;
+  SM_TTF_CALLS(SM_TTF_POINTER)
+#undef SM_TTF_POINTER
+  bool loaded = false;
+
+  /// Looks every call up once; false (with SDL's error set) when the library is not there.
+  bool Load() {
+    if (loaded) return true;
+#ifdef __EMSCRIPTEN__  // linked into the page
+#define SM_TTF_LINKED(name) name = &TTF_##name;
+    SM_TTF_CALLS(SM_TTF_LINKED)
+#undef SM_TTF_LINKED
+#else
+    void* lib = SDL_LoadObject("libSDL2_ttf-2.0.so.0");
+    if (!lib) return false;
+    bool all = true;
+    // NOLINTBEGIN(bugprone-macro-parentheses): a name pasted into an assignment
+#define SM_TTF_FIND(name)                                                       \
+  name = reinterpret_cast<decltype(name)>(SDL_LoadFunction(lib, "TTF_" #name)); \
+  all = all && name;
+    SM_TTF_CALLS(SM_TTF_FIND)
+#undef SM_TTF_FIND
+    // NOLINTEND(bugprone-macro-parentheses)
+    if (!all) return false;
+#endif
+    loaded = true;
+    return true;
+  }
+#undef SM_TTF_CALLS
+};
+TtfLibrary Ttf;  // used from the game thread only
 }  // namespace
 
-SdlText::SdlText(SDL_Renderer* renderer) : renderer_(renderer) {
-  if (TTF_Init() != 0) Debug::LogError(std::string("Text: SDL_ttf failed: ") + TTF_GetError());
+// Mapped, not read: a font file is some 700 KB, of which a menu's letters touch a few pages.
+SdlText::MappedFont::MappedFont(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < (64 << 20)) {
+    void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      data = p;
+      size = static_cast<size_t>(st.st_size);
+    }
+  }
+  ::close(fd);
 }
+SdlText::MappedFont::~MappedFont() {
+  if (data) ::munmap(data, size);
+}
+
+SdlText::SdlText(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SdlText::~SdlText() {
   DropTextures();
-  for (auto& [key, f] : fonts_) TTF_CloseFont(f.font);
+  for (auto& [key, f] : fonts_) Ttf.CloseFont(f.font);
   fonts_.clear();
-  TTF_Quit();
+  if (started_) Ttf.Quit();
 }
 
 void SdlText::DropTextures() {
@@ -150,38 +212,42 @@ TTF_Font* SdlText::Font(const std::string& file, int px, bool synthBold) {
     return it->second.font;
   }
   auto& bytes = fontBytes_[file];
-  if (!bytes) {
-    std::ifstream in(file, std::ios::binary);
-    bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
-                                                         std::istreambuf_iterator<char>());
+  if (!bytes) bytes = std::make_shared<MappedFont>(file);
+  if (!bytes->data) return nullptr;
+  if (!started_) {
+    if (!Ttf.Load() || Ttf.Init() != 0) {
+      if (!ttfFailed_) Debug::LogError(std::string("Text: SDL_ttf failed: ") + SDL_GetError());
+      ttfFailed_ = true;
+      return nullptr;
+    }
+    started_ = true;
   }
-  if (bytes->empty()) return nullptr;
   // Opened from memory: a label that grows in an animation opens a size a frame, and that
   // should not read the file each time.
   TTF_Font* font =
-      TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, px);
+      Ttf.OpenFontRW(SDL_RWFromConstMem(bytes->data, static_cast<int>(bytes->size)), 1, px);
   if (!font) {
-    Debug::LogError("Text: cannot open font " + file + ": " + TTF_GetError());
+    Debug::LogError("Text: cannot open font " + file + ": " + SDL_GetError());
     return nullptr;
   }
   // A damaged font may claim lines of any height, and every text drawn in it would be a
   // surface that high: a line more than eight times its size is no font to draw with.
-  if (int height = TTF_FontHeight(font); height <= 0 || height > 8 * px + 8) {
+  if (int height = Ttf.FontHeight(font); height <= 0 || height > 8 * px + 8) {
     Debug::LogError("Text: font " + file + " claims lines " + std::to_string(height) +
                     " pixels high at size " + std::to_string(px) + "; it is not used");
-    TTF_CloseFont(font);
+    Ttf.CloseFont(font);
     return nullptr;
   }
-  if (synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  if (synthBold) Ttf.SetFontStyle(font, TTF_STYLE_BOLD);
   // Fractional advances: a line measures the same at every size, so lines broken at the
   // label's own size fit when drawn in a small window, and boxes stay over their letters.
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
+  Ttf.SetFontHinting(font, TTF_HINTING_LIGHT_SUBPIXEL);
   fonts_[key] = {font, ++fontClock_};
   if (fonts_.size() > kMaxOpenFonts) {
     auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](auto& a, auto& b) {
       return a.second.lastUsed < b.second.lastUsed;
     });
-    TTF_CloseFont(oldest->second.font);
+    Ttf.CloseFont(oldest->second.font);
     fonts_.erase(oldest);
   }
   return font;
@@ -195,7 +261,7 @@ TTF_Font* SdlText::RunFont(const Face& face, const TextRun& run, int px) {
 float SdlText::Width(TTF_Font* font, const std::string& utf8) {
   if (!font || utf8.empty()) return 0;
   int w = 0, h = 0;
-  if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
+  if (Ttf.SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
   return static_cast<float>(w);
 }
 
@@ -325,8 +391,8 @@ const SdlText::Laid& SdlText::Lay(const LayoutKey& key) {
     line.width = x;
     laid.lines.push_back(std::move(line));
   }
-  float ascent = static_cast<float>(TTF_FontAscent(regular));
-  float height = ascent - static_cast<float>(TTF_FontDescent(regular));
+  float ascent = static_cast<float>(Ttf.FontAscent(regular));
+  float height = ascent - static_cast<float>(Ttf.FontDescent(regular));
   laid.baseline = (kLineEm * F - height) / 2 + ascent;
   laid.ok = true;
   return laid_[key] = std::move(laid);
@@ -418,13 +484,13 @@ void SdlText::DrawLaid(const LayoutKey& key, const Laid& laid, const Rect& scree
         SDL_Texture* tex = nullptr;
         // At most what a texture may be, whatever the font's glyphs claim.
         int w = 0, h = 0;
-        const bool fits = font && TTF_SizeUTF8(font, seg.utf8.c_str(), &w, &h) == 0 && w > 0 &&
+        const bool fits = font && Ttf.SizeUTF8(font, seg.utf8.c_str(), &w, &h) == 0 && w > 0 &&
                           h > 0 && w <= kMaxTextureSide && h <= kMaxTextureSide &&
                           static_cast<std::int64_t>(w) * h <= kMaxTexturePixels;
         if (font && !blank && fits) {
           // White glyphs, coloured when drawn: a colour animation re-renders nothing.
           if (SDL_Surface* s =
-                  TTF_RenderUTF8_Blended(font, seg.utf8.c_str(), {255, 255, 255, 255})) {
+                  Ttf.RenderUTF8_Blended(font, seg.utf8.c_str(), {255, 255, 255, 255})) {
             tex = SDL_CreateTextureFromSurface(renderer_, s);
             SDL_FreeSurface(s);
             if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -432,7 +498,7 @@ void SdlText::DrawLaid(const LayoutKey& key, const Laid& laid, const Rect& scree
           ++renders_;
         }
         r.textures.push_back(tex);
-        r.ascents.push_back(font ? TTF_FontAscent(font) : 0);
+        r.ascents.push_back(font ? Ttf.FontAscent(font) : 0);
       }
       r.widths.push_back(x);
     }

@@ -99,7 +99,15 @@ class SdlText {
   std::map<LayoutKey, Laid> laid_;
   std::map<std::pair<LayoutKey, int>, Rendered> rendered_;
   std::map<std::string, Face> faces_;
-  std::map<std::string, std::shared_ptr<std::vector<unsigned char>>> fontBytes_;
+  struct MappedFont {
+    explicit MappedFont(const std::string& file);
+    ~MappedFont();
+    MappedFont(const MappedFont&) = delete;
+    MappedFont& operator=(const MappedFont&) = delete;
+    void* data = nullptr;  // none when the file cannot be read
+    size_t size = 0;
+  };
+  std::map<std::string, std::shared_ptr<MappedFont>> fontBytes_;
   struct OpenFont {
     _TTF_Font* font;
     std::uint64_t lastUsed;
@@ -107,6 +115,8 @@ class SdlText {
   std::map<std::tuple<std::string, int, bool>, OpenFont> fonts_;
   std::uint64_t fontClock_ = 0;
   bool warned_ = false;
+  bool started_ = false;    // SDL2_ttf opened and started for this renderer's text
+  bool ttfFailed_ = false;  // said once
 };
 
 }  // namespace engine

@@ -8,8 +8,10 @@ import { backgroundSvg } from './lib/backgrounds.mjs';
 import { drawnItems as drawnDinos } from './lib/dinos.mjs';
 import { drawnFarm } from './lib/farm.mjs';
 import { drawnFruits } from './lib/fruits.mjs';
+import { drawnAnimals } from './lib/animals.mjs';
+import { drawnSea } from './lib/sea.mjs';
 
-const drawnItems = { ...drawnDinos, ...drawnFruits, ...drawnFarm };
+const drawnItems = { ...drawnDinos, ...drawnFruits, ...drawnFarm, ...drawnAnimals, ...drawnSea };
 import {
   balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg, captionBandSvg,
   loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg, fieldSvg,
@@ -97,14 +99,16 @@ add('Textures/UI/KeyOk.png', keySvg('Ok'), 160, 160);
 add('Textures/UI/KeyBack.png', keySvg('Back'), 160, 160);
 add('Textures/UI/Panel.png', panelSvg(), 256, 256);
 add('Textures/UI/Field.png', fieldSvg(), 128, 128);
-// The goodbye screen's sleeper and the grown-ups' button: the sea pack's turtle, drawn as the
-// pack draws it, kept with the interface so that the menu needs no pack to show it.
+// The goodbye screen's sleeper and the grown-ups' button: a turtle, kept with the interface so
+// that the menu needs no pack to show it.
 add('Textures/UI/Sleeping.png', svgDoc(1024, 1024, emoji('turtle', 0, 0, 1024)), 1024, 1024, 'trim', 640, 12);
 // Drawn at two thirds of the canvas and stretched: soft shapes stay smooth, and the menu keeps
 // 3.7 MB of decoded picture in memory instead of 8.3 while a board plays.
 add('Textures/UI/MenuBackground.jpg', backgroundSvg('menu'), 1280, 720);
 add('Textures/UI/Button.png', buttonSvg(), 480, 160);
 add('Textures/UI/CaptionBand.png', captionBandSvg(), 340, 84);
+// At the canvas's own size: stretched from a smaller one, the software canvas would resample
+// it in every frame a board takes to open.
 add('Textures/UI/LoadingPanel.png', loadingPanelSvg(), 1920, 1080);
 add('Textures/UI/Icon.png', iconSvg(), 512, 512);
 for (const size of [48, 64, 128, 256, 512]) add(`Icons/hicolor/${size}x${size}/apps/shadow-match.png`, iconSvg(), size, size);

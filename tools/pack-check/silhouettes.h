@@ -23,9 +23,10 @@ namespace silhouettes {
 
 /// Above this best-aligned overlap two shadows are too alike. The pairs children mix up in
 /// the packs (a fish and a blowfish, a lion and an elephant, a bus and a fire engine) overlap
-/// 0.73 to 0.8; at 0.6 two fifths of the pair's combined outline belong to one of them only,
-/// a tail, a trunk, a ladder a child's eye finds at once.
-constexpr double kMaxOverlap = 0.6;
+/// 0.73 to 0.8, and even at 0.58 a child of three took blueberries for grapes and an
+/// ankylosaurus for a stegosaurus; at 0.5 half of the pair's combined outline belongs to one
+/// of them only, a tail, a trunk, a ladder a child's eye finds at once.
+constexpr double kMaxOverlap = 0.5;
 /// Below this ellipse deviation a shadow is a featureless blob. A disc or an egg deviates under
 /// 0.05, a square with rounded corners (a bus's body, a lion's mane) 0.145, a sharp square
 /// 0.18, a triangle 0.37: a shadow needs at least about a square's corners of outline to

@@ -16,4 +16,54 @@ function windmill() {
     `<circle cx="160" cy="104" r="12" fill="#5D4037"/>`);
 }
 
-export const drawnFarm = { windmill };
+// A long carrot lying slantwise, its leafy top sprouting up at the thick end.
+function carrot() {
+  return svgDoc(320, 320,
+    `<path d="M206 96 Q214 40 196 12 Q230 38 224 96 Z" fill="#43A047"/>` +
+    `<path d="M222 100 Q264 60 302 64 Q276 92 232 112 Z" fill="#66BB6A"/>` +
+    `<path d="M214 98 Q232 50 268 28 Q254 72 228 106 Z" fill="#7CB342"/>` +
+    `<path d="M196 92 Q236 100 236 132 Q236 150 218 170 L40 306 Q28 312 24 300 L170 112 Q182 94 196 92 Z" fill="#FB8C00"/>` +
+    `<path d="M150 150 l26 12 M110 200 l24 12 M74 246 l20 10 M184 124 l20 12" stroke="#E65100" stroke-width="6" stroke-linecap="round"/>`);
+}
+
+// A sunflower on its tall, bending stem with two leaves: a ring of petals round a big brown
+// middle, turned towards the sun.
+function sunflower() {
+  let petals = '';
+  for (let i = 0; i < 14; i++) {
+    petals += `<ellipse cx="206" cy="14" rx="12" ry="28" transform="rotate(${i * 360 / 14} 206 66)" fill="${i % 2 ? '#FFB300' : '#FDD835'}"/>`;
+  }
+  return svgDoc(320, 320,
+    `<path d="M150 318 Q144 200 186 100" stroke="#558B2F" stroke-width="14" fill="none" stroke-linecap="round"/>` +
+    `<path d="M148 262 Q96 216 40 238 Q86 290 148 272 Z" fill="#7CB342"/>` +
+    `<path d="M152 206 Q200 170 246 190 Q208 232 152 216 Z" fill="#689F38"/>` +
+    petals + `<circle cx="206" cy="66" r="32" fill="#6D4C41"/><circle cx="206" cy="66" r="22" fill="#5D4037"/>` +
+    `<circle cx="198" cy="58" r="3.5" fill="#8D6E63"/><circle cx="214" cy="62" r="3.5" fill="#8D6E63"/><circle cx="204" cy="76" r="3.5" fill="#8D6E63"/>`);
+}
+
+// A scarecrow on its pole, arms out wide, a straw hat on its sack head.
+function scarecrow() {
+  let straw = '';
+  for (const [x, y, dx, dy] of [[26, 118, -16, 8], [26, 130, -18, 20], [294, 118, 16, 8], [294, 130, 18, 20], [140, 246, -6, 22], [180, 246, 6, 22], [160, 248, 0, 24]]) {
+    straw += `<path d="M${x} ${y} l${dx} ${dy}" stroke="#FBC02D" stroke-width="7" stroke-linecap="round"/>`;
+  }
+  return svgDoc(320, 320,
+    `<rect x="152" y="60" width="16" height="256" rx="6" fill="#795548"/>` +
+    straw +
+    // arms along the cross bar, in a checked shirt
+    `<path d="M24 108 L296 108 L296 138 L24 138 Z" fill="#E53935"/>` +
+    `<path d="M60 108 v30 M100 108 v30 M220 108 v30 M260 108 v30 M24 123 h272" stroke="#B71C1C" stroke-width="5"/>` +
+    // shirt and trousers
+    `<path d="M118 108 L202 108 L196 200 L124 200 Z" fill="#E53935"/>` +
+    `<path d="M124 196 L196 196 L190 250 L166 250 L160 220 L154 250 L130 250 Z" fill="#1E88E5"/>` +
+    `<rect x="148" y="200" width="24" height="20" fill="#FFCA28"/>` +
+    // head and hat
+    `<circle cx="160" cy="78" r="32" fill="#FFE0B2"/>` +
+    `<path d="M104 54 Q160 40 216 54 Q190 62 160 62 Q130 62 104 54 Z" fill="#F9A825"/>` +
+    `<path d="M128 54 Q132 14 160 12 Q188 14 192 54 Z" fill="#FBC02D"/>` +
+    `<rect x="128" y="40" width="64" height="10" fill="#8D6E63"/>` +
+    `<circle cx="148" cy="76" r="6" fill="#5D4037"/><circle cx="172" cy="76" r="6" fill="#5D4037"/>` +
+    `<path d="M144 92 Q160 104 176 92" stroke="#5D4037" stroke-width="4" fill="none" stroke-linecap="round"/>`);
+}
+
+export const drawnFarm = { windmill, carrot, sunflower, scarecrow };

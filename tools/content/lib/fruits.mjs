@@ -5,7 +5,7 @@ import { svgDoc } from './svg.mjs';
 // Upright, with a tall crown of spiky leaves.
 function pineapple() {
   let leaves = '';
-  const fan = [[-62, 70, '#558B2F'], [-34, 92, '#7CB342'], [-8, 110, '#689F38'], [18, 100, '#7CB342'], [46, 80, '#558B2F']];
+  const fan = [[-84, 84, '#558B2F'], [-45, 112, '#7CB342'], [-9, 126, '#689F38'], [27, 116, '#7CB342'], [63, 94, '#558B2F']];
   for (const [dx, h, c] of fan) {
     leaves += `<path d="M${160 - 12} 128 Q${160 + dx * 0.5 - 6} ${128 - h * 0.6} ${160 + dx} ${128 - h} Q${160 + dx * 0.5 + 10} ${128 - h * 0.5} ${160 + 12} 128 Z" fill="${c}"/>`;
   }
@@ -16,8 +16,8 @@ function pineapple() {
   }
   return svgDoc(320, 320,
     leaves +
-    `<defs><clipPath id="body"><ellipse cx="160" cy="218" rx="62" ry="90"/></clipPath></defs>` +
-    `<ellipse cx="160" cy="218" rx="62" ry="90" fill="#FFB300"/>` +
+    `<defs><clipPath id="body"><ellipse cx="160" cy="218" rx="60" ry="90"/></clipPath></defs>` +
+    `<ellipse cx="160" cy="218" rx="60" ry="90" fill="#FFB300"/>` +
     `<g clip-path="url(#body)">${scales}</g>`);
 }
 
@@ -49,17 +49,74 @@ function starfruit() {
     seeds += `<ellipse cx="${(160 + Math.cos(a) * 22).toFixed(1)}" cy="${(166 + Math.sin(a) * 22).toFixed(1)}" rx="5" ry="9" transform="rotate(${i * 72} ${(160 + Math.cos(a) * 22).toFixed(1)} ${(166 + Math.sin(a) * 22).toFixed(1)})" fill="#8D6E63"/>`;
   }
   return svgDoc(320, 320,
-    `<path d="${star(150, 46)}" fill="#C0CA33" stroke="#C0CA33" stroke-width="18" stroke-linejoin="round"/>` +
-    `<path d="${star(132, 40)}" fill="#FFF176" stroke="#FFF176" stroke-width="10" stroke-linejoin="round"/>` +
+    `<path d="${star(150, 37)}" fill="#C0CA33" stroke="#C0CA33" stroke-width="18" stroke-linejoin="round"/>` +
+    `<path d="${star(132, 31)}" fill="#FFF176" stroke="#FFF176" stroke-width="10" stroke-linejoin="round"/>` +
     `<circle cx="160" cy="166" r="30" fill="#FFF9C4"/>` + seeds);
 }
 
-// A segment of an orange, curved like a smile: peel along the back, juicy cells inside.
+// A whole orange with its stalk and one leaf, the dimpled peel catching the light.
 function orange() {
+  let dimples = '';
+  for (const [x, y] of [[120, 170], [150, 210], [196, 190], [210, 240], [130, 250], [176, 266], [236, 200]]) {
+    dimples += `<circle cx="${x}" cy="${y}" r="4" fill="#EF6C00"/>`;
+  }
   return svgDoc(320, 320,
-    `<path d="M20 130 Q160 330 300 130 Q290 122 280 128 Q160 270 40 128 Q30 122 20 130 Z" fill="#EF6C00"/>` +
-    `<path d="M40 128 Q160 270 280 128 Q160 190 40 128 Z" fill="#FFA726"/>` +
-    `<path d="M100 170 Q160 196 220 170 M80 150 Q160 184 240 150" stroke="#FFE0B2" stroke-width="5" fill="none" stroke-linecap="round"/>`);
+    `<circle cx="166" cy="200" r="112" fill="#FB8C00"/>` +
+    `<ellipse cx="128" cy="160" rx="34" ry="22" transform="rotate(-35 128 160)" fill="#FFB74D"/>` + dimples +
+    `<path d="M164 92 Q162 70 172 52" stroke="#5D4037" stroke-width="10" fill="none" stroke-linecap="round"/>` +
+    `<path d="M172 60 Q214 4 300 18 Q262 86 172 60 Z" fill="#43A047"/>` +
+    `<path d="M180 58 Q230 34 282 24" stroke="#2E7D32" stroke-width="5" fill="none" stroke-linecap="round"/>`);
 }
 
-export const drawnFruits = { pineapple, watermelon, starfruit, orange };
+// One long banana, curved like a moon, its stalk at the top and a dark tip below.
+function banana() {
+  return svgDoc(320, 320,
+    `<path d="M244 40 Q272 150 212 236 Q154 310 42 292 Q28 286 40 274 Q118 254 160 190 Q200 128 204 46 Z" fill="#FDD835"/>` +
+    `<path d="M244 40 Q272 150 212 236 Q154 310 42 292 Q150 282 200 210 Q240 144 230 44 Z" fill="#F9A825"/>` +
+    `<path d="M206 48 L204 14 Q224 4 242 12 L244 42 Z" fill="#8D6E63"/>` +
+    `<ellipse cx="40" cy="284" rx="10" ry="8" fill="#5D4037"/>`);
+}
+
+// Three blueberries apart on a little twig with two leaves, each with its crown.
+function blueberries() {
+  const berry = (x, y, r) =>
+    `<circle cx="${x}" cy="${y}" r="${r}" fill="#3949AB"/>` +
+    `<circle cx="${x - r * 0.35}" cy="${y - r * 0.35}" r="${r * 0.28}" fill="#7986CB"/>` +
+    `<path d="${starShape(x + r * 0.1, y - r * 0.05, r * 0.3, r * 0.12)}" fill="#1A237E"/>`;
+  return svgDoc(320, 320,
+    `<path d="M40 40 Q120 70 160 150 M112 76 Q100 150 70 214 M150 132 Q220 150 250 230" stroke="#6D4C41" stroke-width="9" fill="none" stroke-linecap="round"/>` +
+    `<path d="M40 40 Q30 90 76 100 Q80 56 40 40 Z" fill="#66BB6A"/>` +
+    `<path d="M120 80 Q170 40 214 60 Q180 104 120 80 Z" fill="#43A047"/>` +
+    berry(66, 240, 48) + berry(254, 246, 52) + berry(170, 176, 44));
+}
+
+// A long bunch of grapes hanging from its stalk under a broad vine leaf, narrowing to one
+// grape at the bottom.
+function grapes() {
+  const rows = [[3, 132], [3, 176], [2, 218], [2, 258], [1, 298]];
+  let bunch = '';
+  rows.forEach(([count, y], row) => {
+    for (let i = 0; i < count; i++) {
+      const x = 132 + (i - (count - 1) / 2) * 42 + (row % 2 ? 4 : -4);
+      const c = (i + row) % 2 ? '#7B1FA2' : '#8E24AA';
+      bunch += `<circle cx="${x}" cy="${y}" r="23" fill="${c}"/><circle cx="${x - 8}" cy="${y - 8}" r="6" fill="#CE93D8"/>`;
+    }
+  });
+  return svgDoc(320, 320,
+    `<path d="M132 110 Q130 70 150 40" stroke="#6D4C41" stroke-width="10" fill="none" stroke-linecap="round"/>` +
+    // the vine leaf: three rounded lobes
+    `<path d="M150 44 Q170 0 214 8 Q232 -4 262 18 Q312 20 310 64 Q318 96 290 112 Q262 140 226 118 Q190 116 180 90 Q150 80 150 44 Z" fill="#7CB342"/>` +
+    `<path d="M156 46 L284 44 M200 46 L236 104 M230 44 L290 90" stroke="#558B2F" stroke-width="6" fill="none" stroke-linecap="round"/>` +
+    bunch);
+}
+
+function starShape(cx, cy, outer, inner) {
+  const pts = [];
+  for (let i = 0; i < 10; i++) {
+    const a = (-90 + i * 36) * Math.PI / 180, r = i % 2 ? inner : outer;
+    pts.push(`${(cx + Math.cos(a) * r).toFixed(1)} ${(cy + Math.sin(a) * r).toFixed(1)}`);
+  }
+  return `M${pts.join(' L')} Z`;
+}
+
+export const drawnFruits = { pineapple, watermelon, starfruit, orange, banana, blueberries, grapes };
