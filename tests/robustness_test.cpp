@@ -23,6 +23,7 @@
 #include "platform/web.h"
 #include "tests/game_steps.h"
 #include "tests/linked_assets.h"
+#include "tests/promo_steps.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -435,7 +436,9 @@ TEST(Links, FilesAreReadOnlyForTheGamesOwnCallersAndTheServerSettingIsCheckedAsT
   std::ofstream(mine) << "kept";
   auto fromFeed = WebRequest::Get("file://" + mine);
   auto own = WebRequest::GetFile(mine);
-  ASSERT_TRUE(game.runUntil([&] { return fromFeed->isDone && own->isDone; }, 5));
+  // Read on another thread: waited for in real time, which a loaded machine stretches.
+  ASSERT_TRUE(promo_test::RunUntilReal(
+      game, [&] { return fromFeed->isDone && own->isDone; }, 10));
   EXPECT_NE(fromFeed->error.find("refused: file://"), std::string::npos) << fromFeed->error;
   EXPECT_EQ(fromFeed->text, "");
   EXPECT_EQ(own->error, "");

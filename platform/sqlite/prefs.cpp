@@ -122,22 +122,16 @@ std::string MoveAside(const std::string& path) {
   return aside;
 }
 
-bool Prepare(sqlite3* db) {
-  return sqlite3_exec(db,
-                      "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT, value "
-                      "TEXT);",
-                      nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// A fresh store made without a sync (some seven of them for the file, its journal mode and its
-// table), its writes held in a transaction until Settle makes it all durable at once.
-bool PrepareHeld(sqlite3* db) {
-  return sqlite3_exec(db,
-                      "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;"
-                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT, value "
-                      "TEXT); BEGIN IMMEDIATE;",
-                      nullptr, nullptr, nullptr) == SQLITE_OK;
+// With `held`, a fresh store is made without a sync (some seven of them for the file, its
+// journal mode and its table), its writes held in a transaction until Settle makes it all
+// durable at once.
+bool Prepare(sqlite3* db, bool held = false) {
+  const std::string sql =
+      std::string(held ? "PRAGMA synchronous=OFF;" : "PRAGMA synchronous=FULL;") +
+      "PRAGMA journal_mode=WAL;"
+      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT, value TEXT);" +
+      (held ? "BEGIN IMMEDIATE;" : "");
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void Settle() {
@@ -208,7 +202,7 @@ void OpenPrefs(const std::string& path, bool holdFresh) {
                     " and started a fresh store");
     return;
   }
-  if (!exists && holdFresh && PrepareHeld(g_db)) {
+  if (!exists && holdFresh && Prepare(g_db, /*held=*/true)) {
     g_holding = true;
     return;
   }
