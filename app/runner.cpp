@@ -128,6 +128,9 @@ int RunGame(const Flags& flags) {
   fo.width = width;
   fo.height = height;
   fo.bootColor = kLoaderBackground;
+#ifdef __linux__
+  fo.probeProgram = "/proc/self/exe";  // this very binary, wherever it was started from
+#endif
   auto frontend = MakeSdlFrontend(fo);
   if (!frontend && !headless) {
     std::fprintf(stderr, "Could not open a window; running headless.\n");

@@ -14,6 +14,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "app/flags.h"
 #include "app/runner.h"
@@ -1211,5 +1212,31 @@ TEST(RendererWindow, ARememberedGpuThatFailsToStartFallsBackToTheProbe) {
     EXPECT_NE(lines.front().find("software canvas"), std::string::npos) << lines.front();
     EXPECT_NE(lines.front().find("(remembered)"), std::string::npos) << lines.front();
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RendererWindow, TheGameLooksAtItsGpuInAFreshRunOfItself) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run";
+  auto dir = std::filesystem::temp_directory_path() / ("sm-probe-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  // A first start: the window opens in software and the game, run again to look at the GPU,
+  // answers once the first frame is out; the answer is remembered for the next start.
+  const std::string game = SM_GAME_BINARY;
+  const std::string start = "SDL_AUDIODRIVER=dummy '" + game + "' --data-dir '" + dir.string() +
+                            "' --quit-after 3 >/dev/null 2>&1";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  auto remembered = ParseRememberedRenderer(ReadAll(dir / "renderer.json"));
+  ASSERT_TRUE(remembered) << "no answer remembered: " << ReadAll(dir / "renderer.json");
+  EXPECT_FALSE(remembered->videoDriver.empty());
+  EXPECT_TRUE(remembered->software || !remembered->glRenderer.empty()) << remembered->why;
+  // The look on its own: the seven lines of an answer on its standard output.
+  const std::string look =
+      "'" + game + "' --renderer-probe > '" + (dir / "look.txt").string() + "'";
+  ASSERT_EQ(std::system(look.c_str()), 0);
+  std::istringstream lines(ReadAll(dir / "look.txt"));
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) ++count;
+  EXPECT_EQ(count, 7);
   std::filesystem::remove_all(dir);
 }

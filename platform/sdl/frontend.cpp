@@ -6,8 +6,10 @@
 
 #include <SDL.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "platform/assets.h"
 #include "platform/device.h"
@@ -119,12 +122,20 @@ class RendererProbeChild {
   RendererProbeChild& operator=(const RendererProbeChild&) = delete;
   ~RendererProbeChild() { Cancel(); }
 
-  /// Forks the child; false (with `error()`) when it cannot be.
-  bool Start() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return Fail("video already started");
+  /// Readies the child: with `program` (the game itself), a fresh process of it is started
+  /// only when told to look, so nothing is shared with this one and nothing waits meanwhile;
+  /// without, one is forked now, before SDL's video starts. False (with `error()`) when it
+  /// cannot be.
+  bool Start(const std::string& program = "") {
 #ifdef __EMSCRIPTEN__
+    (void)program;
     return Fail("no child processes in a page");
 #else
+    if (!program.empty()) {
+      program_ = program;
+      return true;
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return Fail("video already started");
     int answer[2], go[2];
     if (pipe(answer) != 0) return Fail("no pipe for the probe");
     if (pipe(go) != 0) {
@@ -164,7 +175,7 @@ class RendererProbeChild {
   }
 
   bool waiting() const {
-    return goFd_ >= 0;
+    return goFd_ >= 0 || (!program_.empty() && pid_ < 0 && answerFd_ < 0 && !spawned_);
   }  // started, not told to look yet
   bool looking() const {
     return answerFd_ >= 0 && goFd_ < 0;
@@ -174,6 +185,9 @@ class RendererProbeChild {
   }
 
   void Go() {
+#ifndef __EMSCRIPTEN__
+    if (waiting() && !program_.empty()) return Spawn();
+#endif
     if (goFd_ < 0) return;
     char c = 'g';
     if (write(goFd_, &c, 1) != 1) error_ = "the probe could not be told to look";
@@ -220,6 +234,37 @@ class RendererProbeChild {
     error_ = std::move(why);
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  // The game run again as "program --renderer-probe": it looks at once and answers on its
+  // standard output (RunRendererProbe). A forked copy waiting beside the game made every page
+  // the game wrote before its first frame a copy (some 3 ms of a 40 ms start).
+  void Spawn() {
+    spawned_ = true;
+    goneAt_ = SDL_GetTicks64();
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) {
+      error_ = "no pipe for the probe";
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, answer[1], STDOUT_FILENO);
+    std::string flag = "--renderer-probe";
+    char* argv[] = {program_.data(), flag.data(), nullptr};
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(answer[1]);
+    if (rc != 0) {
+      close(answer[0]);
+      error_ = "cannot start the probe " + program_ + ": " + std::generic_category().message(rc);
+      Debug::LogWarning("Renderer: " + error_);
+      return;
+    }
+    pid_ = pid;
+    answerFd_ = answer[0];
+  }
+#endif
   RendererProbe Finish(const std::string& timeout) {
     if (!timeout.empty()) kill(pid_, SIGKILL);
     close(answerFd_);
@@ -246,11 +291,30 @@ class RendererProbeChild {
     return p;
   }
 
+  std::string program_;  // started afresh when told to look; "" = forked, waiting
+  bool spawned_ = false;
   pid_t pid_ = -1;
   int answerFd_ = -1, goFd_ = -1;
   Uint64 goneAt_ = 0;
   std::string text_, error_;
 };
+
+int RunRendererProbe() {
+#ifdef __EMSCRIPTEN__
+  return 1;
+#else
+  // A look at the GPU is never more urgent than the game it is for.
+  if (nice(10) == -1) {
+  }
+  const std::string s = ProbeHere();
+  for (size_t at = 0; at < s.size();) {
+    ssize_t n = write(STDOUT_FILENO, s.data() + at, s.size() - at);
+    if (n <= 0) return 1;
+    at += static_cast<size_t>(n);
+  }
+  return 0;
+#endif
+}
 
 RendererProbe ProbeRenderer() {
   if (g_probed) return *g_probed;
@@ -436,7 +500,7 @@ bool SdlFrontend::Open() {
   // connection. It waits to be told to look (or not).
   if (!o_.headless && o_.renderer.empty()) {
     probe_ = std::make_unique<RendererProbeChild>();
-    if (!probe_->Start()) {
+    if (!probe_->Start(o_.probeProgram)) {
       unprobed_.error = probe_->error();
       probe_.reset();
     }

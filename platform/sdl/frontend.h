@@ -29,6 +29,9 @@ struct FrontendOptions {
   /// The window shows this the moment it opens, before the first scene is built (the first
   /// scene's own background, so nothing changes when it draws); transparent = nothing.
   Color bootColor{0, 0, 0, 0};
+  /// The renderer probe's program: the game itself, run with "--renderer-probe" when a look is
+  /// wanted; "" = a copy of this process forked before SDL's video starts (tests, tools).
+  std::string probeProgram;
 };
 
 /// What the accelerated renderer turns out to be on this machine.
@@ -49,6 +52,9 @@ struct RendererProbe {
 /// The child's OpenGL driver (Mesa's software one maps some 60 MB) never enters this process,
 /// and a driver that crashes takes only the child with it.
 RendererProbe ProbeRenderer();
+/// What "shadow-match --renderer-probe" does: looks at the accelerated renderer and writes the
+/// answer to standard output for the window that started it. Returns the exit status.
+int RunRendererProbe();
 
 /// True when an OpenGL renderer string names a software rasterizer (llvmpipe, softpipe,
 /// swrast, …) rather than a GPU.
