@@ -17,6 +17,8 @@ class Files {
   /// which is removed again when anything fails; false then, with the reason in `why`.
   static bool WriteWhole(const std::string& path, const void* data, std::size_t size,
                          std::string* why = nullptr, const std::string& temp = "");
+  /// Puts the folder's entry for `path` (a file just made or renamed) on disk.
+  static void SyncFolderOf(const std::string& path);
 };
 
 }  // namespace engine

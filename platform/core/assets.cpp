@@ -263,14 +263,12 @@ SDL_Surface* LoadWebp(SDL_RWops* rw) {
 #ifdef __EMSCRIPTEN__  // linked into the page
   return IMG_LoadWEBP_RW(rw);
 #else
-  static std::mutex once;
-  static decltype(&IMG_LoadWEBP_RW) load = nullptr;
-  {
-    std::lock_guard lock(once);
-    if (!load)
-      if (void* lib = SDL_LoadObject("libSDL2_image-2.0.so.0"))
-        load = reinterpret_cast<decltype(load)>(SDL_LoadFunction(lib, "IMG_LoadWEBP_RW"));
-  }
+  static const auto load = [] {
+    void* lib = SDL_LoadObject("libSDL2_image-2.0.so.0");
+    return lib ? reinterpret_cast<decltype(&IMG_LoadWEBP_RW)>(
+                     SDL_LoadFunction(lib, "IMG_LoadWEBP_RW"))
+               : nullptr;
+  }();
   return load ? load(rw) : nullptr;
 #endif
 }

@@ -42,14 +42,17 @@ bool Files::WriteWhole(const std::string& path, const void* data, std::size_t si
   }
   if (::close(fd) != 0) return fail("cannot write");
   if (std::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot rename");
-  // And the rename itself on disk: the folder's entry.
+  SyncFolderOf(path);  // and the rename itself on disk
+  return true;
+}
+
+void Files::SyncFolderOf(const std::string& path) {
   std::string dir = std::filesystem::path(path).parent_path().string();
   if (dir.empty()) dir = ".";
   if (int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
     ::fsync(d);
     ::close(d);
   }
-  return true;
 }
 
 }  // namespace engine

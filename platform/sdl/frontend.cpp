@@ -108,6 +108,22 @@ void ReadGlIdentity(RendererProbe& p) {
 
 std::optional<RendererProbe> g_probed;  // the machine's GPU does not change while the game runs
 
+#ifndef __EMSCRIPTEN__
+// What a probe's process does: looks, at a lower priority than the game it is for, and writes
+// the answer to `fd`; false when it could not be written whole.
+bool LookAndAnswer(int fd) {
+  if (nice(10) == -1) {
+  }
+  const std::string s = ProbeHere();
+  for (size_t at = 0; at < s.size();) {
+    ssize_t n = write(fd, s.data() + at, s.size() - at);
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+#endif
+
 }  // namespace
 
 // ---------------------------------------------------------------- the probing child
@@ -150,15 +166,7 @@ class RendererProbeChild {
       char c = 0;
       // Told to look, or the game ended or knew its renderer (the pipe closed): then nothing.
       if (read(go[0], &c, 1) != 1) _exit(0);
-      // A look at the GPU is never more urgent than the game it is for.
-      if (nice(10) == -1) {
-      }
-      std::string s = ProbeHere();
-      for (size_t at = 0; at < s.size();) {
-        ssize_t n = write(answer[1], s.data() + at, s.size() - at);
-        if (n <= 0) break;
-        at += static_cast<size_t>(n);
-      }
+      LookAndAnswer(answer[1]);
       _exit(0);  // nothing of this process's own to flush or tear down
     }
     close(answer[1]);
@@ -175,7 +183,7 @@ class RendererProbeChild {
   }
 
   bool waiting() const {
-    return goFd_ >= 0 || (!program_.empty() && pid_ < 0 && answerFd_ < 0 && !spawned_);
+    return goFd_ >= 0 || (!program_.empty() && !spawned_);
   }  // started, not told to look yet
   bool looking() const {
     return answerFd_ >= 0 && goFd_ < 0;
@@ -303,16 +311,7 @@ int RunRendererProbe() {
 #ifdef __EMSCRIPTEN__
   return 1;
 #else
-  // A look at the GPU is never more urgent than the game it is for.
-  if (nice(10) == -1) {
-  }
-  const std::string s = ProbeHere();
-  for (size_t at = 0; at < s.size();) {
-    ssize_t n = write(STDOUT_FILENO, s.data() + at, s.size() - at);
-    if (n <= 0) return 1;
-    at += static_cast<size_t>(n);
-  }
-  return 0;
+  return LookAndAnswer(STDOUT_FILENO) ? 0 : 1;
 #endif
 }
 
@@ -496,8 +495,8 @@ SdlFrontend::~SdlFrontend() {
 }
 
 bool SdlFrontend::Open() {
-  // Before anything of SDL's starts here: the probe's child must not share a display
-  // connection. It waits to be told to look (or not).
+  // Before anything of SDL's starts here: a forked probe must not share a display connection.
+  // It waits to be told to look (or not); the game's own probe starts only then.
   if (!o_.headless && o_.renderer.empty()) {
     probe_ = std::make_unique<RendererProbeChild>();
     if (!probe_->Start(o_.probeProgram)) {

@@ -76,11 +76,12 @@ Uint8 Byte(float v) {
 // at start it would load seven more libraries (FreeType, HarfBuzz, GLib and theirs) before the
 // window could open.
 struct TtfLibrary {
-#define SM_TTF_CALLS(X)                                                                  \
-  X(Init)                                                                                \
-  X(Quit)                                                                                \
-  X(CloseFont) X(OpenFontRW) X(FontHeight) X(SetFontStyle) X(SetFontHinting) X(SizeUTF8) \
-      X(FontAscent) X(FontDescent) X(RenderUTF8_Blended)
+#define SM_TTF_CALLS(X)                                                                   \
+  X(Init)                                                                                 \
+  X(Quit)                                                                                 \
+  X(CloseFont)                                                                            \
+  X(OpenFontRW) X(FontHeight) X(SetFontStyle) X(SetFontHinting) X(SizeUTF8) X(FontAscent) \
+      X(FontDescent) X(RenderUTF8_Blended)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_TTF_POINTER(name) decltype(&TTF_##name) name = nullptr;
@@ -215,8 +216,9 @@ TTF_Font* SdlText::Font(const std::string& file, int px, bool synthBold) {
   if (!bytes) bytes = std::make_shared<MappedFont>(file);
   if (!bytes->data) return nullptr;
   if (!started_) {
+    if (ttfFailed_) return nullptr;
     if (!Ttf.Load() || Ttf.Init() != 0) {
-      if (!ttfFailed_) Debug::LogError(std::string("Text: SDL_ttf failed: ") + SDL_GetError());
+      Debug::LogError(std::string("Text: SDL_ttf failed: ") + SDL_GetError());
       ttfFailed_ = true;
       return nullptr;
     }

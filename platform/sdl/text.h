@@ -116,7 +116,7 @@ class SdlText {
   std::uint64_t fontClock_ = 0;
   bool warned_ = false;
   bool started_ = false;    // SDL2_ttf opened and started for this renderer's text
-  bool ttfFailed_ = false;  // said once
+  bool ttfFailed_ = false;  // said once, not tried again
 };
 
 }  // namespace engine

@@ -10,7 +10,6 @@
 // write to is said once; the game plays on with the settings it could read.
 #include "platform/prefs.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include <string>
 
 #include "platform/core/detail.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -144,12 +144,7 @@ void Settle() {
     Debug::LogError("Prefs: cannot write " + g_path + ": " + sqlite3_errmsg(g_db));
     return;
   }
-  const std::string dir = std::filesystem::path(g_path).parent_path().string();
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  Files::SyncFolderOf(g_path);
 }
 }  // namespace
 
