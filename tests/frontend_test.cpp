@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -1239,4 +1241,46 @@ TEST(RendererWindow, TheGameLooksAtItsGpuInAFreshRunOfItself) {
   for (std::string line; std::getline(lines, line);) ++count;
   EXPECT_EQ(count, 7);
   std::filesystem::remove_all(dir);
+}
+
+// The window starts without the locale's compose sequences (reading them was a quarter of the
+// time to the first window); what the game starts afterwards, a link's browser, still finds the
+// user's setting, or none. Tried in a child of this process: the only thread there, as the game
+// is when its window opens.
+TEST(RendererWindow, TheWindowLeavesTheUsersComposeSettingAsItWas) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run";
+  for (const char* users : {"", "/home/someone/.XCompose"}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      struct stat task {};
+      if (stat("/proc/self/task", &task) != 0 || task.st_nlink != 3) _exit(5);  // not alone
+      if (*users)
+        setenv("XCOMPOSEFILE", users, 1);
+      else
+        unsetenv("XCOMPOSEFILE");
+      FrontendOptions fo;
+      fo.headless = false;
+      fo.renderer = "software";
+      fo.width = 320;
+      fo.height = 200;
+      auto fe = MakeSdlFrontend(fo);
+      if (!fe) _exit(2);
+      const char* now = std::getenv("XCOMPOSEFILE");
+      _exit(*users ? (now && std::string(now) == users ? 0 : 3) : (now ? 4 : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << (*users ? "with the user's own" : "with none") << " compose setting: "
+        << std::array{"",
+                      "",
+                      "no window",
+                      "the user's setting was lost",
+                      "a setting was left behind",
+                      "the child was not alone"}
+               .at(std::min(WEXITSTATUS(status), 5));
+  }
 }

@@ -290,6 +290,8 @@ TEST(DamagedStore, IsMovedAsideKeptAsItWasAndAFreshOneTakesSettings) {
 
     {
       Harness game({.dataDir = dir.path});
+      // The game's first look at its settings opens the store.
+      EXPECT_EQ(PlayerPrefs::GetInt("soundMode", 1), 1) << "a fresh store's default";
       auto aside = Aside(dir.path);
       ASSERT_EQ(aside.size(), 1u);
       EXPECT_TRUE(Logged(game, dir.store() + " was damaged")) << c.what;

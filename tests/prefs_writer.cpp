@@ -25,12 +25,13 @@ int main(int argc, char** argv) {
     if (msg.rfind("Prefs", 0) == 0) said = true;
   });
   detail::OpenPrefs(dir + "/prefs.sqlite");
+  constexpr int kKeys = 10;
+  auto key = [](int i) { return "round" + std::to_string(i); };
+  (void)PlayerPrefs::HasKey(key(0));  // the store opens at its first use
   if (mode == "check" && said) {
     std::printf("prefs: the store did not open cleanly (see %s/log.txt)\n", dir.c_str());
     return 1;
   }
-  constexpr int kKeys = 10;
-  auto key = [](int i) { return "round" + std::to_string(i); };
   if (mode == "write") {
     for (int round = PlayerPrefs::GetInt(key(0), 0) + 1;; ++round)
       for (int i = 0; i < kKeys; ++i) PlayerPrefs::SetInt(key(i), round);

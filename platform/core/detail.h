@@ -33,7 +33,8 @@ void OpenLog(const std::string& path, bool keepEverything);
 /// most its last `keep` bytes (whole lines).
 void RollOver(const std::string& path, long keep);
 void CloseLog();
-/// Opens the store. With `holdFresh`, a store made here keeps its writes in one transaction
+/// Names the store; it opens (checked, moved aside when damaged) at its first use. With
+/// `holdFresh`, a store made here keeps its writes in one transaction
 /// until SettlePrefs: a first start writes its first-run values before its window shows, and one
 /// sync after the first frame beats a sync for each of them.
 void OpenPrefs(const std::string& path, bool holdFresh = false);

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,11 +18,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <system_error>
 
 #include "platform/assets.h"
@@ -77,11 +80,34 @@ void ReadGlIdentity(RendererProbe& p) {
   p.version = text(0x1F02);
 }
 
+// SDL's video with no compose sequences for typed text. Nothing in the game composes (a child
+// types nothing; the console takes plain keys), and the input method SDL opens on X11 reads the
+// locale's table of them, some 6,000 lines, at each start: a quarter of the time to the first
+// window. The setting is put back at once, so that what the game starts (a link's browser)
+// composes as the user set it; changed only while no other thread could be reading it.
+int StartVideo(Uint32 subsystems) {
+#ifdef __linux__
+  struct stat task {};
+  const bool alone = stat("/proc/self/task", &task) == 0 && task.st_nlink == 3;  // one thread
+  const char* was = alone ? std::getenv("XCOMPOSEFILE") : nullptr;
+  const std::string before = was ? was : "";
+  // NOLINTBEGIN(concurrency-mt-unsafe): this is the process's only thread
+  if (alone) setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const int rc = SDL_InitSubSystem(subsystems);
+  if (alone && was) setenv("XCOMPOSEFILE", before.c_str(), 1);
+  if (alone && !was) unsetenv("XCOMPOSEFILE");
+  // NOLINTEND(concurrency-mt-unsafe)
+  return rc;
+#else
+  return SDL_InitSubSystem(subsystems);
+#endif
+}
+
 // In the probing child: a hidden window's accelerated renderer, told as seven lines.
 // (A page starts no child: there it goes unused.)
 [[maybe_unused]] std::string ProbeHere() {
   RendererProbe p;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (StartVideo(SDL_INIT_VIDEO) != 0) {
     p.error = SDL_GetError();
   } else if (SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 64, 64, SDL_WINDOW_HIDDEN)) {
     if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED)) {
@@ -540,7 +566,7 @@ bool SdlFrontend::Open() {
     return true;
   }
 
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (StartVideo(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Debug::LogError(std::string("Cannot start SDL video: ") + SDL_GetError());
     return false;
   }
@@ -554,7 +580,6 @@ bool SdlFrontend::Open() {
     return false;
   }
   Trace::Mark("window");
-  SDL_SetWindowMinimumSize(window_, 320, 180);
   if (const char* driver = SDL_GetCurrentVideoDriver()) videoDriver_ = driver;
 
   // What this machine's renderer turned out to be last time; a first start draws in software
@@ -585,6 +610,8 @@ bool SdlFrontend::Open() {
     SDL_RenderClear(sdl_);
     SDL_RenderPresent(sdl_);
   }
+  // After the first colour is out: the hint asks the X server a question and moves the window.
+  SDL_SetWindowMinimumSize(window_, 320, 180);
   if (probe_ && probe_->waiting()) {
     if (!software_)
       CheckOwnGl();  // the GPU renderer tells its driver itself: no probe needed

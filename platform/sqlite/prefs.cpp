@@ -32,11 +32,18 @@ sqlite3* g_db = nullptr;
 std::string g_path;
 bool g_readOnly = false;  // said once when opened; writes then fail quietly
 bool g_holding = false;   // a fresh store's first writes, in one open transaction
+// A store named but not opened yet: it opens at its first use, so that a start's window need
+// not wait for it (checked, its journal and table set up: about a millisecond).
+bool g_pending = false;
+std::string g_pendingPath;
+bool g_pendingHold = false;
+
+sqlite3* Db();
 
 struct Stmt {
   sqlite3_stmt* s = nullptr;
   Stmt(const char* sql) {
-    if (g_db && sqlite3_prepare_v2(g_db, sql, -1, &s, nullptr) != SQLITE_OK) {
+    if (Db() && sqlite3_prepare_v2(g_db, sql, -1, &s, nullptr) != SQLITE_OK) {
       Debug::LogError(std::string("Prefs: ") + sqlite3_errmsg(g_db));
       s = nullptr;
     }
@@ -146,17 +153,18 @@ void Settle() {
   }
   Files::SyncFolderOf(g_path);
 }
-}  // namespace
 
-namespace detail {
-void OpenPrefs(const std::string& path, bool holdFresh) {
-  namespace fs = std::filesystem;
-  std::lock_guard lock(g_mutex);
+void Close() {
   Settle();
   if (g_db) sqlite3_close(g_db);
   g_db = nullptr;
-  g_path = path;
   g_readOnly = false;
+  g_pending = false;
+}
+
+void OpenNow(const std::string& path, bool holdFresh) {
+  namespace fs = std::filesystem;
+  g_path = path;
   std::error_code ec;
   const std::string dir = fs::path(path).parent_path().string();
   const bool exists = fs::exists(path, ec);
@@ -203,16 +211,32 @@ void OpenPrefs(const std::string& path, bool holdFresh) {
   }
   if (!Prepare(g_db)) Debug::LogError("Prefs: cannot set up " + path + ": " + sqlite3_errmsg(g_db));
 }
+
+sqlite3* Db() {
+  if (g_pending) {
+    g_pending = false;
+    OpenNow(g_pendingPath, g_pendingHold);
+  }
+  return g_db;
+}
+}  // namespace
+
+namespace detail {
+void OpenPrefs(const std::string& path, bool holdFresh) {
+  std::lock_guard lock(g_mutex);
+  Close();
+  g_pending = true;
+  g_pendingPath = path;
+  g_pendingHold = holdFresh;
+}
 void SettlePrefs() {
   std::lock_guard lock(g_mutex);
+  g_pendingHold = false;  // the first frame is out: a store made from now on is never held
   Settle();
 }
 void ClosePrefs() {
   std::lock_guard lock(g_mutex);
-  Settle();
-  if (g_db) sqlite3_close(g_db);
-  g_db = nullptr;
-  g_readOnly = false;
+  Close();
 }
 }  // namespace detail
 
