@@ -80,8 +80,8 @@ void ReadGlIdentity(RendererProbe& p) {
   p.version = text(0x1F02);
 }
 
-// SDL's video with no compose sequences for typed text. Nothing in the game composes (a child
-// types nothing; the console takes plain keys), and the input method SDL opens on X11 reads the
+// SDL's video with no compose sequences for typed text. The game takes no text (its keys are
+// Escape, F9, F11, F12 and the backquote), and the input method SDL opens on X11 reads the
 // locale's table of them, some 6,000 lines, at each start: a quarter of the time to the first
 // window. The setting is put back at once, so that what the game starts (a link's browser)
 // composes as the user set it; changed only while no other thread could be reading it.
