@@ -4,10 +4,11 @@
 // SettlePrefs): ended before that, the game has shown nothing, and the next start is a first
 // start again.
 //
-// A store found damaged when the game starts (a truncated or overwritten file) is moved aside,
-// kept under a name with the time, and a fresh one takes its place; otherwise nothing could
-// ever be saved again. A data folder the game may not
-// write to is said once; the game plays on with the settings it could read.
+// The store opens at its first use (on a start, in the first frame, after the window). One
+// found damaged then (a truncated or overwritten file) is moved aside, kept under a name with
+// the time, and a fresh one takes its place; otherwise nothing could ever be saved again. A
+// data folder the game may not write to is said once; the game plays on with the settings it
+// could read.
 #include "platform/prefs.h"
 
 #include <sqlite3.h>
