@@ -88,14 +88,17 @@ void ReadGlIdentity(RendererProbe& p) {
 int StartVideo(Uint32 subsystems) {
 #ifdef __linux__
   struct stat task {};
-  const bool alone = stat("/proc/self/task", &task) == 0 && task.st_nlink == 3;  // one thread
-  const char* was = alone ? std::getenv("XCOMPOSEFILE") : nullptr;
-  const std::string before = was ? was : "";
+  if (stat("/proc/self/task", &task) != 0 || task.st_nlink != 3)  // not this process's only thread
+    return SDL_InitSubSystem(subsystems);
   // NOLINTBEGIN(concurrency-mt-unsafe): this is the process's only thread
-  if (alone) setenv("XCOMPOSEFILE", "/dev/null", 1);
+  const char* was = std::getenv("XCOMPOSEFILE");
+  const std::optional<std::string> users = was ? std::optional<std::string>(was) : std::nullopt;
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
   const int rc = SDL_InitSubSystem(subsystems);
-  if (alone && was) setenv("XCOMPOSEFILE", before.c_str(), 1);
-  if (alone && !was) unsetenv("XCOMPOSEFILE");
+  if (users)
+    setenv("XCOMPOSEFILE", users->c_str(), 1);
+  else
+    unsetenv("XCOMPOSEFILE");
   // NOLINTEND(concurrency-mt-unsafe)
   return rc;
 #else

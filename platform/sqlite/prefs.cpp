@@ -33,10 +33,9 @@ sqlite3* g_db = nullptr;
 std::string g_path;
 bool g_readOnly = false;  // said once when opened; writes then fail quietly
 bool g_holding = false;   // a fresh store's first writes, in one open transaction
-// A store named but not opened yet: it opens at its first use, so that a start's window need
+// g_path named but not opened yet: it opens at its first use, so that a start's window need
 // not wait for it (checked, its journal and table set up: about a millisecond).
 bool g_pending = false;
-std::string g_pendingPath;
 bool g_pendingHold = false;
 
 sqlite3* Db();
@@ -163,9 +162,9 @@ void Close() {
   g_pending = false;
 }
 
-void OpenNow(const std::string& path, bool holdFresh) {
+void OpenNow(bool holdFresh) {
   namespace fs = std::filesystem;
-  g_path = path;
+  const std::string& path = g_path;
   std::error_code ec;
   const std::string dir = fs::path(path).parent_path().string();
   const bool exists = fs::exists(path, ec);
@@ -216,7 +215,7 @@ void OpenNow(const std::string& path, bool holdFresh) {
 sqlite3* Db() {
   if (g_pending) {
     g_pending = false;
-    OpenNow(g_pendingPath, g_pendingHold);
+    OpenNow(g_pendingHold);
   }
   return g_db;
 }
@@ -226,8 +225,8 @@ namespace detail {
 void OpenPrefs(const std::string& path, bool holdFresh) {
   std::lock_guard lock(g_mutex);
   Close();
+  g_path = path;
   g_pending = true;
-  g_pendingPath = path;
   g_pendingHold = holdFresh;
 }
 void SettlePrefs() {
