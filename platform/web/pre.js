@@ -31,9 +31,10 @@ Module.smWakeOnInput = function() {
 // The picture packs: each a file of its own, listed with its files in packs/index.json
 // (tools/web/pack-files.py), both fetched by the names the build gave them through
 // Module.locateFile (a site may rename them). The menu comes up without them; they are
-// fetched one after another behind it (first what the game shows only later: the balloons a
-// board ends with), and a pressed card's pack at once. A pack's files land under /assets/Textures only, whatever the
-// list says.
+// fetched one after another behind it (first the music, which no browser plays before the
+// first touch, then what the game shows only later: the balloons a board ends with), and a
+// pressed card's pack at once. A pack's files land under /assets/Textures and /assets/Music
+// only, whatever the list says.
 Module.smPacks = (function() {
   var locate = function(name) { return Module.locateFile ? Module.locateFile(name, "") : name; };
   var indexUrl = locate("packs/index.json");
@@ -42,7 +43,8 @@ Module.smPacks = (function() {
   // (Only once the game runs: the list may come before the code.)
   var wake = function() { if (Module.calledRun && Module._sm_pack_arrived) Module._sm_pack_arrived(); };
   var safe = function(p) {
-    return typeof p === "string" && p.indexOf("/assets/Textures/") === 0 &&
+    return typeof p === "string" &&
+      (p.indexOf("/assets/Textures/") === 0 || p.indexOf("/assets/Music/") === 0) &&
       !/(^|\/)\.\.?(\/|$)/.test(p.substring(1));
   };
   function loadIndex() {
