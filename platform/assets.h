@@ -79,6 +79,9 @@ class Assets {
   /// hidden), sorted: a notes file or a thumbnail cache beside them is not listed.
   static std::vector<std::string> ListPictures(std::string_view folder);
   static ClipRef LoadClip(std::string_view path);
+  /// Decodes these clips on a thread of their own (a page without threads: now, one after
+  /// another); a LoadClip on the game thread meanwhile waits for them.
+  static void PrefetchClipsInBackground(std::vector<std::string> paths);
 
   /// Whether a picture pack's pictures (its items and backgrounds, and what every board
   /// shows) are here. A web page fetches each pack on its own after the start; on the

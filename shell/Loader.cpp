@@ -12,10 +12,11 @@ void Loader::Awake() {
 Routine Loader::DecodeEffects() {
   // After the first frame, which the decoding threads (on a machine of two cores) and the sound
   // device would only delay. The effects once, before the menu (a few kilobytes each), so later
-  // presses play at once.
+  // presses play at once; on a thread of their own, beside the menu's pictures, not on the
+  // game's (forty milliseconds on a fast machine).
   co_await WaitForEndOfFrame();
   if (!prefetch.empty()) Assets::PrefetchInBackground(prefetch);
-  for (auto& clip : Assets::List("Sounds")) Assets::LoadClip(clip);
+  Assets::PrefetchClipsInBackground(Assets::List("Sounds"));
 }
 
 Routine Loader::WaitAndOpenMenu() {

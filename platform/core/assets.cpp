@@ -527,6 +527,11 @@ namespace {
 std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare = 0,
                                  size_t most = 8);
 std::thread g_background;
+std::thread g_clipsAhead;  // sounds decoding ahead; started and joined on the game thread
+thread_local bool t_clipsAhead = false;  // this is that thread
+void WaitForClipsAhead() {
+  if (g_clipsAhead.joinable()) g_clipsAhead.join();
+}
 
 // The browser build has no threads: everything decodes on the game's own, when it is needed.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -638,6 +643,7 @@ void Assets::WaitForPrefetch() {
 }
 
 void Assets::StopPrefetch() {
+  WaitForClipsAhead();
   g_betweenFrames.clear();
   g_stopPrefetch = true;
   WaitForPrefetch();
@@ -655,6 +661,7 @@ std::shared_mutex& detail::DecodeMutex() {
 
 void Assets::SetRoot(std::string root) {
   WaitForPrefetch();
+  WaitForClipsAhead();
   g_root = std::move(root);
   std::lock_guard lock(g_cacheMutex);
   g_pictures.clear();
@@ -887,9 +894,28 @@ std::vector<PictureRef> Assets::LoadAllPictures(std::string_view folder) {
   return out;
 }
 
+void Assets::PrefetchClipsInBackground(std::vector<std::string> paths) {
+  if (!kThreads) {
+    for (auto& p : paths) LoadClip(p);
+    return;
+  }
+  WaitForClipsAhead();
+  g_clipsAhead = std::thread([paths = std::move(paths)] {
+    t_clipsAhead = true;
+    for (auto& p : paths) LoadClip(p);
+    SDL_TLSCleanup();
+  });
+}
+
 ClipRef Assets::LoadClip(std::string_view path) {
   std::string key(path);
   {
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
+  }
+  // Asked for before the clips decoding ahead are done: they are nearly, and this may be one.
+  if (!t_clipsAhead && g_clipsAhead.joinable()) {
+    WaitForClipsAhead();
     std::lock_guard lock(g_cacheMutex);
     if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
   }
