@@ -112,8 +112,18 @@ target_link_options(
   "--exclude-file=*/Textures/Items/*" "--exclude-file=*/Textures/Backgrounds/*"
   "--exclude-file=*/Textures/Balloons/*" "--exclude-file=*/Textures/Promo/*"
   "--exclude-file=*/Icons/*" "--exclude-file=*/Textures/UI/LoadingPanel.png"
-  -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=128MB
+  # What every board needs beside its pack comes in packs/Board.data (tools/web/pack-files.py):
+  # all of it but the menu's star and its two sounds (a button's, a card's bell).
+  "--exclude-file=*/Textures/Effects/Star[234].png" "--exclude-file=*/Textures/Effects/Piece*"
+  "--exclude-file=*/Textures/Effects/Hand.png" "--exclude-file=*/Textures/UI/Next.png"
+  "--exclude-file=*/Textures/UI/Home.png" "--exclude-file=*/Textures/UI/Camera.png"
+  "--exclude-file=*/Sounds/c*.ogg" "--exclude-file=*/Sounds/detailPut01.ogg"
+  "--exclude-file=*/Sounds/pop.ogg" "--exclude-file=*/Sounds/win001_Mixdown.ogg"
+  # Nor does a page show a door (it cannot close its tab) or set a window's icon.
+  "--exclude-file=*/Textures/UI/Door.png" "--exclude-file=*/Textures/UI/Icon.png"
+  # The heap starts at what the menu needs and grows with the boards (a fifth at a time): a
+  # phone's tab keeps only what the game has used.
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=32MB
   "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js" -sFETCH=1 -lidbfs.js
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   -sMINIFY_HTML=0  # this emscripten calls its HTML minifier wrongly
