@@ -60,6 +60,9 @@ class Assets {
   /// a later LoadPicture finds them ready, or decodes them itself if they are not yet.
   static void PrefetchInBackground(std::vector<std::string> folders);
   static void PrefetchPathsInBackground(std::vector<std::string> paths);
+  /// Whether a prefetch still has pictures to decode between frames (a page, which has no
+  /// threads, decodes them a few a frame on the game's own; WaitForPrefetch cannot wait there).
+  static bool PrefetchDecodesBetweenFrames();
   /// Waits for a background prefetch to finish. A prefetch decodes at most a cache budget's
   /// worth of pictures (64 MB), the first of its list first.
   static void WaitForPrefetch();

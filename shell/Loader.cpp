@@ -22,7 +22,10 @@ Routine Loader::DecodeEffects() {
 Routine Loader::WaitAndOpenMenu() {
   co_await WaitForSeconds(0.1);
   // The menu's pictures have been decoding on several cores since the loader was built: let
-  // them finish, or the menu would decode the ones still missing again, one by one.
+  // them finish, or the menu would decode the ones still missing again, one by one, in its
+  // first frame (a page, which decodes them between frames, would hold the browser that long).
+  if (Assets::PrefetchDecodesBetweenFrames())
+    co_await WaitUntil([] { return !Assets::PrefetchDecodesBetweenFrames(); });
   Assets::WaitForPrefetch();
   SceneManager::LoadScene(1);
 }

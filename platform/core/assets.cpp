@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -587,14 +588,18 @@ void DecodeAhead(const std::vector<std::string>& paths) {
 }  // namespace
 
 namespace {
-// Without threads (a web page): one picture a frame on the game's own thread, none while a
-// finger is down, so a drag never waits for a decode.
+// Without threads (a web page): a few pictures a frame on the game's own thread, for at most
+// a sixtieth of a second of decoding (a browser's frame stays short, and no task holds the page
+// for long), none while a finger is down, so a drag never waits for a decode.
 std::vector<std::string> g_betweenFrames;
 bool g_betweenPosted = false;
+constexpr auto kDecodeEachFrame = std::chrono::milliseconds(16);
 void DecodeNextBetweenFrames() {
   g_betweenPosted = false;
   if (!Engine::exists() || g_betweenFrames.empty()) return;
-  if (Engine::current().pointersDown() == 0) {
+  const auto until = std::chrono::steady_clock::now() + kDecodeEachFrame;
+  while (Engine::current().pointersDown() == 0 && !g_betweenFrames.empty() &&
+         std::chrono::steady_clock::now() < until) {
     std::string path = std::move(g_betweenFrames.front());
     g_betweenFrames.erase(g_betweenFrames.begin());
     Assets::LoadPicture(path);
@@ -636,6 +641,10 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
     DecodeAhead(paths);
     SDL_TLSCleanup();
   });
+}
+
+bool Assets::PrefetchDecodesBetweenFrames() {
+  return !g_betweenFrames.empty();
 }
 
 void Assets::WaitForPrefetch() {
