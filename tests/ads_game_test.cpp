@@ -140,9 +140,10 @@ struct ParametersFile : ::testing::Test {
       if (withGlobal)
         GameObject::Create("GlobalController").AddComponent<GlobalController>()._rateUsGameLink =
             "https://example.org/working-link";
-      GameObject::Create("Parameters")
-          .AddComponent<ProjectPlugisnsParametersController>()
-          .projectPlugisnsParametersJSONFilePath = "Configs/Params";
+      auto& replacer =
+          GameObject::Create("Parameters").AddComponent<ProjectPlugisnsParametersController>();
+      replacer.projectPlugisnsParametersJSONFilePath = "Configs/Params";
+      replacer.rateUsGameLinkKeeper = GlobalController::RateUsGameLinkSetter;
     });
     game.start(nullptr);
   }

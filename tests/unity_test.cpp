@@ -9,6 +9,7 @@
 #include "ads/FirstRunData.h"
 #include "ads/RepeatRequest.h"
 #include "ads/adapters/UnityAds.h"
+#include "app/AdNetworks.h"
 #include "platform/ad_network.h"
 #include "platform/datetime.h"
 #include "platform/headless/harness.h"
@@ -273,6 +274,7 @@ TEST_F(Unity, OneLoadAtATimePerPlacement) {
 // it once pacing allows.
 TEST(UnityMediation, TheStoredOrderUnityAdsAloneServesTheInterstitial) {
   Harness game;
+  OfferAdNetworks();  // the networks the game ships with, without the rest of the game
   PlayerPrefs::SetString("OrderAds", R"({"list":["UnityAds"]})");
   FirstRunData::RunData();
   SceneManager::Register(0, "Loader", [] {
