@@ -27,12 +27,6 @@ constexpr const char* kInterst = "Interstitial_Android";
 constexpr const char* kReward = "Rewarded_Android";
 constexpr const char* kBanner = "Banner_Android";
 
-long Logged(const Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
-
 // The index of the first log line holding `text`, or -1.
 long LineOf(const Harness& game, const std::string& text) {
   auto lines = game.logLines();

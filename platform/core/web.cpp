@@ -64,6 +64,31 @@ bool detail::ReadUrlFile(const std::string& url, std::size_t maxBody, std::strin
   return true;
 }
 
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebOptions options) {
+  auto request = std::make_shared<WebRequest>(std::move(url));
+  detail::StartRequest(request, options, false, false);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions options) {
+  auto request = std::make_shared<WebRequest>(std::move(url));
+  detail::StartRequest(request, options, true, false);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetFile(const std::string& path, WebOptions options) {
+  auto request = std::make_shared<WebRequest>("file://" + path);
+  detail::StartRequest(request, options, false, true);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetPictureFile(const std::string& path,
+                                                       WebOptions options) {
+  auto request = std::make_shared<WebRequest>("file://" + path);
+  detail::StartRequest(request, options, true, true);
+  return request;
+}
+
 NetworkReachability Network::internetReachability() {
   if (offline()) return NetworkReachability::NotReachable;
   if (auto& s = *g_simulated) return *s;
