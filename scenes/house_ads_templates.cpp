@@ -7,17 +7,13 @@
 #include "platform/assets.h"
 #include "platform/ui.h"
 #include "shell/GlobalController.h"
+#include "shell/Links.h"
 
 using namespace engine;
 
 namespace {
 std::string MoreGamesPage() {
-  if (auto text = Assets::LoadText("Configs/Links")) {
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object() && j.contains("MoreGamesUrl") && j["MoreGamesUrl"].is_string())
-      return j["MoreGamesUrl"].get<std::string>();
-  }
-  return "";
+  return Links::Read().MoreGamesUrl;
 }
 }  // namespace
 
@@ -26,8 +22,8 @@ ObjectTemplate HouseInterstitialTemplate() {
             go.SetSize({1920, 1080});
             go.AddComponent<CoverScreen>();          // the whole window, whatever its shape
             auto& shade = go.AddComponent<Image>();  // swallows taps meant for the game
-            shade.color = {0, 0, 0, 1};  // nothing of the game shows around the picture
-            go.AddComponent<CoverScreen>();  // the whole window, whatever its shape
+            shade.color = {0, 0, 0, 1};              // nothing of the game shows around the picture
+            go.AddComponent<CoverScreen>();          // the whole window, whatever its shape
             auto& inter = go.AddComponent<InterstitialBannerController>();
 
             auto& picture = GameObject::Create("InterstitialPicture", &go);
