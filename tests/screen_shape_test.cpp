@@ -358,7 +358,7 @@ TEST(ScreenShapes, ASlicedCardKeptAtFewerPixelsDrawsItsMiddle) {
   auto picture = std::make_shared<Picture>();
   picture->width = picture->height = 107;  // a 256-pixel panel kept at 0.42
   picture->fileWidth = picture->fileHeight = 256;
-  picture->rgba.assign(107 * 107 * 4, 255);
+  picture->rgba.assign(size_t{107} * 107 * 4, 255);
   auto& card = GameObject::Create("Card").AddComponent<Image>();
   card.picture = picture;
   card.type = ImageType::Sliced;
