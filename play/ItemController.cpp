@@ -6,6 +6,7 @@
 #include "platform/animation.h"
 #include "platform/random.h"
 #include "platform/ui.h"
+#include "play/DropRule.h"
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
 #include "play/StencilController.h"
@@ -59,8 +60,8 @@ void ItemController::OnPointerUp(PointerEvent& e) {
   RestartHelpCountdown();
 
   GameObject* stencil = stencilTransform.get();
-  Vec3 here = gameObject().position();
-  if (stencil && PlaneDistance(here, stencil->position()) < insertDistance) {
+  const Rect here = PictureRect();
+  if (stencil && DropRule::Means(here, stencil->worldRect())) {
     gameObject().SetPosition(stencil->position());
     _funMode = true;
     if (auto* sound = MusicSoundController::current.get()) sound->PlayWoodSound();
@@ -73,14 +74,17 @@ void ItemController::OnPointerUp(PointerEvent& e) {
     }
     if (auto* anim = GetComponent<Animator>()) anim->cullingMode = Animator::Culling::AlwaysAnimate;
   } else {
-    if (auto* game = GameController::current.get())
-      game->CheckWrongStencilEnter(here, insertDistance);
+    if (auto* game = GameController::current.get()) game->CheckWrongStencilEnter(here);
     gameObject().SetPosition(_originalPosition);
     if (itemImageObject) {
       itemImageObject->localScale.x = _originalScale.x;
       itemImageObject->localScale.y = _originalScale.y;
     }
   }
+}
+
+Rect ItemController::PictureRect() const {
+  return itemImageObject ? itemImageObject->worldRect() : gameObject().worldRect();
 }
 
 void ItemController::PlayRandomAnimation() {

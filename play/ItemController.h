@@ -13,7 +13,6 @@ class ItemController : public engine::Component,
  public:
   float dragScale = 1;
   float offset = 0.6f;
-  float insertDistance = 100;
   engine::Ref<engine::GameObject> stencilTransform;
   engine::GameObject* itemImageObject = nullptr;
   int animationsNumber = 5;
@@ -31,6 +30,8 @@ class ItemController : public engine::Component,
   bool IsDraging() const { return _isDraging; }
   bool InFunMode() const { return _funMode; }
   void PlayRandomAnimation();
+  /// Where the picture covers the board now, in world units.
+  engine::Rect PictureRect() const;
 
  private:
   void ChangePosition(engine::Vec2 screen);

@@ -37,7 +37,6 @@ GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   auto& item = slot.AddComponent<ItemController>();
   item.dragScale = kStencilScale;
   item.offset = 0.6f;
-  item.insertDistance = 100;
   item.animationsNumber = 5;
   auto& anim = slot.AddComponent<Animator>();
   anim.clips = board::FunMotions(item);
