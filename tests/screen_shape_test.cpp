@@ -20,6 +20,7 @@
 #include "play/BoardLayout.h"
 #include "play/GameController.h"
 #include "play/ItemController.h"
+#include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
 #include "tests/game_steps.h"
 #include "tests/promo_steps.h"
@@ -124,9 +125,9 @@ TEST(ScreenShapes, BoardsFitEveryShape) {
   }
 }
 
-// The plan alone, for every count a board may have and many draws of each pack's pictures:
-// areas apart (with the stray a stencil may take beyond its area), each inside the screen, the
-// tray's slots apart and below the areas.
+// The plan alone, for the pictures of every age and many draws of each pack's pictures: areas
+// apart (with the stray a stencil may take beyond its area), each inside the screen, the tray's
+// slots apart and below the areas, and upright no silhouette in its own picture's column.
 TEST(ScreenShapes, PlansForThreeToSixPictures) {
   for (const Shape& shape : kShapes) {
     Harness game({.width = shape.width, .height = shape.height});
@@ -137,10 +138,11 @@ TEST(ScreenShapes, PlansForThreeToSixPictures) {
         if (auto size = Assets::PictureSize(path))
           sizes.push_back({static_cast<float>(size->first), static_cast<float>(size->second)});
       ASSERT_GE(sizes.size(), 6u);
-      for (int n = 3; n <= 6; ++n)
+      for (int age = ChildAge::kYoungest; age <= ChildAge::kOldest; ++age)
         for (int draw = 0; draw < 30; ++draw) {
-          SCOPED_TRACE(std::string(shape.name) + " " + pack + " count " + std::to_string(n) +
-                       " draw " + std::to_string(draw));
+          const int n = ChildAge::PicturesFor(age);
+          SCOPED_TRACE(std::string(shape.name) + " " + pack + " age " + std::to_string(age) + ", " +
+                       std::to_string(n) + " pictures, draw " + std::to_string(draw));
           std::vector<Vec2> pictures, left = sizes;
           unsigned r = 2654435761u * (draw + 1) + n;
           for (int k = 0; k < n; ++k) {
@@ -169,6 +171,10 @@ TEST(ScreenShapes, PlansForThreeToSixPictures) {
               EXPECT_EQ(s.restScale, s.carriedScale);
               EXPECT_LE(shown.x, s.areaSize.x + 0.5f);
               EXPECT_LE(shown.y, s.areaSize.y + 0.5f);
+              // A silhouette straight above its own picture gives the match away: wherever in
+              // its area it lands, it stands in other columns than its picture.
+              EXPECT_TRUE(area.x >= tray.x + tray.w || tray.x >= area.x + area.w)
+                  << "silhouette " << k << Show(area) << " over its picture " << Show(tray);
             }
             // (The wide board's rows of areas touch; its stencils are checked apart on the boards.)
             if (Upright(shape))
@@ -358,7 +364,7 @@ TEST(ScreenShapes, ASlicedCardKeptAtFewerPixelsDrawsItsMiddle) {
   auto picture = std::make_shared<Picture>();
   picture->width = picture->height = 107;  // a 256-pixel panel kept at 0.42
   picture->fileWidth = picture->fileHeight = 256;
-  picture->rgba.assign(107 * 107 * 4, 255);
+  picture->rgba.assign(size_t{107} * 107 * 4, 255);
   auto& card = GameObject::Create("Card").AddComponent<Image>();
   card.picture = picture;
   card.type = ImageType::Sliced;
