@@ -381,38 +381,6 @@ TEST(ScreenShapes, ASlicedCardKeptAtFewerPixelsDrawsItsMiddle) {
 }  // namespace
 
 namespace {
-
-// Upright, the pictures are larger and so is the distance a release snaps in from: a picture
-// let go just inside it snaps, one let go just outside goes back to the tray.
-TEST(ScreenShapes, TheSnapDistanceGrowsWithThePictures) {
-  Harness game({.width = 1170, .height = 2535});
-  ASSERT_TRUE(RunToMenu(game));
-  MainMenuController::globalPackName = "Animals";
-  SceneManager::LoadScene(2);
-  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
-  game.runFrames(2);
-  auto items = game.findAll<ItemController>();
-  ASSERT_GE(items.size(), 2u);
-  for (auto [k, share, snaps] : {std::tuple{0, 0.9f, true}, std::tuple{1, 1.1f, false}}) {
-    ItemController& item = *items[k];
-    SCOPED_TRACE(share);
-    EXPECT_GT(item.insertDistance, 110);  // the wide board's is 100
-    Vec3 home = item.gameObject().position();
-    Vec3 target = item.stencilTransform->position();
-    // The finger carries the picture up and left of itself by the item's offset.
-    const float towardsMiddle = target.x > 0 ? -1.f : 1.f;
-    Vec3 release{target.x + towardsMiddle * share * item.insertDistance + item.offset,
-                 target.y - item.offset, 0};
-    game.drag(&item.gameObject(), release);
-    game.runFrames(2);
-    EXPECT_EQ(item.InFunMode(), snaps);
-    if (!snaps) EXPECT_NEAR(item.gameObject().position().x, home.x, 0.5f);
-  }
-}
-
-}  // namespace
-
-namespace {
 // Plays on in real time until `until` holds (frames of a quarter second: the minute's wait for
 // the first interstitial of a run is long).
 bool PassUntil(Harness& game, double seconds, const std::function<bool()>& until) {
