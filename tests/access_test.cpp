@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,11 @@
 #include "platform/headless/harness.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/ui.h"
 #include "play/BalloonController.h"
 #include "play/GameController.h"
+#include "play/HelpHandController.h"
 #include "play/ItemController.h"
 #include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
@@ -163,6 +167,50 @@ TEST(TapToPlace, AWholeBoardPlayedByTapsEndsInBalloonsAndTheNextBoard) {
     EXPECT_TRUE(game.runUntil(
         [&] { return Count(game.analyticsEvents(), "LoadScene:Game") == boards + 1; }, 20));
   }
+}
+
+// ------------------------------------------------------------------ a board at rest
+
+// How often the hint glides from a picture to its silhouette, frame by frame, over `seconds`:
+// each time the hand shows whole again after being hidden or faded.
+int HintTrips(Harness& game, double seconds, double* firstAt = nullptr) {
+  int trips = 0;
+  bool was = false;
+  const double start = Time::time();
+  for (double end = Time::realtimeSinceStartup() + seconds; Time::realtimeSinceStartup() < end;) {
+    game.frame();
+    auto* hand = HelpHandController::current.get();
+    auto* image = hand ? hand->GetComponent<Image>() : nullptr;
+    const bool whole = image && image->enabled() && hand->_handImg->color.a >= 0.99f;
+    const bool faded = !image || !image->enabled() || hand->_handImg->color.a < 0.5f;
+    if (whole && !was) {
+      if (trips++ == 0 && firstAt) *firstAt = Time::time() - start;
+      was = true;
+    }
+    if (faded) was = false;
+  }
+  return trips;
+}
+
+// Left alone, a board shows the hint three times from five seconds on and then rests: the
+// hand waits, nothing moves, and the game asks for no frame until a touch. After a touch the
+// hint comes back five seconds later.
+TEST(BoardAtRest, TheHintGlidesThreeTimesAndThenTheBoardAsksForNoFrame) {
+  Board b(kLaptop, 0);
+  ASSERT_TRUE(b.ok);
+  Harness& game = b.game;
+  double firstAt = 0;
+  EXPECT_EQ(HintTrips(game, 20, &firstAt), 3);
+  EXPECT_NEAR(firstAt, 5, 0.2);
+  // A minute after the board opened, it rests: the hand is away and nothing is due.
+  game.rest(40);
+  EXPECT_FALSE(HelpHandController::current->GetComponent<Image>()->enabled());
+  EXPECT_LE(game.rest(10), 1) << "a resting board should need no frame";
+  EXPECT_EQ(game.engine().SecondsUntilNeeded(), std::numeric_limits<double>::infinity());
+  // A touch: the hint is due again five seconds later.
+  game.tap(&b.items().at(0)->gameObject());
+  EXPECT_EQ(HintTrips(game, 12, &firstAt), 3);
+  EXPECT_NEAR(firstAt, 5, 0.2);
 }
 
 }  // namespace
