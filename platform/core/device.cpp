@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -172,6 +173,51 @@ bool OpenNow(const std::string& url) {
   return true;
 }
 }  // namespace
+
+namespace {
+#ifndef __EMSCRIPTEN__
+// GNOME's "Reduce animation" (Settings, Accessibility) as `gsettings` prints it; no setting of
+// another desktop is read, and without gsettings motion stays as it is.
+bool GnomeAnimationsOff() {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  char* argv[] = {const_cast<char*>("gsettings"), const_cast<char*>("get"),
+                  const_cast<char*>("org.gnome.desktop.interface"),
+                  const_cast<char*>("enable-animations"), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "gsettings", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  if (rc == 0) {
+    char buf[64];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0 && out.size() < 256;)
+      out.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return false;
+  return out.rfind("false", 0) == 0;
+}
+#endif
+}  // namespace
+
+bool Device::ReducedMotion() {
+  if (g_device.headless) return false;
+#ifdef __EMSCRIPTEN__
+  return web::PrefersReducedMotion();
+#else
+  // Asked once, beside the game: the answer is there long before a board needs it.
+  static std::shared_future<bool> asked = std::async(std::launch::async, GnomeAnimationsOff);
+  return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready && asked.get();
+#endif
+}
 
 void Device::SetLinkGate(LinkGate gate) {
   *g_linkGate = std::move(gate);

@@ -135,6 +135,14 @@ bool Online() {
   return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
 }
 
+bool PrefersReducedMotion() {
+  return EM_ASM_INT({
+           return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches
+                      ? 1
+                      : 0;
+         }) != 0;
+}
+
 }  // namespace web
 }  // namespace engine
 

@@ -13,5 +13,7 @@ void OfferDownload(const std::string& path, const std::string& mimeType);
 void PersistDataDir();
 /// Whether the browser believes it is online.
 bool Online();
+/// The page's prefers-reduced-motion.
+bool PrefersReducedMotion();
 
 }  // namespace engine::web
