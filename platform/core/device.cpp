@@ -11,17 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <future>
 #include <map>
 #include <system_error>
 #include <thread>
 
 #include "platform/core/detail.h"
+#include "platform/core/system.h"
 #include "platform/log.h"
 #include "platform/per_run.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/browser.h"
-#endif
 
 extern char** environ;
 
@@ -155,68 +152,12 @@ bool OpenNow(const std::string& url) {
     f << url << "\n";
     return true;
   }
-#ifdef __EMSCRIPTEN__
-  return web::OpenInNewTab(url);
-#endif
-  // The URL is one argument of xdg-open; no shell ever sees it.
-  std::string arg = url;
-  char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
-  pid_t pid = 0;
-  if (int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); rc != 0) {
-    Debug::LogError(rc == ENOENT ? std::string("OpenURL: xdg-open is not available")
-                                 : std::string("OpenURL: cannot start xdg-open: ") +
-                                       std::generic_category().message(rc));
-    return false;
-  }
-  // Reap it in the background so no zombie stays behind.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  return true;
+  return OpenWithSystem(url);
 }
-}  // namespace
-
-namespace {
-#ifndef __EMSCRIPTEN__
-// GNOME's "Reduce animation" (Settings, Accessibility) as `gsettings` prints it; no setting of
-// another desktop is read, and without gsettings motion stays as it is.
-bool GnomeAnimationsOff() {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  char* argv[] = {const_cast<char*>("gsettings"), const_cast<char*>("get"),
-                  const_cast<char*>("org.gnome.desktop.interface"),
-                  const_cast<char*>("enable-animations"), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "gsettings", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  if (rc == 0) {
-    char buf[64];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0 && out.size() < 256;)
-      out.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return false;
-  return out.rfind("false", 0) == 0;
-}
-#endif
 }  // namespace
 
 bool Device::ReducedMotion() {
-  if (g_device.headless) return false;
-#ifdef __EMSCRIPTEN__
-  return web::PrefersReducedMotion();
-#else
-  // Asked once, beside the game: the answer is there long before a board needs it.
-  static std::shared_future<bool> asked = std::async(std::launch::async, GnomeAnimationsOff);
-  return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready && asked.get();
-#endif
+  return !g_device.headless && SystemAsksReducedMotion();
 }
 
 void Device::SetLinkGate(LinkGate gate) {
