@@ -231,8 +231,8 @@ async function setHidden(page, hidden) {
 // menu again.
 async function fiveBoards(page) {
   for (let i = 0; i < 5; ++i) {
-    const s = await waitFor(page, "the menu", onMenu);
-    const shown = await cardsOnScreen(page, s);
+    await waitFor(page, "the menu", onMenu);
+    const shown = await cardsOnScreen(page, await dump(page));
     if (shown.length > 1) {
       await press(page, shown[(i + 1) % shown.length]);
     } else {

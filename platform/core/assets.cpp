@@ -844,7 +844,7 @@ void Assets::PrefetchClipsInBackground(std::vector<std::string> paths) {
   g_clipsAhead = std::thread([paths = std::move(paths)] {
     t_clipsAhead = true;
     for (auto& p : paths) LoadClip(p);
-    SDL_TLSCleanup();
+    EndDecodingThread();
   });
 }
 
