@@ -196,12 +196,13 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
   parents.titleText = &Label("Title", &c, {1300, 90}, {0, 420, 0}, 56);
   Upright(parents.titleText->gameObject(), {0, 790, 0}, Vec2{900, 90});
 
-  parents.ageText = &Label("AgeText", &c, {800, 70}, {-430, 320, 0}, 44);
+  parents.ageText = &Label("AgeText", &c, {800, 70}, {-430, 330, 0}, 44);
   Upright(parents.ageText->gameObject(), {0, 670, 0});
   for (int age = ChildAge::kYoungest; age <= ChildAge::kOldest; ++age) {
-    // The age as a big digit, and under it one star for each picture a board then shows.
-    float x = -760 + static_cast<float>(age - ChildAge::kYoungest) * 220;
-    auto& button = PictureButton("Age" + std::to_string(age), &c, {200, 200}, {x, 170, 0},
+    // The age as a big digit, under it one star for each picture a board then shows, and
+    // under the button the same in words.
+    const float step = static_cast<float>(age - ChildAge::kYoungest) * 220;
+    auto& button = PictureButton("Age" + std::to_string(age), &c, {200, 200}, {-760 + step, 190, 0},
                                  "Textures/UI/Panel");
     auto& face = *button.GetComponent<Image>();
     face.preserveAspect = false;
@@ -217,39 +218,48 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
                     "Textures/Effects/Star1")
           .raycastTarget = false;
     }
-    Upright(button.gameObject(),
-            {-330 + static_cast<float>(age - ChildAge::kYoungest) * 220, 530, 0});
+    Upright(button.gameObject(), {-330 + step, 540, 0});
+    auto& pictures = Label("Pictures", &button.gameObject(), {216, 44}, {0, -128, 0}, 28);
     button.onClick.Add([&parents, age] { parents.ChooseAge(age); });
-    parents.ageButtons.push_back({age, &face});
+    parents.ageButtons.push_back({age, &face, &pictures});
   }
+  parents.noAgeText = &Label("NoAgeText", &c, {860, 80}, {-430, 0, 0}, 28);
+  Upright(parents.noAgeText->gameObject(), {0, 330, 0}, Vec2{960, 80});
 
-  parents.limitText = &Label("LimitText", &c, {800, 70}, {-430, 10, 0}, 44);
-  Upright(parents.limitText->gameObject(), {0, 370, 0});
+  parents.limitText = &Label("LimitText", &c, {800, 70}, {-430, -75, 0}, 44);
+  Upright(parents.limitText->gameObject(), {0, 250, 0});
+  // "Off" is a word, longer in some languages than the numbers: its button is wider.
+  const float limitX[] = {-750, -565, -410, -255, -100};
+  const float uprightX[] = {-315, -120, 40, 200, 360};
   for (size_t i = 0; i < std::size(PlayTimeKeeper::kChoices); ++i) {
     int minutes = PlayTimeKeeper::kChoices[i];
-    float x = -780 + static_cast<float>(i) * 175;
-    auto& button = PictureButton("Limit" + std::to_string(minutes), &c, {160, 130}, {x, -115, 0},
-                                 "Textures/UI/Panel");
+    const float width = minutes == 0 ? 230 : 140;
+    auto& button = PictureButton("Limit" + std::to_string(minutes), &c, {width, 130},
+                                 {limitX[i], -185, 0}, "Textures/UI/Panel");
     auto& face = *button.GetComponent<Image>();
     face.preserveAspect = false;
     face.type = ImageType::Sliced;
     face.border = {64, 64, 64, 64};
-    auto& label = Label("Minutes", &button.gameObject(), {150, 110}, {}, 52);
+    auto& label = Label("Minutes", &button.gameObject(), {width - 16, 110}, {}, 52);
     label.text = std::to_string(minutes);
     if (minutes == 0) parents.offText = &label;
-    Upright(button.gameObject(), {-360 + static_cast<float>(i) * 180, 240, 0});
+    Upright(button.gameObject(), {uprightX[i], 135, 0});
     button.onClick.Add([&parents, minutes] { parents.ChooseLimit(minutes); });
     parents.limitButtons.push_back({minutes, &face});
   }
-  parents.todayText = &Label("TodayText", &c, {800, 70}, {-430, -260, 0}, 40);
-  Upright(parents.todayText->gameObject(), {0, 110, 0});
+  parents.todayText = &Label("TodayText", &c, {800, 60}, {-430, -300, 0}, 40);
+  Upright(parents.todayText->gameObject(), {0, 20, 0});
+  parents.timeLeftText = &Label("TimeLeftText", &c, {800, 60}, {-430, -360, 0}, 40);
+  Upright(parents.timeLeftText->gameObject(), {0, -40, 0});
 
-  parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 320, 0}, 44);
-  parents.chart = &Panel("Chart", &c, {760, 440}, {440, 60, 0});
-  parents.legend = &Panel("Legend", &c, {760, 140}, {440, -270, 0});
-  Upright(parents.chartText->gameObject(), {0, -20, 0});
-  Upright(*parents.chart, {0, -300, 0});
-  Upright(*parents.legend, {0, -620, 0});
+  parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 330, 0}, 44);
+  parents.chart = &Panel("Chart", &c, {760, 440}, {440, 70, 0});
+  parents.nothingPlayedText = &Label("NothingPlayedText", &c, {640, 120}, {440, 110, 0}, 36);
+  parents.legend = &Panel("Legend", &c, {760, 140}, {440, -260, 0});
+  Upright(parents.chartText->gameObject(), {0, -130, 0});
+  Upright(*parents.chart, {0, -390, 0});
+  Upright(parents.nothingPlayedText->gameObject(), {0, -350, 0});
+  Upright(*parents.legend, {0, -700, 0});
 
   auto& close = PictureButton("Close", &c, {130, 130}, {800, 430, 0}, "Textures/UI/Close");
   Upright(close.gameObject(), {420, 790, 0});
@@ -263,7 +273,7 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
 
 // The goodbye screen: a night sky over the whole window, the turtle asleep under
 // its snore, and a small control for the grown-ups in the corner.
-void BuildGoodbyeScreen(GameObject& canvas) {
+void BuildGoodbyeScreen(GameObject& canvas, GameObject& parentsPanel) {
   auto& holder = Panel("Goodbye", &canvas, {1920, 1080});
   auto& goodbye = holder.AddComponent<GoodbyeScreen>();
   auto& screen = Panel("GoodbyeScreen", &holder, {1920, 1080});
@@ -272,6 +282,7 @@ void BuildGoodbyeScreen(GameObject& canvas) {
   screen.AddComponent<CoverScreen>();
   screen.AddComponent<ShowBannerCntr>();
   goodbye.panel = &screen;
+  goodbye.grownUpsPanel = &parentsPanel;
   const Vec3 stars[] = {{-700, 380, 0}, {-420, 250, 0}, {560, 400, 0}, {760, 200, 0},
                         {-820, -60, 0}, {300, 330, 0},  {820, -160, 0}};
   for (size_t i = 0; i < std::size(stars); ++i) {
@@ -392,7 +403,7 @@ void BuildMenuScene() {
   auto& parentsPanel = BuildParentsPanel(canvas);
   settingsPanel.GetComponent<SettingsController>()->parentsPanel = &parentsPanel;
   // Over the menu and its windows, under the sum that ends it and the quit window.
-  BuildGoodbyeScreen(canvas);
+  BuildGoodbyeScreen(canvas, parentsPanel);
   menu.exitWindow = &BuildExitWindow(canvas);
   menu._messageWindow = MessageWindowTemplate();
 
