@@ -10,6 +10,7 @@
 #include "platform/headless/harness.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "play/BalloonController.h"
 #include "play/GameController.h"
 #include "play/ItemController.h"
 #include "shell/ChildAge.h"
@@ -107,6 +108,60 @@ TEST(ForgivingDrops, APictureLetGoBesideItsSilhouetteIsTakenWhereItStillMeansIt)
       b.game.runFrames(2);
       EXPECT_EQ(it.InFunMode(), age == 2 ? row.takenAt2 : row.takenAt5);
     }
+  }
+}
+
+// ------------------------------------------------------------------ taps only
+
+bool BalloonsRise(Harness& game) {
+  return !game.findAll<BalloonController>().empty();
+}
+
+// A whole board played with taps alone, on the phone upright and on the desktop: a picture
+// tapped lifts and glows, a tap on a wrong silhouette is a wrong drop, a tap on open board puts
+// it down, a tap on its own silhouette sends it there. Balloons, then the next board.
+TEST(TapToPlace, AWholeBoardPlayedByTapsEndsInBalloonsAndTheNextBoard) {
+  for (ScreenOf screen : {kPhone, kLaptop}) {
+    SCOPED_TRACE(screen.name);
+    Board b(screen, 0);
+    ASSERT_TRUE(b.ok);
+    Harness& game = b.game;
+    auto items = b.items();
+    ASSERT_GE(items.size(), 2u);
+    auto glowing = [](ItemController& it) {
+      auto* glow = it.gameObject().Find("Glow");
+      return glow && glow->activeInHierarchy();
+    };
+
+    ItemController& first = *items[0];
+    const Vec3 rest = first.gameObject().position();
+    game.tap(&first.gameObject());
+    EXPECT_TRUE(glowing(first));
+    EXPECT_EQ(first.gameObject().position(), rest);  // lifted where it rests
+    // Another picture's silhouette: it shakes with the wrong sound, the picture stays.
+    const long wrongBefore = Count(game.sounds(), "Sounds/carWheel01");
+    game.tapAt(game.screenOf(items[1]->stencilTransform->position()));
+    game.runFrames(30);
+    EXPECT_FALSE(first.InFunMode());
+    EXPECT_FALSE(glowing(first));
+    EXPECT_EQ(Count(game.sounds(), "Sounds/carWheel01"), wrongBefore + 1);
+    // Lifted again, and put down on open board (the screen's middle edge, far from all).
+    game.tap(&first.gameObject());
+    EXPECT_TRUE(glowing(first));
+    game.tapAt({4, static_cast<float>(Screen::height()) / 2});
+    EXPECT_FALSE(glowing(first));
+    EXPECT_FALSE(first.InFunMode());
+
+    for (ItemController* it : items) {
+      game.tap(&it->gameObject());
+      game.tapAt(game.screenOf(it->stencilTransform->position()));
+      // It flies there and is placed, as by a drop.
+      ASSERT_TRUE(game.runUntil([&] { return it->InFunMode(); }, 2));
+    }
+    EXPECT_TRUE(game.runUntil([&] { return BalloonsRise(game); }, 3));
+    const long boards = Count(game.analyticsEvents(), "LoadScene:Game");
+    EXPECT_TRUE(game.runUntil(
+        [&] { return Count(game.analyticsEvents(), "LoadScene:Game") == boards + 1; }, 20));
   }
 }
 
