@@ -173,7 +173,7 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   Upright(parents.gameObject(), {180, -10, 0}, Vec2{170, 170});
   Upright(settings.parentsText->gameObject(), {180, -160, 0}, Vec2{320, 80});
 
-  auto& close = PictureButton("Close", &c, {130, 130}, {520, 355, 0}, "Textures/UI/Close");
+  auto& close = PictureButton("Close", &c, {140, 140}, {520, 355, 0}, "Textures/UI/Close");
   Upright(close.gameObject(), {440, 630, 0}, Vec2{160, 160});
   close.onClick.Add([&panel] {
     panel.SetActive(false);
@@ -261,7 +261,7 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
   Upright(parents.nothingPlayedText->gameObject(), {0, -350, 0});
   Upright(*parents.legend, {0, -700, 0});
 
-  auto& close = PictureButton("Close", &c, {130, 130}, {800, 430, 0}, "Textures/UI/Close");
+  auto& close = PictureButton("Close", &c, {140, 140}, {800, 430, 0}, "Textures/UI/Close");
   Upright(close.gameObject(), {420, 790, 0});
   close.onClick.Add([&panel] {
     panel.SetActive(false);
@@ -273,7 +273,7 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
 
 // The goodbye screen: a night sky over the whole window, the turtle asleep under
 // its snore, and a small control for the grown-ups in the corner.
-void BuildGoodbyeScreen(GameObject& canvas, GameObject& parentsPanel) {
+GameObject& BuildGoodbyeScreen(GameObject& canvas, GameObject& parentsPanel) {
   auto& holder = Panel("Goodbye", &canvas, {1920, 1080});
   auto& goodbye = holder.AddComponent<GoodbyeScreen>();
   auto& screen = Panel("GoodbyeScreen", &holder, {1920, 1080});
@@ -283,7 +283,7 @@ void BuildGoodbyeScreen(GameObject& canvas, GameObject& parentsPanel) {
   screen.AddComponent<ShowBannerCntr>();
   goodbye.panel = &screen;
   goodbye.grownUpsPanel = &parentsPanel;
-  const Vec3 stars[] = {{-700, 380, 0}, {-420, 250, 0}, {560, 400, 0}, {760, 200, 0},
+  const Vec3 stars[] = {{-700, 380, 0}, {-420, 250, 0}, {400, 440, 0}, {760, 200, 0},
                         {-820, -60, 0}, {300, 330, 0},  {820, -160, 0}};
   for (size_t i = 0; i < std::size(stars); ++i) {
     auto& star = PictureObject("NightStar" + std::to_string(i), &screen, {50, 50}, stars[i],
@@ -311,20 +311,22 @@ void BuildGoodbyeScreen(GameObject& canvas, GameObject& parentsPanel) {
       &Label("GoodbyeText", &screen, {1400, 120}, {0, -380, 0}, 56, {0.90f, 0.93f, 1, 1});
   Upright(goodbye.goodbyeText->gameObject(), {0, -420, 0}, Vec2{960, 200});
   // For the grown-up only: small, in the corner, words rather than a picture to press.
+  // 150 high: a finger's 48 CSS pixels on a phone, held either way.
   auto& grownUp =
-      PictureButton("GrownUpButton", &screen, {420, 100}, {700, 460, 0}, "Textures/UI/Panel");
+      PictureButton("GrownUpButton", &screen, {440, 150}, {690, 435, 0}, "Textures/UI/Panel");
   auto& face = *grownUp.GetComponent<Image>();
   face.preserveAspect = false;
   face.type = ImageType::Sliced;
   face.border = {40, 40, 40, 40};
   face.color = {1, 1, 1, 0.8f};
-  goodbye.grownUpText = &Label("GrownUpText", &grownUp.gameObject(), {390, 90}, {}, 30);
-  Upright(grownUp.gameObject(), {280, 820, 0});
+  goodbye.grownUpText = &Label("GrownUpText", &grownUp.gameObject(), {400, 120}, {}, 30);
+  Upright(grownUp.gameObject(), {270, 810, 0});
   grownUp.onClick.Add([&goodbye] { goodbye.AskForMoreTime(); });
   screen.SetActive(false);
+  return screen;
 }
 
-GameObject& BuildExitWindow(GameObject& canvas) {
+GameObject& BuildExitWindow(GameObject& canvas, GameObject& goodbye) {
   auto& window = Shade("ExitWindow", &canvas);
   auto& card = Card(&window, {1100, 820});
   auto& exit = window.AddComponent<ExitWindow>();
@@ -337,6 +339,9 @@ GameObject& BuildExitWindow(GameObject& canvas) {
   // Staying is the big, friendly choice in the middle; leaving is a worded button below it,
   // for the grown-up who reads, not a door where a close X usually sits.
   exit._buttonNo = &PictureButton("No", &c, {280, 280}, {0, 20, 0}, "Textures/UI/Play");
+  exit.stayPicture = Assets::LoadPicture("Textures/UI/Play");
+  exit.restPicture = Assets::LoadPicture("Textures/UI/Sleeping");
+  exit.restScreen = &goodbye;
   auto& leave = PictureButton("Yes", &c, {420, 140}, {0, -275, 0}, "Textures/UI/Button");
   leave.GetComponent<Image>()->preserveAspect = false;
   exit._buttonYes = &leave;
@@ -384,7 +389,7 @@ void BuildMenuScene() {
   // No door where the game cannot leave (a web page).
   if (Application::canQuit()) {
     auto& quit =
-        PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
+        PictureButton("QuitButton", &canvas, {140, 140}, {-860, 450, 0}, "Textures/UI/Door");
     Upright(quit.gameObject(), {-440, 850, 0}, Vec2{160, 160});
     quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
   }
@@ -403,8 +408,8 @@ void BuildMenuScene() {
   auto& parentsPanel = BuildParentsPanel(canvas);
   settingsPanel.GetComponent<SettingsController>()->parentsPanel = &parentsPanel;
   // Over the menu and its windows, under the sum that ends it and the quit window.
-  BuildGoodbyeScreen(canvas, parentsPanel);
-  menu.exitWindow = &BuildExitWindow(canvas);
+  auto& goodbye = BuildGoodbyeScreen(canvas, parentsPanel);
+  menu.exitWindow = &BuildExitWindow(canvas, goodbye);
   menu._messageWindow = MessageWindowTemplate();
 
   // Shown once, as the menu hands over to a board: not kept for the board's sake. Nor is the

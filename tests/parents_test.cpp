@@ -22,6 +22,7 @@
 #include "platform/core/detail.h"
 #include "platform/datetime.h"
 #include "platform/headless/harness.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -317,6 +318,35 @@ TEST(PlayTime, WhenTheTimeIsUpTheBoardInPlayIsFinishedThenTheGoodbyeStaysUntilTh
   EXPECT_FALSE(Live(game, "GoodbyeScreen"));
   game.runFor(4);
   EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+}
+
+// Escape over the goodbye asks whether to leave; staying leads back to the sleeping turtle, so
+// the window shows the turtle, not the play button it shows over the menu.
+TEST(PlayTime, TheQuitWindowOverTheGoodbyePromisesNoPlay) {
+  Harness game;
+  Flags flags;
+  flags.playLimit = 1;
+  ASSERT_TRUE(StartGame(game, flags));
+  auto stayPicture = [&] {
+    auto* face = game.find("ExitWindow")->Find("Card/No")->GetComponent<Image>();
+    return face->picture ? face->picture->path : "";
+  };
+  game.engine().KeyDown(Key::Escape);
+  game.runFrames(2);
+  ASSERT_TRUE(Live(game, "ExitWindow"));
+  EXPECT_EQ(stayPicture(), "Textures/UI/Play");
+  game.tap(game.find("ExitWindow")->Find("Card/No"));
+  game.runFor(62);
+  ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  game.engine().KeyDown(Key::Escape);
+  game.runFrames(2);
+  ASSERT_TRUE(Live(game, "ExitWindow"));
+  EXPECT_EQ(stayPicture(), "Textures/UI/Sleeping");
+  game.tap(game.find("ExitWindow")->Find("Card/No"));
+  game.runFrames(2);
+  EXPECT_FALSE(Live(game, "ExitWindow"));
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  EXPECT_FALSE(Application::quitRequested());
 }
 
 TEST(PlayTime, MidnightStartsTheCountAgainAndAClockSetBackGivesNoTime) {
