@@ -243,19 +243,34 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
     button.onClick.Add([&parents, minutes] { parents.ChooseLimit(minutes); });
     parents.limitButtons.push_back({minutes, &face});
   }
-  parents.todayText = &Label("TodayText", &c, {800, 60}, {-430, -300, 0}, 40);
+  parents.todayText = &Label("TodayText", &c, {800, 50}, {-430, -285, 0}, 40);
   Upright(parents.todayText->gameObject(), {0, 20, 0});
-  parents.timeLeftText = &Label("TimeLeftText", &c, {800, 60}, {-430, -360, 0}, 40);
+  parents.timeLeftText = &Label("TimeLeftText", &c, {800, 50}, {-430, -335, 0}, 40);
   Upright(parents.timeLeftText->gameObject(), {0, -40, 0});
+  // How the child plays: two switches side by side under the play time.
+  auto toggle = [&](const char* name, float x, Image*& card, engine::Text*& text, auto press) {
+    auto& button = PictureButton(name, &c, {400, 110}, {x, -425, 0}, "Textures/UI/Panel");
+    card = button.GetComponent<Image>();
+    card->preserveAspect = false;
+    card->type = ImageType::Sliced;
+    card->border = {64, 64, 64, 64};
+    text = &Label("Text", &button.gameObject(), {380, 100}, {}, 36);
+    Upright(button.gameObject(), {x > -430 ? 210.f : -210.f, -780, 0});
+    button.onClick.Add(press);
+  };
+  toggle("CalmMotion", -640, parents.calmCard, parents.calmText,
+         [&parents] { parents.SwitchCalmMotion(); });
+  toggle("OneSwitch", -220, parents.oneSwitchCard, parents.oneSwitchText,
+         [&parents] { parents.SwitchOneSwitch(); });
 
   parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 330, 0}, 44);
   parents.chart = &Panel("Chart", &c, {760, 440}, {440, 70, 0});
   parents.nothingPlayedText = &Label("NothingPlayedText", &c, {640, 120}, {440, 110, 0}, 36);
   parents.legend = &Panel("Legend", &c, {760, 140}, {440, -260, 0});
-  Upright(parents.chartText->gameObject(), {0, -130, 0});
-  Upright(*parents.chart, {0, -390, 0});
-  Upright(parents.nothingPlayedText->gameObject(), {0, -350, 0});
-  Upright(*parents.legend, {0, -700, 0});
+  Upright(parents.chartText->gameObject(), {0, -110, 0});
+  Upright(*parents.chart, {0, -360, 0});
+  Upright(parents.nothingPlayedText->gameObject(), {0, -320, 0});
+  Upright(*parents.legend, {0, -650, 0});
 
   auto& close = PictureButton("Close", &c, {140, 140}, {800, 430, 0}, "Textures/UI/Close");
   Upright(close.gameObject(), {420, 790, 0});

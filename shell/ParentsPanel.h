@@ -30,6 +30,11 @@ class ParentsPanel : public engine::Component {
   engine::Text* timeLeftText = nullptr;
   /// What no age means, and how the chosen age is taken back.
   engine::Text* noAgeText = nullptr;
+  /// How the child plays: the calm-motion and one-switch switches, lit while on.
+  engine::Image* calmCard = nullptr;
+  engine::Image* oneSwitchCard = nullptr;
+  engine::Text* calmText = nullptr;
+  engine::Text* oneSwitchText = nullptr;
   engine::Text* chartText = nullptr;
   /// Said over the chart when nothing was finished on any of its days.
   engine::Text* nothingPlayedText = nullptr;
@@ -48,6 +53,8 @@ class ParentsPanel : public engine::Component {
   void ChooseAge(int age);
   /// Marks the play time chosen; it is stored when the panel closes.
   void ChooseLimit(int minutes);
+  void SwitchCalmMotion();
+  void SwitchOneSwitch();
   /// Shows the choices, today's play time and the chart as they are stored now.
   void Refresh();
 

@@ -466,6 +466,7 @@ TEST(TextTables, EachLanguageSpeaksToEachAudienceInOneForm) {
                                        "Others/GDPRPolicy", "dontRemove",
                                        "AgePicturesText",   "NoAgeText",
                                        "TimeLeftText",      "NothingPlayedText",
+                                       "CalmMotionText",    "OneSwitchText",
                                        "enterMessage"};
   struct Case {
     std::string language;
