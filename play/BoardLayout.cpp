@@ -29,8 +29,6 @@ constexpr AreaPlace kAreas[5] = {
 };
 constexpr float kItemsY = -372;
 constexpr float kItemsSpacing = 375;
-constexpr Vec2 kItemBox{313, 246.4f};
-constexpr float kInsertDistance = 100;
 
 // Upright: the band at the top that holds the home and camera controls and the banner, the
 // margins, and the gaps that keep a stencil straying `offset` beyond its area off the next one.
@@ -89,7 +87,6 @@ std::vector<BoardLayout::Slot> BoardLayout::LandscapePlan(const std::vector<Vec2
     Vec2 p = pictures[k];
     s.restScale = std::min(s.itemSize.x / std::max(1.f, p.x), s.itemSize.y / std::max(1.f, p.y));
     s.carriedScale = kStencilScale;
-    s.insertDistance = kInsertDistance;
     if (n == 5) {
       s.areaCentre = kAreas[k].centre;
       s.areaSize = kAreas[k].size;
@@ -237,8 +234,6 @@ std::vector<BoardLayout::Slot> BoardLayout::PortraitPlan(Rect world,
                   std::max(pictures[k].y * scale[k], kMinTouch)};
     s.areaCentre = {cellX(a), areaY[a.row]};
     s.areaSize = {cellWidth(a.row) - kGap, area[a.row]};
-    // The snap distance grows with the pictures.
-    s.insertDistance = kInsertDistance * scale[k] / kStencilScale;
   }
   return plan;
 }
@@ -309,7 +304,6 @@ void BoardLayout::Apply() {
     if (!item) continue;
     const float rest = s.restScale;
     item->dragScale = s.carriedScale;
-    item->insertDistance = s.insertDistance;
     slot->SetSize(s.itemSize);
     GameObject* image = item->itemImageObject;
     auto scaleImage = [image](float v) {

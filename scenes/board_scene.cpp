@@ -9,6 +9,7 @@
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
+#include "play/PickAndPlace.h"
 #include "play/StencilController.h"
 #include "scenes/board_templates.h"
 #include "scenes/house_ads_templates.h"
@@ -30,20 +31,28 @@ using WidePlan = std::vector<BoardLayout::Slot>;
 
 GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   auto& slot = GameObject::Create("Item" + std::to_string(k), &parent);
-  slot.SetSize({313, 246.4f});
+  slot.SetSize(kItemBox);
   slot.localPosition = {wide[k].item.x, wide[k].item.y, 0};
   auto& hit = slot.AddComponent<Image>();  // takes the finger over the whole box
   hit.color = {1, 1, 1, 0};
   auto& item = slot.AddComponent<ItemController>();
   item.dragScale = kStencilScale;
   item.offset = 0.6f;
-  item.insertDistance = 100;
   item.animationsNumber = 5;
   auto& anim = slot.AddComponent<Animator>();
   anim.clips = board::FunMotions(item);
 
+  // Behind the picture: its outline in warm yellow while it is lifted by a tap.
+  auto& glow = GameObject::Create("Glow", &slot);
+  auto& glowImage = glow.AddComponent<Image>();
+  glowImage.silhouette = true;
+  glowImage.color = {1, 0.84f, 0.25f, 1};
+  glowImage.raycastTarget = false;
+  glow.SetActive(false);
+  item.glowObject = &glow;
+
   auto& picture = GameObject::Create("ItemImage", &slot);
-  picture.SetSize({313, 246.4f});
+  picture.SetSize(kItemBox);
   picture.AddComponent<Image>().raycastTarget = false;
   item.itemImageObject = &picture;
   return slot;
@@ -97,6 +106,13 @@ void BuildBoardScene() {
     areaObjects.emplace_back(&area);
     stencilObjects.emplace_back(&MakeStencil(area, k));
   }
+
+  // The open board under the pictures: a picture lifted by a tap goes to the silhouette tapped
+  // here, or is put down.
+  auto& openBoard = GameObject::Create("OpenBoard", &canvas);
+  openBoard.SetSize({8000, 8000});
+  openBoard.AddComponent<Image>().color = {1, 1, 1, 0};
+  openBoard.AddComponent<PickAndPlace>();
 
   auto& items = GameObject::Create("Items", &canvas);
   std::vector<Ref<GameObject>> itemObjects;
@@ -213,6 +229,6 @@ void BuildBoardScene() {
   game.nextButtonText = &captionText;
   game.restartDelay = 6;
   game.offset = 10;
-  game.itemsWidth = 313;
-  game.itemsHeight = 246.4f;
+  game.itemsWidth = kItemBox.x;
+  game.itemsHeight = kItemBox.y;
 }

@@ -13,6 +13,7 @@
 #include "platform/sdl/frontend.h"
 #include "platform/templates.h"
 #include "platform/ui.h"
+#include "shell/SumCheck.h"
 #include "tests/game_steps.h"
 #include "tests/promo_steps.h"
 
@@ -81,12 +82,12 @@ TEST(WaysOut, EveryLinkWaitsForTheSumAndOpensOnceAfterTheRightAnswer) {
        },
        "https://example.org/more-c", true},
       {"the house banner", StartOffline, TapHouseBanner, "https://example.org/banner-c", true},
-      {"the house interstitial's picture", StartOffline,
+      {"the house interstitial's button", StartOffline,
        [&ours](Harness& g) {
          ours = std::make_unique<Velmora::Ads::OurAds>(Templates::Find("InterstitialBanner"));
          ASSERT_TRUE(ours->ShowInterst());
-         g.runFrames(2);
-         g.tap(g.find("InterstitialPicture"));
+         g.runFor(1);
+         g.tap(g.find("InterstitialOpen"));
        },
        "https://example.org/inter-c", true},
       {"the house banner on a board",
@@ -127,7 +128,7 @@ TEST(WaysOut, EveryLinkWaitsForTheSumAndOpensOnceAfterTheRightAnswer) {
     AnswerAdultCheck(game, 1);
     EXPECT_TRUE(game.urls().empty()) << "opened on a wrong answer";
     EXPECT_TRUE(AdultCheckOpen(game));
-    game.runFrames(60);  // the wrong answer's shake, then a new sum
+    game.runFor(SumCheck::kFirstPause + 0.1);  // the keypad rests after the wrong answer
     AnswerAdultCheck(game);
     game.runFrames(10);
     auto urls = game.urls();

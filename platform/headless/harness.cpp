@@ -45,6 +45,7 @@ Harness::Harness(HarnessOptions o) {
   eo.canQuit = o.canQuit;
   eo.width = o.width;
   eo.height = o.height;
+  eo.pixelsPerPoint = o.pixelsPerPoint;
   engine_ = std::make_unique<Engine>(eo);
 }
 
@@ -158,6 +159,12 @@ std::vector<std::string> Harness::urls() const {
 }
 std::vector<std::string> Harness::logLines() const {
   return Lines(dataDir_ + "/log.txt");
+}
+
+long Logged(const Harness& game, const std::string& text) {
+  long n = 0;
+  for (auto& line : game.logLines()) n += line.find(text) != std::string::npos;
+  return n;
 }
 
 }  // namespace engine
