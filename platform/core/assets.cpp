@@ -841,6 +841,7 @@ void Assets::PrefetchClipsInBackground(std::vector<std::string> paths) {
     return;
   }
   WaitForClipsAhead();
+  detail::EnsureAudioOpen();  // the sound device opens on the game's thread, as for pictures
   g_clipsAhead = std::thread([paths = std::move(paths)] {
     t_clipsAhead = true;
     for (auto& p : paths) LoadClip(p);
