@@ -461,7 +461,6 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t s
                                  size_t most = 8);
 std::thread g_background;
 std::thread g_clipsAhead;  // sounds decoding ahead; started and joined on the game thread
-thread_local bool t_clipsAhead = false;  // this is that thread
 void WaitForClipsAhead() {
   if (g_clipsAhead.joinable()) g_clipsAhead.join();
 }
@@ -843,7 +842,6 @@ void Assets::PrefetchClipsInBackground(std::vector<std::string> paths) {
   WaitForClipsAhead();
   detail::EnsureAudioOpen();  // the sound device opens on the game's thread, as for pictures
   g_clipsAhead = std::thread([paths = std::move(paths)] {
-    t_clipsAhead = true;
     for (auto& p : paths) LoadClip(p);
     EndDecodingThread();
   });
@@ -855,12 +853,6 @@ ClipRef Assets::LoadClip(std::string_view path) {
     std::lock_guard lock(g_cacheMutex);
     if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
   }
-  // Asked for before the clips decoding ahead are done: they are nearly, and this may be one.
-  if (!t_clipsAhead && g_clipsAhead.joinable()) {
-    WaitForClipsAhead();
-    std::lock_guard lock(g_cacheMutex);
-    if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
-  }
   std::string f = Resolve(key);
   if (f.empty()) {
     if (Safe(key)) Debug::LogWarning("Assets: no clip at '" + key + "'");
@@ -868,10 +860,10 @@ ClipRef Assets::LoadClip(std::string_view path) {
   }
   ClipRef clip = detail::DecodeClip(f, key);
   // A clip that cannot be decoded is remembered as none for the run: it is not decoded (and
-  // its failure logged) again every time it would play.
+  // its failure logged) again every time it would play. (One the effects' thread decoded
+  // meanwhile stays the one clip of its name.)
   std::lock_guard lock(g_cacheMutex);
-  g_clips[key] = clip;
-  return clip;
+  return g_clips.emplace(key, clip).first->second;
 }
 
 void Assets::KeepOnlyWhileHeld(std::string_view path) {
