@@ -48,7 +48,13 @@ std::atomic<size_t> g_decoded{0};  // pictures decoded from their files in this 
 // buttons: some 58 MB) stay decoded, so going back and forth between the menu and a pack's
 // boards decodes nothing. A smaller budget keeps the game nearer 60 MB but decodes pictures
 // again on every board: half again as long to open a board, a quarter of the boards a second.
+// A page keeps a third of it: its heap never gives back what it once held, and a phone's tab
+// is small (its pictures decode again while a card's bell rings).
+#if defined(__EMSCRIPTEN__)
+constexpr size_t kRecentBudget = 20u << 20;
+#else
 constexpr size_t kRecentBudget = 64u << 20;
+#endif
 std::map<std::string, ClipRef> g_clips;
 // The share of its file's pixels each way a picture keeps in this window (see SetDrawScale).
 struct alignas(8) DrawScale {  // aligned so the atomic is lock-free
