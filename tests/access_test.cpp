@@ -451,4 +451,58 @@ TEST(AccessSwitches, TheGrownUpsCornerSwitchesCalmMotionAndOneSwitch) {
   EXPECT_EQ(HintTrips(game, 20), 1) << "calm: the hint once a rest";
 }
 
+// ------------------------------------------------------------------ the menu by keys
+
+// The button the menu's key frame is over, or null.
+GameObject* Framed(Harness& game) {
+  GameObject* frame = game.find("KeyFocusFrame");
+  if (!frame || !frame->activeInHierarchy()) return nullptr;
+  GameObject* best = nullptr;
+  for (Button* b : game.findAll<Button>())
+    if (b->gameObject().activeInHierarchy() &&
+        PlaneDistance(b->gameObject().position(), frame->position()) < 1 &&
+        (!best || b->gameObject().path().size() > best->path().size()))
+      best = &b->gameObject();
+  return best;
+}
+
+// Tab until the frame is on `name` (a part of its path), at most a lap of the buttons.
+bool TabTo(Harness& game, const std::string& name) {
+  for (int i = 0; i < 40; ++i) {
+    if (GameObject* on = Framed(game); on && on->path().find(name) != std::string::npos)
+      return true;
+    game.key(Key::Tab);
+  }
+  return false;
+}
+
+// The menu by keys: Tab moves a frame over the buttons; with the settings open it stays in
+// the settings' window; Enter presses; a pack card pressed so opens its board.
+TEST(KeyFocus, TheMenuAndItsWindowsAnswerTabAndEnter) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  EXPECT_EQ(Framed(game), nullptr);
+  game.key(Key::Tab);
+  ASSERT_NE(Framed(game), nullptr);
+  ASSERT_TRUE(TabTo(game, "SettingsButton"));
+  game.key(Key::Enter);
+  game.runFrames(2);
+  GameObject* settings = game.find("SettingsPanel");
+  ASSERT_TRUE(settings && settings->activeInHierarchy());
+  // A lap of Tab stays inside the open window.
+  for (int i = 0; i < 12; ++i) {
+    game.key(Key::Tab);
+    GameObject* on = Framed(game);
+    ASSERT_NE(on, nullptr);
+    EXPECT_NE(on->path().find("SettingsPanel"), std::string::npos) << on->path();
+  }
+  ASSERT_TRUE(TabTo(game, "SettingsPanel/Card/Close"));
+  game.key(Key::Space);
+  game.runFrames(2);
+  EXPECT_FALSE(settings->activeInHierarchy());
+  ASSERT_TRUE(TabTo(game, "PackButton"));
+  game.key(Key::Enter);
+  EXPECT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }, 10));
+}
+
 }  // namespace
