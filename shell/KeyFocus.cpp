@@ -60,20 +60,8 @@ std::vector<Button*> KeyFocus::Reachable() const {
 }
 
 void KeyFocus::Step(int by) {
-  auto buttons = Reachable();
-  if (buttons.empty()) {
-    on_ = nullptr;
-    Show();
-    return;
-  }
-  auto at = std::find(buttons.begin(), buttons.end(), on_.get());
-  int i = 0;
-  if (at != buttons.end()) {
-    const int n = static_cast<int>(buttons.size());
-    i = ((static_cast<int>(at - buttons.begin()) + by) % n + n) % n;
-  }
-  on_ = buttons[static_cast<size_t>(i)];
-  shown_ = true;
+  on_ = StepFrom(Reachable(), on_.get(), by);
+  if (on_) shown_ = true;
   Show();
 }
 

@@ -16,6 +16,18 @@ class KeyFocus : public engine::Component {
   void Start() override;
   void Update() override;
 
+  /// The place `by` steps on from `current` in `places`, round the ends; the first one when
+  /// `current` is not among them; none when there are none.
+  template <class T>
+  static T* StepFrom(const std::vector<T*>& places, const void* current, int by) {
+    if (places.empty()) return nullptr;
+    const int n = static_cast<int>(places.size());
+    int i = 0;
+    for (int k = 0; k < n; ++k)
+      if (places[static_cast<size_t>(k)] == current) i = ((k + by) % n + n) % n;
+    return places[static_cast<size_t>(i)];
+  }
+
  private:
   /// The buttons a tap would reach now, in reading order.
   std::vector<engine::Button*> Reachable() const;

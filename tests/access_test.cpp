@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -42,13 +43,14 @@ constexpr float kPointsPerMm = 160 / 25.4f;
 
 // The game as shipped on that screen, a board of animals open for a child of `age`.
 struct Board {
-  Board(ScreenOf screen, int age, std::uint64_t seed = 1)
-      : game({.seed = seed,
-              .width = screen.width,
+  // `settings` runs on the menu, as a grown-up sets the corner's switches before the board.
+  Board(ScreenOf screen, int age, const std::function<void()>& settings = {})
+      : game({.width = screen.width,
               .height = screen.height,
               .pixelsPerPoint = screen.pixelsPerPoint}) {
     ok = RunToMenu(game);
     ChildAge::Set(age);
+    if (settings) settings();
     MainMenuController::globalPackName = "Animals";
     SceneManager::LoadScene(2);
     ok = ok && game.runUntil(
@@ -292,13 +294,8 @@ TEST(BoardKeys, AWholeBoardPlayedByKeysEndsInBalloonsAndTheNextBoard) {
 // One switch: the highlight steps by itself every 1.5 s, and the one key picks and places.
 // The child waits for the highlight and presses; nothing else.
 TEST(BoardKeys, AWholeBoardPlayedByOneSwitchEndsInBalloonsAndTheNextBoard) {
-  Board b(kPhone, 0);
+  Board b(kPhone, 0, [] { AccessSettings::SetOneSwitch(true); });
   ASSERT_TRUE(b.ok);
-  AccessSettings::SetOneSwitch(true);
-  // The next board reads the switch: play one through to it.
-  SceneManager::LoadScene(2);
-  ASSERT_TRUE(b.game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
-  b.game.runFrames(2);
   Harness& game = b.game;
   ASSERT_NE(Highlighted(b), nullptr) << "the highlight shows at once in one-switch mode";
   // It steps on its own, a place every 1.5 s.
@@ -340,12 +337,8 @@ struct Overshoot {
 // wrong silhouette sways without a flush of colour; fewer balloons rise; the hint shows its
 // path once a rest.
 TEST(CalmMotion, NothingOvershootsNothingFlashesAndTheHintShowsOnceARest) {
-  Board b(kLaptop, 0);
+  Board b(kLaptop, 0, [] { AccessSettings::SetCalmMotion(true); });
   ASSERT_TRUE(b.ok);
-  AccessSettings::SetCalmMotion(true);
-  SceneManager::LoadScene(2);
-  ASSERT_TRUE(b.game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
-  b.game.runFrames(2);
   Harness& game = b.game;
 
   EXPECT_EQ(HintTrips(game, 20), 1);
