@@ -7,6 +7,7 @@
 #include "ads/AdsNetworks.h"
 #include "ads/FirstRunData.h"
 #include "ads/OrderAds.h"
+#include "ads/adapters/BannerController.h"
 #include "platform/datetime.h"
 #include "platform/jobs.h"
 #include "platform/log.h"
@@ -28,8 +29,9 @@ struct State {
   AdsController::CheckId nextCheck = 0;
   DateTime::TimePoint _firstRunData{};
   bool _isIniSdk = false;
-  bool _fullScreenUp = false;  // an interstitial or rewarded video holds the whole screen
-  int _bannerCovers = 0;       // windows open that the banner must not cover
+  bool _fullScreenUp = false;            // an interstitial or rewarded video holds the whole screen
+  int _bannerCovers = 0;                 // windows open that the banner must not cover
+  std::weak_ptr<IAdsWrapper> _bannerBy;  // the network whose banner is on screen, until hidden
   std::vector<std::function<bool()>> _NeedIniAds;
   std::optional<bool> _NPA = false;
   std::function<void(bool)> _rewardCallback;
@@ -221,6 +223,7 @@ void AdsController::ShowBannerAt(BannerPos pos) {
   auto adapters = s._adsOrder;
   for (size_t i = 0; i < adapters.size(); ++i) {
     if (!adapters[i]->ShowBanner(pos)) continue;
+    s._bannerBy = adapters[i];
     // One banner at a time: the first in the order that has one takes the place, and any
     // other network's loaded banner leaves the screen.
     for (size_t j = 0; j < adapters.size(); ++j)
@@ -244,6 +247,7 @@ void AdsController::CoverBanner(bool covered) {
   for (size_t i = 0; i < adapters.size(); ++i) {
     if (!adapters[i]->IsBannerExist(BannerPos::top) || !adapters[i]->ShowBanner(BannerPos::top))
       continue;
+    s._bannerBy = adapters[i];
     for (size_t j = i + 1; j < adapters.size(); ++j)
       if (adapters[j]->IsBannerExist(BannerPos::top)) adapters[j]->HideBanner();
     return;
@@ -252,8 +256,20 @@ void AdsController::CoverBanner(bool covered) {
 
 void AdsController::HideBanner() {
   if (!g->_isIniSdk) return;
+  g->_bannerBy.reset();
   auto adapters = g->_adsOrder;
   for (auto& a : adapters) a->HideBanner();
+}
+
+bool AdsController::IsBannerUp() {
+  auto& s = *g;
+  auto by = s._bannerBy.lock();
+  if (!by || std::find(s._adsOrder.begin(), s._adsOrder.end(), by) == s._adsOrder.end())
+    return false;
+  if (by->Name() != Ads::Our) return true;
+  // The house adapter takes the place even without a picture to draw there.
+  auto* place = BannerController::instance.get();
+  return place && place->isShow() && place->texture;
 }
 
 bool AdsController::IsExistBanner(Ads ads, BannerPos pos) {

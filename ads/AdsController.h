@@ -65,6 +65,9 @@ class AdsController {
   static void CoverBanner(bool covered);
   /// An interstitial or a rewarded video is on screen now: what is behind it hears nothing.
   static bool IsFullScreenUp();
+  /// A banner is on screen now (a network's, or the house banner with a picture to draw): the
+  /// screen's one ad placement is taken.
+  static bool IsBannerUp();
   /// The adapter of `ads` has a banner for `pos` loaded.
   static bool IsExistBanner(Ads ads, BannerPos pos);
   /// A top banner from the first adapter that can, where the scene has a banner place.

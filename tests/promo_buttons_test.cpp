@@ -33,7 +33,7 @@ TEST(PromoButtons, ACachedPromotionShowsOfflineAndATapOpensItsLinkThenLogsTheCli
   DataDir dir;
   SeedCache(dir.path);
   Harness game({.dataDir = dir.path});
-  StartOffline(game);
+  StartOfflineBeforeAds(game);  // no banner to take the menu's one ad placement
   ASSERT_TRUE(Shown(game, "Promotion"));
   EXPECT_EQ(game.find("Promotion")->GetComponent<Image>()->picture, MGC::Sprite);
   game.tap(game.find("MoreGamesLoop"));
@@ -52,6 +52,63 @@ TEST(PromoButtons, ACachedPromotionShowsOfflineAndATapOpensItsLinkThenLogsTheCli
   // Waiting offline for a feed that cannot come costs no frames: the menu can rest.
   game.runFor(0.5);
   EXPECT_GT(game.engine().SecondsUntilNeeded(), 0.05);
+}
+
+// One ad placement per screen: beside a banner the menu's corner is the plain more-games
+// button; where no banner is, the promoted game shows, and says it is an ad.
+TEST(PromoButtons, APromotedGameShowsOnlyWhereNoBannerIsAndCarriesTheAdBadge) {
+  DataDir dir;
+  SeedCache(dir.path);
+  auto bannerUp = [](Harness& game) {
+    auto* house = BannerController::instance.get();
+    auto* strip = game.find("AdBanner(AdMob)");
+    return (house && house->isShow() && house->texture) || (strip && strip->activeInHierarchy());
+  };
+  auto promoted = [](Harness& game) {
+    if (!Shown(game, "Promotion")) return false;
+    auto* badge = game.find("Promotion")->Find("AdBadge");
+    EXPECT_TRUE(badge && badge->activeInHierarchy());
+    if (badge) EXPECT_EQ(badge->Find("Text")->GetComponent<Text>()->text, "Ad");
+    return true;
+  };
+  struct Case {
+    const char* name;
+    void (*start)(Harness&);
+    bool banner;
+  } cases[] = {{"an old device: the banner is up", StartOffline, true},
+               {"installed a moment ago: no ad yet", StartOfflineBeforeAds, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataDir own;  // links opened in the other case do not count here
+    std::filesystem::copy(dir.path, own.path);
+    Harness game({.dataDir = own.path});
+    c.start(game);
+    ASSERT_EQ(bannerUp(game), c.banner);
+    EXPECT_EQ(promoted(game), !c.banner);
+    game.tap(game.find("MoreGamesLoop"));
+    game.runFrames(2);
+    AnswerAdultCheck(game);
+    ASSERT_EQ(game.urls().size(), 1u);
+    EXPECT_EQ(game.urls()[0], c.banner ? "https://example.org/apps" : "https://example.org/more-c")
+        << "a tap opens what the corner shows";
+    if (c.banner) {
+      // The banner gone (a full-screen ad hides it), the promotion may show; back, it goes.
+      Velmora::Ads::AdsController::HideBanner();
+      game.runFrames(2);
+      EXPECT_TRUE(promoted(game));
+      Velmora::Ads::AdsController::ShowBanner();
+      game.runFrames(2);
+      ASSERT_TRUE(bannerUp(game));
+      EXPECT_FALSE(promoted(game));
+    }
+    // The settings keep the banner away: their more-games button is the promotion, badged.
+    game.tap(game.find("SettingsButton"));
+    game.runFrames(2);
+    EXPECT_FALSE(bannerUp(game));
+    ASSERT_TRUE(Shown(game, "MoreGamesButton"));
+    auto* badge = game.find("MoreGamesButton")->Find("AdBadge");
+    ASSERT_TRUE(badge && badge->activeInHierarchy());
+  }
 }
 
 TEST(PromoButtons, TheHideFlagOfAnEarlierRunHidesThemFromTheFirstFrame) {

@@ -102,12 +102,13 @@ void BannerController::OnGUI() {
   // The house banner says it is an advertisement, as a network's does: a parent must tell it
   // from the game at a glance. In its top-left corner, over the picture.
   if (!adBadge.empty()) {
-    const float h = std::max(16.0f, rect.h * 0.36f);
-    const float w = h * (0.9f + 0.55f * static_cast<float>(utf8::Decode(adBadge).size()));
+    const float font = kAdBadgeFont * Camera::Scale();  // window pixels, as the game's labels
+    const float h = font * 1.3f;
+    const float w = font * (0.6f + 0.62f * static_cast<float>(utf8::Decode(adBadge).size()));
     const Rect badge{rect.x, rect.y, w, h};
-    GUI::DrawRect(badge, {0.98f, 0.74f, 0.05f, 1});  // the yellow of an ad's label
-    GUI::Label({badge.x + h * 0.3f, badge.y, w, h}, adBadge, static_cast<int>(h * 0.72f),
-               {0.13f, 0.13f, 0.15f, 1});
+    GUI::DrawRect(badge, kAdBadgeColor);
+    GUI::Label({badge.x + font * 0.3f, badge.y, w, h}, adBadge, static_cast<int>(font),
+               kAdBadgeInk);
   }
   if (GUI::Button(rect)) Device::OpenURL(url);
 }
