@@ -7,7 +7,6 @@
 #include "platform/assets.h"
 #include "platform/ui.h"
 #include "shell/GlobalController.h"
-#include "shell/Utf8.h"
 
 using namespace engine;
 
@@ -75,8 +74,7 @@ GameObject& AdBadge(GameObject& parent) {
   std::string word = "Ad";
   if (auto* gc = GlobalController::current.get()) word = gc->GetText("AdBadge");
   const float font = BannerController::kAdBadgeFont;
-  const Vec2 size{font * (0.6f + 0.62f * static_cast<float>(utf8::Decode(word).size())),
-                  font * 1.3f};
+  const Vec2 size = BannerController::AdBadgeSize(word);
   auto& badge = GameObject::Create("AdBadge", &parent);
   badge.SetSize(size);
   badge.localPosition = {(size.x - parent.size().x) / 2, (parent.size().y - size.y) / 2, 0};

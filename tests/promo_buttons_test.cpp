@@ -1,11 +1,16 @@
 // The more-games buttons and the house ads, as a child and a parent meet them in the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
 #include "ads/AdsController.h"
 #include "ads/adapters/BannerController.h"
 #include "ads/adapters/InterstitialBannerController.h"
 #include "ads/adapters/OurAds.h"
 #include "platform/prefs.h"
+#include "platform/sdl/frontend.h"
 #include "platform/templates.h"
 #include "platform/time.h"
 #include "promo/LoopMoregameImgs.h"
@@ -461,4 +466,92 @@ TEST(PromoHouseAds, BothSayTheyAreAdsAndTheInterstitialCoversTheWholeWindow) {
     EXPECT_NEAR(corner.y, picture.y, 0.5f);
     game.tap(game.find("InterstitialClose"));
   }
+}
+
+namespace {
+// Relative luminance of a drawn pixel, as the contrast rule of the web's guidelines takes it.
+double Luminance(const std::uint8_t* p) {
+  auto linear = [](std::uint8_t c) {
+    double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]);
+}
+
+// What the eye gets of a badge drawn at `r` (window pixels): the height of its letters and
+// their contrast with the badge around them, and whether a letter touches the badge's edge.
+struct Letters {
+  int height = 0;
+  double contrast = 0;
+  bool clipped = false;
+};
+Letters Read(const Picture& frame, Rect r) {
+  const int x0 = static_cast<int>(std::ceil(r.x)), y0 = static_cast<int>(std::ceil(r.y));
+  const int x1 = std::min(frame.width, static_cast<int>(r.x + r.w)),
+            y1 = std::min(frame.height, static_cast<int>(r.y + r.h));
+  auto at = [&](int x, int y) { return frame.rgba.data() + (size_t{1} * y * frame.width + x) * 4; };
+  const double paper = Luminance(at(x0 + 1, y0 + 1));  // the badge's own colour, in its corner
+  Letters out;
+  int top = y1, bottom = -1;
+  double darkest = paper;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const double l = Luminance(at(x, y));
+      if (l > paper * 0.5) continue;  // not ink
+      darkest = std::min(darkest, l);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      out.clipped |= x == x0 || x == x1 - 1 || y == y0 || y == y1 - 1;
+    }
+  out.height = bottom >= top ? bottom - top + 1 : 0;
+  out.contrast = (paper + 0.05) / (darkest + 0.05);
+  return out;
+}
+}  // namespace
+
+// The house banner's "Ad" badge and a promoted game's (the house interstitial's is the same
+// badge) on a phone of 390 × 844 CSS pixels, upright and lying, in each of the six languages:
+// letters at least 12 CSS pixels tall, whole, and dark enough on the yellow (4.5 : 1).
+TEST(PromoHouseAds, EveryAdBadgeIsReadableOnAPhoneInEveryLanguage) {
+  DataDir cache;
+  SeedCache(cache.path);
+  const char* languages[] = {"en", "ru", "es", "fr", "de", "pt"};
+  struct Phone {
+    int w, h;
+  } phones[] = {{390, 844}, {844, 390}};
+  for (const char* lang : languages)
+    for (Phone phone : phones) {
+      SCOPED_TRACE(std::string(lang) + " " + std::to_string(phone.w) + "x" +
+                   std::to_string(phone.h));
+      DataDir own;
+      std::filesystem::copy(cache.path, own.path);
+      Harness game(
+          {.dataDir = own.path, .lang = lang, .width = phone.w, .height = phone.h, .draw = true});
+      auto screen = MakeSdlFrontend({.headless = true, .width = phone.w, .height = phone.h});
+      game.engine().SetFrontend(screen.get());
+      StartOffline(game);
+      game.runFrames(2);
+      Rect banner{};
+      for (auto& g : game.engine().guiCommands())
+        if (g.kind == Engine::GuiCommand::Fill && g.color == BannerController::kAdBadgeColor)
+          banner = g.rect;
+      ASSERT_GT(banner.w, 0) << "no badge on the house banner";
+      auto frame = screen->renderer().ReadPixels();
+      ASSERT_TRUE(frame);
+      // The promoted tile shows once the banner is gone (as under a full-screen ad).
+      Velmora::Ads::AdsController::HideBanner();
+      game.runFrames(2);
+      ASSERT_TRUE(Shown(game, "Promotion"));
+      Rect tile = game.engine().ScreenRectOf(*game.find("Promotion")->Find("AdBadge"));
+      auto tileFrame = screen->renderer().ReadPixels();
+      ASSERT_TRUE(tileFrame);
+      for (auto [name, letters] : {std::pair{"the house banner's", Read(*frame, banner)},
+                                   std::pair{"the promoted game's", Read(*tileFrame, tile)}}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(letters.height, 12);
+        EXPECT_GE(letters.contrast, 4.5);
+        EXPECT_FALSE(letters.clipped) << "a letter cut at the badge's edge";
+      }
+      game.engine().SetFrontend(nullptr);
+    }
 }
