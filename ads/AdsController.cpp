@@ -4,7 +4,6 @@
 #include <map>
 #include <utility>
 
-#include "ads/AdsNetworks.h"
 #include "ads/FirstRunData.h"
 #include "ads/OrderAds.h"
 #include "ads/adapters/BannerController.h"
@@ -64,8 +63,6 @@ std::vector<std::string> Usable(const std::vector<std::string>& order) {
 
 AdsController::Factory FactoryFor(const std::string& name) {
   if (auto it = g->networks.find(name); it != g->networks.end()) return it->second;
-  for (auto& n : AdsNetworks())
-    if (ToString(n.name) == name) return n.make;
   return nullptr;
 }
 
@@ -333,6 +330,10 @@ void AdsController::setDelayBetweenInterestitial(float val) {
 
 void AdsController::SetNetwork(std::string name, Factory factory) {
   g->networks[std::move(name)] = std::move(factory);
+}
+
+void AdsController::OfferNetwork(std::string name, Factory factory) {
+  g->networks.try_emplace(std::move(name), std::move(factory));
 }
 
 }  // namespace Velmora::Ads

@@ -4,6 +4,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "play/BalloonGenerator.h"
+#include "play/BoardKeys.h"
 #include "play/BoardLayout.h"
 #include "play/DestroyArea.h"
 #include "play/GameController.h"
@@ -15,6 +16,7 @@
 #include "scenes/house_ads_templates.h"
 #include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
+#include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
 
 using namespace engine;
@@ -31,7 +33,7 @@ using WidePlan = std::vector<BoardLayout::Slot>;
 
 GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   auto& slot = GameObject::Create("Item" + std::to_string(k), &parent);
-  slot.SetSize({313, 246.4f});
+  slot.SetSize(kItemBox);
   slot.localPosition = {wide[k].item.x, wide[k].item.y, 0};
   auto& hit = slot.AddComponent<Image>();  // takes the finger over the whole box
   hit.color = {1, 1, 1, 0};
@@ -52,7 +54,7 @@ GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   item.glowObject = &glow;
 
   auto& picture = GameObject::Create("ItemImage", &slot);
-  picture.SetSize({313, 246.4f});
+  picture.SetSize(kItemBox);
   picture.AddComponent<Image>().raycastTarget = false;
   item.itemImageObject = &picture;
   return slot;
@@ -221,6 +223,10 @@ void BuildBoardScene() {
   layout.balloonGenerator = &generatorObject;
   layout.removalArea = &removal;
 
+  // Keys and one switch, after the layout: the highlight starts on the first picture laid out.
+  GameObject::Create("BoardKeys", &canvas).AddComponent<BoardKeys>().stepSeconds =
+      AccessSettings::kSwitchStepSeconds;
+
   game.itemsObjects = itemObjects;
   game.stencilObjects = stencilObjects;
   game.stencilAreasObjects = areaObjects;
@@ -229,6 +235,6 @@ void BuildBoardScene() {
   game.nextButtonText = &captionText;
   game.restartDelay = 6;
   game.offset = 10;
-  game.itemsWidth = 313;
-  game.itemsHeight = 246.4f;
+  game.itemsWidth = kItemBox.x;
+  game.itemsHeight = kItemBox.y;
 }
