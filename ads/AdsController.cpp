@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "ads/FirstRunData.h"
 #include "ads/OrderAds.h"
-#include "ads/adapters/BannerController.h"
 #include "platform/datetime.h"
 #include "platform/jobs.h"
 #include "platform/log.h"
@@ -258,15 +258,12 @@ void AdsController::HideBanner() {
   for (auto& a : adapters) a->HideBanner();
 }
 
-bool AdsController::IsBannerUp() {
+std::optional<Ads> AdsController::BannerShownBy() {
   auto& s = *g;
   auto by = s._bannerBy.lock();
   if (!by || std::find(s._adsOrder.begin(), s._adsOrder.end(), by) == s._adsOrder.end())
-    return false;
-  if (by->Name() != Ads::Our) return true;
-  // The house adapter takes the place even without a picture to draw there.
-  auto* place = BannerController::instance.get();
-  return place && place->isShow() && place->texture;
+    return std::nullopt;
+  return by->Name();
 }
 
 bool AdsController::IsExistBanner(Ads ads, BannerPos pos) {

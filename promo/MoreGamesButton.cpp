@@ -1,6 +1,7 @@
 #include "promo/MoreGamesButton.h"
 
 #include "ads/AdsController.h"
+#include "ads/adapters/BannerController.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
 #include "promo/MoreGameShowState.h"
@@ -45,9 +46,20 @@ void MoreGamesButton::Apply(const PictureRef& picture, const std::string& link) 
   Place(true);
 }
 
+namespace {
+// A banner is on screen: a network's, or the house banner with a picture to draw.
+bool BannerOnScreen() {
+  auto by = Velmora::Ads::AdsController::BannerShownBy();
+  if (!by) return false;
+  if (*by != Velmora::Ads::Ads::Our) return true;
+  auto* place = BannerController::instance.get();
+  return place && place->isShow() && place->texture;
+}
+}  // namespace
+
 void MoreGamesButton::Place(bool force) {
   // One ad placement per screen: a promoted game beside a banner would be a second one.
-  const bool promoted = _available && !(besideBanner && Velmora::Ads::AdsController::IsBannerUp());
+  const bool promoted = _available && !(besideBanner && BannerOnScreen());
   if (promoted == _promoted && !force) return;
   _promoted = promoted;
   if (_moregameCell) _moregameCell->SetActive(promoted);
