@@ -72,9 +72,9 @@ void InterstitialBannerController::Start() {
   _designed = image->gameObject().size();
   _closeDesigned = closeBtn->size();
   if (openBtn) _openDesigned = openBtn->size();
-  _shownAt = Time::realtimeSinceStartup();
   Fit();
-  SetTappable(false);  // this very frame's touches come before its every-frame call
+  SetTappable(false);
+  StartCoroutine(TakeTapsLater());
   OnOpen->Invoke();
 }
 
@@ -118,11 +118,15 @@ void InterstitialBannerController::Fit() {
   }
 }
 
-bool InterstitialBannerController::Tappable() const {
-  return Time::realtimeSinceStartup() - _shownAt >= kNoTapSeconds;
+Routine InterstitialBannerController::TakeTapsLater() {
+  // A routine, not a look each frame: a page resting under the ad wakes for it, so the parent's
+  // first tap after the moment is taken.
+  co_await WaitForSecondsRealtime(kNoTapSeconds);
+  SetTappable(true);
 }
 
 void InterstitialBannerController::SetTappable(bool tappable) {
+  _tappable = tappable;
   for (GameObject* control : {closeBtn, openBtn})
     if (auto* button = control ? control->GetComponent<Button>() : nullptr)
       button->interactable = tappable;
@@ -134,9 +138,7 @@ void InterstitialBannerController::Update() {
   if (window.x != _fittedTo.x || window.y != _fittedTo.y || window.w != _fittedTo.w ||
       window.h != _fittedTo.h)
     Fit();  // the window turned or was resized
-  const bool tappable = Tappable();
-  SetTappable(tappable);
-  if (Input::GetKeyDown(Key::Escape) && tappable && closeBtn->activeSelf()) Destroy();
+  if (Input::GetKeyDown(Key::Escape) && _tappable && closeBtn->activeSelf()) Destroy();
 }
 
 void InterstitialBannerController::click() {
