@@ -324,7 +324,7 @@ TEST(PromoHouseAds, TheFallbackPicturesFollowTheDeviceLanguage) {
   auto picture = [](const char* name) {
     auto p = std::make_shared<Picture>();
     p->width = p->height = 8;
-    p->rgba.assign(8 * 8 * 4, 255);
+    p->rgba.assign(size_t{8} * 8 * 4, 255);
     p->path = name;
     return PictureRef(p);
   };
