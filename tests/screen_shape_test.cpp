@@ -32,7 +32,6 @@ const Shape kShapes[] = {
     {"16:9", 1920, 1080, 1}, {"4:3", 1440, 1080, 1},    {"20:9", 2400, 1080, 1},
     {"9:16", 1080, 1920, 3}, {"9:19.5", 1170, 2535, 3},
 };
-const char* kPacks[] = {"Animals", "Farm", "Sea", "Vehicles", "Fruits", "Dinosaurs"};
 
 bool Upright(const Shape& s) {
   return s.height > s.width;
@@ -83,7 +82,7 @@ TEST(ScreenShapes, BoardsFitEveryShape) {
     game.resize(shape.width, shape.height);
     const Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
     const float finger = 48 * shape.pixelsPerCss;
-    for (const char* pack : kPacks)
+    for (const std::string& pack : ShippedPacks())
       for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(std::string(shape.name) + " " + pack + " board " + std::to_string(round));
         MainMenuController::globalPackName = pack;
@@ -125,7 +124,7 @@ TEST(ScreenShapes, PlansForThreeToSixPictures) {
   for (const Shape& shape : kShapes) {
     Harness game({.width = shape.width, .height = shape.height});
     const Rect world = Camera::ScreenWorldRect();
-    for (const char* pack : kPacks) {
+    for (const std::string& pack : ShippedPacks()) {
       std::vector<Vec2> sizes;
       for (auto& path : Assets::ListPictures(std::string("Textures/Items/Items") + pack + "/"))
         if (auto size = Assets::PictureSize(path))
@@ -242,7 +241,7 @@ namespace {
 GameObject* CentredCard(Harness& game, float screenWidth) {
   GameObject* best = nullptr;
   float nearest = 1e9f;
-  for (int i = 0; i < 6; ++i)
+  for (size_t i = 0; i < ShippedPacks().size(); ++i)
     if (GameObject* card = game.find("PackButton" + std::to_string(i))) {
       Rect r = game.engine().ScreenRectOf(*card);
       float off = std::fabs(r.x + r.w / 2 - screenWidth / 2);
