@@ -39,6 +39,7 @@ struct EngineOptions {
   bool simulatedTime = false;  // the UTC clock follows the frames' real time (--fast, tests)
   bool keepLog = false;        // every log type reaches log.txt, whatever the game's filter (--log)
   int width = 1920, height = 1080;
+  float pixelsPerPoint = 1;  // without a front end: the screen's pixel density (a phone's 3)
 };
 
 class Engine {

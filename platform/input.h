@@ -98,6 +98,9 @@ class Screen {
   static int width();
   static int height();
   static float dpi();
+  /// Window pixels per point: a CSS pixel on the page (3 on many phones), a window point on
+  /// the desktop (1 but on a scaled high-density screen). Sizes meant for a finger are in points.
+  static float pixelsPerPoint();
 };
 
 }  // namespace engine

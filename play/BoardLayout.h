@@ -23,7 +23,6 @@ class BoardLayout : public engine::Component {
     float carriedScale = 1;   // while carried and once placed: the silhouette's own scale
     engine::Vec2 areaCentre;  // the area its stencil is placed in at random
     engine::Vec2 areaSize;
-    float insertDistance = 100;
   };
   /// The layout for the pictures (their native sizes, one per slot that has one, any count)
   /// in a window showing `world`; a wide board fits them into `itemBox` while they rest.

@@ -36,7 +36,9 @@ class GameController : public engine::Component {
   void Start() override;
 
   void CheckGameEnd();
-  void CheckWrongStencilEnter(engine::Vec3 checkingObjectPosition, float insertDistance);
+  /// A picture let go over `picture` (world units) away from its own silhouette: the first
+  /// other silhouette the drop means shakes, with the wrong sound.
+  void CheckWrongStencilEnter(const engine::Rect& picture);
   void EndGame();
   void Restart();
   void GoHome();

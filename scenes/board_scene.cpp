@@ -9,6 +9,7 @@
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
+#include "play/PickAndPlace.h"
 #include "play/StencilController.h"
 #include "scenes/board_templates.h"
 #include "scenes/house_ads_templates.h"
@@ -37,10 +38,18 @@ GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   auto& item = slot.AddComponent<ItemController>();
   item.dragScale = kStencilScale;
   item.offset = 0.6f;
-  item.insertDistance = 100;
   item.animationsNumber = 5;
   auto& anim = slot.AddComponent<Animator>();
   anim.clips = board::FunMotions(item);
+
+  // Behind the picture: its outline in warm yellow while it is lifted by a tap.
+  auto& glow = GameObject::Create("Glow", &slot);
+  auto& glowImage = glow.AddComponent<Image>();
+  glowImage.silhouette = true;
+  glowImage.color = {1, 0.84f, 0.25f, 1};
+  glowImage.raycastTarget = false;
+  glow.SetActive(false);
+  item.glowObject = &glow;
 
   auto& picture = GameObject::Create("ItemImage", &slot);
   picture.SetSize({313, 246.4f});
@@ -97,6 +106,13 @@ void BuildBoardScene() {
     areaObjects.emplace_back(&area);
     stencilObjects.emplace_back(&MakeStencil(area, k));
   }
+
+  // The open board under the pictures: a picture lifted by a tap goes to the silhouette tapped
+  // here, or is put down.
+  auto& openBoard = GameObject::Create("OpenBoard", &canvas);
+  openBoard.SetSize({8000, 8000});
+  openBoard.AddComponent<Image>().color = {1, 1, 1, 0};
+  openBoard.AddComponent<PickAndPlace>();
 
   auto& items = GameObject::Create("Items", &canvas);
   std::vector<Ref<GameObject>> itemObjects;

@@ -34,6 +34,7 @@
 #include "shell/MusicSoundController.h"
 #include "shell/PlayTimeKeeper.h"
 #include "shell/PlayedBoards.h"
+#include "shell/SumCheck.h"
 #include "tests/game_steps.h"
 
 using namespace engine;
@@ -215,7 +216,7 @@ TEST(PlayTime, WhenTheTimeIsUpTheBoardInPlayIsFinishedThenTheGoodbyeStaysUntilTh
   game.tap(game.find("Key0"));
   game.tap(game.find("Key1"));
   game.tap(game.find("KeyOk"));
-  game.runFor(1);
+  game.runFor(SumCheck::kFirstPause + 0.1);  // the keypad rests after a wrong answer
   EXPECT_TRUE(Live(game, "GoodbyeScreen"));
   AnswerTheSum(game);
   game.runFrames(2);

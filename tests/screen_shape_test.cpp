@@ -15,6 +15,7 @@
 #include "play/BoardLayout.h"
 #include "play/GameController.h"
 #include "play/ItemController.h"
+#include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
 #include "tests/game_steps.h"
 
@@ -117,9 +118,9 @@ TEST(ScreenShapes, BoardsFitEveryShape) {
   }
 }
 
-// The plan alone, for every count a board may have and many draws of each pack's pictures:
-// areas apart (with the stray a stencil may take beyond its area), each inside the screen, the
-// tray's slots apart and below the areas.
+// The plan alone, for the pictures of every age and many draws of each pack's pictures: areas
+// apart (with the stray a stencil may take beyond its area), each inside the screen, the tray's
+// slots apart and below the areas, and upright no silhouette in its own picture's column.
 TEST(ScreenShapes, PlansForThreeToSixPictures) {
   for (const Shape& shape : kShapes) {
     Harness game({.width = shape.width, .height = shape.height});
@@ -130,10 +131,11 @@ TEST(ScreenShapes, PlansForThreeToSixPictures) {
         if (auto size = Assets::PictureSize(path))
           sizes.push_back({static_cast<float>(size->first), static_cast<float>(size->second)});
       ASSERT_GE(sizes.size(), 6u);
-      for (int n = 3; n <= 6; ++n)
+      for (int age = ChildAge::kYoungest; age <= ChildAge::kOldest; ++age)
         for (int draw = 0; draw < 30; ++draw) {
-          SCOPED_TRACE(std::string(shape.name) + " " + pack + " count " + std::to_string(n) +
-                       " draw " + std::to_string(draw));
+          const int n = ChildAge::PicturesFor(age);
+          SCOPED_TRACE(std::string(shape.name) + " " + pack + " age " + std::to_string(age) + ", " +
+                       std::to_string(n) + " pictures, draw " + std::to_string(draw));
           std::vector<Vec2> pictures, left = sizes;
           unsigned r = 2654435761u * (draw + 1) + n;
           for (int k = 0; k < n; ++k) {
@@ -162,6 +164,10 @@ TEST(ScreenShapes, PlansForThreeToSixPictures) {
               EXPECT_EQ(s.restScale, s.carriedScale);
               EXPECT_LE(shown.x, s.areaSize.x + 0.5f);
               EXPECT_LE(shown.y, s.areaSize.y + 0.5f);
+              // A silhouette straight above its own picture gives the match away: wherever in
+              // its area it lands, it stands in other columns than its picture.
+              EXPECT_TRUE(area.x >= tray.x + tray.w || tray.x >= area.x + area.w)
+                  << "silhouette " << k << Show(area) << " over its picture " << Show(tray);
             }
             // (The wide board's rows of areas touch; its stencils are checked apart on the boards.)
             if (Upright(shape))
@@ -351,7 +357,7 @@ TEST(ScreenShapes, ASlicedCardKeptAtFewerPixelsDrawsItsMiddle) {
   auto picture = std::make_shared<Picture>();
   picture->width = picture->height = 107;  // a 256-pixel panel kept at 0.42
   picture->fileWidth = picture->fileHeight = 256;
-  picture->rgba.assign(107 * 107 * 4, 255);
+  picture->rgba.assign(size_t{107} * 107 * 4, 255);
   auto& card = GameObject::Create("Card").AddComponent<Image>();
   card.picture = picture;
   card.type = ImageType::Sliced;
@@ -363,38 +369,6 @@ TEST(ScreenShapes, ASlicedCardKeptAtFewerPixelsDrawsItsMiddle) {
   EXPECT_NEAR(pieces[4].screen.w, 430 - 2 * 64 * scale, 1);  // the middle
   EXPECT_NEAR(pieces[4].screen.h, 300 - 2 * 64 * scale, 1);
   EXPECT_NEAR(pieces[4].picture->width, 107 - 2 * std::lround(64 * 107 / 256.f), 0);
-}
-
-}  // namespace
-
-namespace {
-
-// Upright, the pictures are larger and so is the distance a release snaps in from: a picture
-// let go just inside it snaps, one let go just outside goes back to the tray.
-TEST(ScreenShapes, TheSnapDistanceGrowsWithThePictures) {
-  Harness game({.width = 1170, .height = 2535});
-  ASSERT_TRUE(RunToMenu(game));
-  MainMenuController::globalPackName = "Animals";
-  SceneManager::LoadScene(2);
-  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
-  game.runFrames(2);
-  auto items = game.findAll<ItemController>();
-  ASSERT_GE(items.size(), 2u);
-  for (auto [k, share, snaps] : {std::tuple{0, 0.9f, true}, std::tuple{1, 1.1f, false}}) {
-    ItemController& item = *items[k];
-    SCOPED_TRACE(share);
-    EXPECT_GT(item.insertDistance, 110);  // the wide board's is 100
-    Vec3 home = item.gameObject().position();
-    Vec3 target = item.stencilTransform->position();
-    // The finger carries the picture up and left of itself by the item's offset.
-    const float towardsMiddle = target.x > 0 ? -1.f : 1.f;
-    Vec3 release{target.x + towardsMiddle * share * item.insertDistance + item.offset,
-                 target.y - item.offset, 0};
-    game.drag(&item.gameObject(), release);
-    game.runFrames(2);
-    EXPECT_EQ(item.InFunMode(), snaps);
-    if (!snaps) EXPECT_NEAR(item.gameObject().position().x, home.x, 0.5f);
-  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/sdl/frontend.h"
 #include "platform/templates.h"
 #include "platform/ui.h"
+#include "shell/SumCheck.h"
 #include "tests/game_steps.h"
 #include "tests/promo_steps.h"
 
@@ -127,7 +128,7 @@ TEST(WaysOut, EveryLinkWaitsForTheSumAndOpensOnceAfterTheRightAnswer) {
     AnswerAdultCheck(game, 1);
     EXPECT_TRUE(game.urls().empty()) << "opened on a wrong answer";
     EXPECT_TRUE(AdultCheckOpen(game));
-    game.runFrames(60);  // the wrong answer's shake, then a new sum
+    game.runFor(SumCheck::kFirstPause + 0.1);  // the keypad rests after the wrong answer
     AnswerAdultCheck(game);
     game.runFrames(10);
     auto urls = game.urls();

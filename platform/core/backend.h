@@ -24,6 +24,8 @@ class Renderer {
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual float dpi() const { return 96; }
+  /// Window pixels per point: a CSS pixel on the page, a window point on the desktop.
+  virtual float pixelsPerPoint() const { return 1; }
   virtual void Begin(Color clear) = 0;
   /// Redraws only `region` (window pixels) of the last presented frame: it is cleared and
   /// every draw until the next BeginRegion or Present is clipped to it; the rest of the screen
@@ -82,7 +84,7 @@ class Frontend {
   virtual void Wake() {}
 };
 
-std::unique_ptr<Renderer> MakeNullRenderer(int width, int height);
+std::unique_ptr<Renderer> MakeNullRenderer(int width, int height, float pixelsPerPoint = 1);
 /// SDL_mixer on the sound device, or on a silent one (headless, or no device) with the same
 /// timing.
 std::unique_ptr<AudioDevice> MakeMixerAudio(bool silent);

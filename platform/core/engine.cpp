@@ -84,7 +84,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   active_ = scene_.get();
   persistent_.name = "DontDestroyOnLoad";
   detail::OpenServices(options_);
-  nullRenderer_ = MakeNullRenderer(options_.width, options_.height);
+  nullRenderer_ = MakeNullRenderer(options_.width, options_.height, options_.pixelsPerPoint);
 }
 
 Engine::~Engine() {
@@ -117,7 +117,7 @@ Renderer& Engine::renderer() {
 }
 
 void Engine::ResizeHeadless(int width, int height) {
-  nullRenderer_ = MakeNullRenderer(width, height);
+  nullRenderer_ = MakeNullRenderer(width, height, options_.pixelsPerPoint);
   Invalidate();
 }
 AudioDevice& Engine::audio() {
@@ -1188,6 +1188,9 @@ int Screen::height() {
 }
 float Screen::dpi() {
   return g_engine->renderer().dpi();
+}
+float Screen::pixelsPerPoint() {
+  return g_engine->renderer().pixelsPerPoint();
 }
 
 namespace {

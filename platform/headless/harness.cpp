@@ -44,6 +44,7 @@ Harness::Harness(HarnessOptions o) {
   eo.keepLog = o.keepLog;
   eo.width = o.width;
   eo.height = o.height;
+  eo.pixelsPerPoint = o.pixelsPerPoint;
   engine_ = std::make_unique<Engine>(eo);
 }
 

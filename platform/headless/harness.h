@@ -26,7 +26,8 @@ struct HarnessOptions {
   std::string lang = "en";
   std::uint64_t seed = 1;
   int width = 1920, height = 1080;
-  bool draw = false;  // build pixels (needs a real renderer)
+  float pixelsPerPoint = 1;  // window pixels per CSS pixel: 3 for a phone's page
+  bool draw = false;         // build pixels (needs a real renderer)
   /// Every log type reaches log.txt (as with --log), so tests read the lines the game's
   /// exceptions-only filter would drop; false to see the filter at work.
   bool keepLog = true;
