@@ -4,12 +4,14 @@
 #include <cmath>
 #include <ctime>
 
+#include "ads/AdsController.h"
 #include "platform/datetime.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 
 using namespace engine;
+using Velmora::Ads::AdsController;
 
 Ref<PlayTimeKeeper> PlayTimeKeeper::current;
 
@@ -109,7 +111,10 @@ void PlayTimeKeeper::Save() {
 void PlayTimeKeeper::Update() {
   FollowTheCalendar();
   int scene = SceneManager::activeSceneIndex();
-  if (paused || (scene != 1 && scene != 2) || !Application::isVisible()) return;
+  // A full-screen ad over the board is no play: the child can only wait for a grown-up.
+  if (paused || AdsController::IsFullScreenUp() || (scene != 1 && scene != 2) ||
+      !Application::isVisible())
+    return;
   bool wasUp = TimeIsUp();
   // Real time, capped per frame by the engine: a machine asleep for an hour counts nothing.
   double dt = Time::unscaledDeltaTime();

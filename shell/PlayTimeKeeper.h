@@ -1,7 +1,8 @@
 // The daily play time a grown-up sets in the grown-ups' corner ("PlayLimitMinutes", 0 = no
-// limit). Time counts while a board or the menu is on screen and the window is visible; the
-// count starts again at local midnight and is kept in the preference store at least every
-// ten counted seconds, so a restart or a crash loses at most those. The calendar day only
+// limit). Time counts while a board or the menu is on screen, uncovered by a full-screen ad,
+// and the window is visible; the count starts again at local midnight and is kept in the
+// preference store at least every ten counted seconds, so a restart or a crash loses at most
+// those. The calendar day only
 // moves forward: a clock set back keeps the day's count (and a clock set a year back waits
 // for the day it was set back from).
 //

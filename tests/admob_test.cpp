@@ -217,6 +217,7 @@ TEST_F(AdMob, ALoadedInterstitialEndsItsRetrySoTheNextFailureStartsOverAt60Secon
   fill.Set(0);
   ASSERT_TRUE(admob->ShowInterst());
   game.frame();
+  Pass(game, 0.8, Harness::kFrame);  // no tap counts in the ad's first moment
   ASSERT_NE(AdNetwork::CloseControl(), nullptr);
   game.tap(AdNetwork::CloseControl());
   game.frame();
@@ -245,6 +246,8 @@ TEST_F(AdMob, AShownInterstitialTakesTheScreenUntilItsCloseControlThenReloads) {
   EXPECT_TRUE(AudioListener::pause());
   game.frame();
   EXPECT_EQ(events.Count("InterstShow"), 1);
+  EXPECT_EQ(AdNetwork::CloseControl(), nullptr) << "a tap in the ad's first moment";
+  Pass(game, 0.8, Harness::kFrame);
   GameObject* close = AdNetwork::CloseControl();
   ASSERT_NE(close, nullptr);
   EXPECT_NE(game.find("AdCreative")->Find("Card/Title"), nullptr);

@@ -187,8 +187,9 @@ TEST(PromoHouseAds, TheInterstitialStopsTimeMutesEffectsAndGivesEverythingBack) 
     auto* inter = game.find<InterstitialBannerController>();
     EXPECT_EQ(inter->image->picture, MGC::ourInterstitial);
     EXPECT_FALSE(Shown(game, "InterstitialClose"));
-    // A tap on the picture brings the close button at once, and its link after the sum.
-    game.tap(game.find("InterstitialPicture"));
+    // Its button brings the close button at once, and its link after the sum.
+    game.runFor(InterstitialBannerController::kNoTapSeconds);
+    game.tap(game.find("InterstitialOpen"));
     game.runFrames(2);
     AnswerAdultCheck(game);
     ASSERT_FALSE(game.urls().empty());

@@ -2,14 +2,19 @@
 // phones held upright, where the canvas stands upright and everything is laid out again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "ads/adapters/InterstitialBannerController.h"
+#include "platform/ad_network.h"
 #include "platform/assets.h"
 #include "platform/headless/harness.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "play/BalloonGenerator.h"
 #include "play/BoardLayout.h"
@@ -18,6 +23,7 @@
 #include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
 #include "tests/game_steps.h"
+#include "tests/promo_steps.h"
 
 using namespace engine;
 
@@ -372,3 +378,91 @@ TEST(ScreenShapes, ASlicedCardKeptAtFewerPixelsDrawsItsMiddle) {
 }
 
 }  // namespace
+
+namespace {
+// Plays on in real time until `until` holds (frames of a quarter second: the minute's wait for
+// the first interstitial of a run is long).
+bool PassUntil(Harness& game, double seconds, const std::function<bool()>& until) {
+  const double end = Time::realtimeSinceStartup() + seconds;
+  while (!until()) {
+    if (Time::realtimeSinceStartup() >= end) return false;
+    game.frame(0.25);
+  }
+  return true;
+}
+
+// The close control (and, on the house interstitial, the button that opens its link) inside
+// the window and large enough for a finger.
+void ExpectReachable(Harness& game, const std::vector<GameObject*>& controls, int width, int height,
+                     float pixelsPerCss) {
+  const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  for (GameObject* control : controls) {
+    ASSERT_TRUE(control);
+    Rect r = game.engine().ScreenRectOf(*control);
+    EXPECT_TRUE(Inside(r, screen)) << control->name << Show(r);
+    EXPECT_GE(std::min(r.w, r.h), 48 * pixelsPerCss) << control->name << Show(r);
+  }
+}
+}  // namespace
+
+// A full-screen ad opened in a window of each shape, upright ones held so from the start: laid
+// out for that window from its first frame and again when it turns, its close control inside
+// and large enough for a finger, and a tap on it gives the board back.
+TEST(ScreenShapes, FullScreenAdsFitTheWindowTheyOpenInAndCloseUnderAFinger) {
+  promo_test::DataDir house;  // the feed's house interstitial cached, and its order: ours first
+  promo_test::SeedCache(house.path);
+  struct Kind {
+    const char* name;
+    bool house;
+  } kinds[] = {{"the network's test interstitial", false}, {"the house interstitial", true}};
+  for (const Kind& kind : kinds)
+    for (const Shape& shape : kShapes) {
+      SCOPED_TRACE(std::string(kind.name) + " at " + shape.name);
+      promo_test::DataDir fresh;
+      Harness game({.dataDir = kind.house ? house.path : fresh.path,
+                    .width = shape.width,
+                    .height = shape.height});
+      promo_test::StartOffline(game);  // a first run long ago: the plain interval
+      auto adUp = [&] {
+        return kind.house ? game.find<InterstitialBannerController>() != nullptr
+                          : AdNetwork::FullScreenShown();
+      };
+      // The first interstitial of a run comes a minute after start, at the next board.
+      game.runFor(0.5);
+      PassUntil(game, 61, [] { return false; });
+      game.tap(game.find("PackButton0"));
+      ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+      ASSERT_TRUE(game.runUntil(adUp, 5)) << "no interstitial at the board's start";
+      game.frame();
+      GameObject* close =
+          kind.house ? game.find("InterstitialClose") : game.find("AdCreative")->Find("Close");
+      std::vector<GameObject*> controls{close};
+      if (kind.house) controls.push_back(game.find("InterstitialOpen"));
+      ExpectReachable(game, controls, shape.width, shape.height, shape.pixelsPerCss);
+      game.resize(shape.height, shape.width);  // turned while it is up
+      game.runFrames(2);
+      ExpectReachable(game, controls, shape.height, shape.width, shape.pixelsPerCss);
+      game.resize(shape.width, shape.height);
+      game.runFrames(2);
+
+      // Once it may be closed (the house one after its delay), a finger on the X.
+      ASSERT_TRUE(PassUntil(game, 5, [&] {
+        return kind.house ? close->activeInHierarchy() : AdNetwork::CloseControl() != nullptr;
+      }));
+      game.runFor(1);
+      ExpectReachable(game, controls, shape.width, shape.height, shape.pixelsPerCss);
+      Vec2 at = game.screenOf(*close);
+      game.press(at, 1);
+      game.frame();
+      game.release(at, 1);
+      game.runFrames(2);
+      EXPECT_FALSE(adUp()) << "the X did not close it";
+      ItemController* item = nullptr;
+      for (auto& ref : GameController::current->itemsObjects)
+        if (ref->activeInHierarchy() && !item) item = ref->GetComponent<ItemController>();
+      ASSERT_TRUE(item);
+      game.drag(&item->gameObject(), item->stencilTransform->position());
+      game.runFrames(2);
+      EXPECT_TRUE(item->InFunMode()) << "the board did not take the picture home";
+    }
+}

@@ -153,6 +153,8 @@ TEST_F(Unity, AnInterstitialShowsOnceThenReloadsAfterItsClose) {
   EXPECT_EQ(Logged(game, std::string("!unityAds ShowStart: ") + kInterst), 1);
   EXPECT_TRUE(AdNetwork::FullScreenShown());
   EXPECT_EQ(Time::timeScale(), 0);
+  Pass(game, 0.8, Harness::kFrame);  // no tap counts in the ad's first moment
+  ASSERT_NE(AdNetwork::CloseControl(), nullptr);
   game.tap(AdNetwork::CloseControl());
   game.frame();
   EXPECT_EQ(Logged(game, std::string("!unityAds ShowComplete: ") + kInterst), 1);

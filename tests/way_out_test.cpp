@@ -82,12 +82,12 @@ TEST(WaysOut, EveryLinkWaitsForTheSumAndOpensOnceAfterTheRightAnswer) {
        },
        "https://example.org/more-c", true},
       {"the house banner", StartOffline, TapHouseBanner, "https://example.org/banner-c", true},
-      {"the house interstitial's picture", StartOffline,
+      {"the house interstitial's button", StartOffline,
        [&ours](Harness& g) {
          ours = std::make_unique<Velmora::Ads::OurAds>(Templates::Find("InterstitialBanner"));
          ASSERT_TRUE(ours->ShowInterst());
-         g.runFrames(2);
-         g.tap(g.find("InterstitialPicture"));
+         g.runFor(1);
+         g.tap(g.find("InterstitialOpen"));
        },
        "https://example.org/inter-c", true},
       {"the house banner on a board",
