@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "ads/consent/ConsentAtFirstStart.h"
+#include "app/AdNetworks.h"
 #include "app/Monkey.h"
 #include "platform/assets.h"
 #include "platform/jobs.h"
@@ -41,6 +42,7 @@ void RegisterGame(const Flags& flags) {
   SceneManager::Register(2, "Game", BuildBoardScene);
   MoreGames::MoreGamesController::serverUrl = flags.promoUrl;
   Network::SetOffline(flags.offline);
+  RuntimeHooks::BeforeSceneLoad(OfferAdNetworks);
   RuntimeHooks::AfterSceneLoad(ConsentAtFirstStart::Ini);
   // Stored as the grown-ups' corner would store them, before the first board is laid out.
   if (flags.age >= 0) RuntimeHooks::BeforeSceneLoad([age = flags.age] { ChildAge::Set(age); });

@@ -29,7 +29,6 @@ constexpr AreaPlace kAreas[5] = {
 };
 constexpr float kItemsY = -372;
 constexpr float kItemsSpacing = 375;
-constexpr Vec2 kItemBox{313, 246.4f};
 
 // Upright: the band at the top that holds the home and camera controls and the banner, the
 // margins, and the gaps that keep a stencil straying `offset` beyond its area off the next one.

@@ -13,6 +13,10 @@
 
 class GameController;
 
+/// The box a picture rests in on the wide board (world units): every item picture is fitted
+/// into it, and its slot takes the finger over all of it.
+inline constexpr engine::Vec2 kItemBox{313, 246.4f};
+
 class BoardLayout : public engine::Component {
  public:
   /// One item slot of a plan, in world units.
@@ -27,10 +31,10 @@ class BoardLayout : public engine::Component {
   /// The layout for the pictures (their native sizes, one per slot that has one, any count)
   /// in a window showing `world`; a wide board fits them into `itemBox` while they rest.
   static std::vector<Slot> Plan(engine::Rect world, const std::vector<engine::Vec2>& pictures,
-                                engine::Vec2 itemBox = {313, 246.4f});
+                                engine::Vec2 itemBox = kItemBox);
   /// The wide layout: the board as it was made for five pictures.
   static std::vector<Slot> LandscapePlan(const std::vector<engine::Vec2>& pictures,
-                                         engine::Vec2 itemBox = {313, 246.4f});
+                                         engine::Vec2 itemBox = kItemBox);
   /// The upright layout: silhouette rows over a tray of pictures.
   static std::vector<Slot> PortraitPlan(engine::Rect world,
                                         const std::vector<engine::Vec2>& pictures);

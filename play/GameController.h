@@ -11,6 +11,7 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "play/BoardLayout.h"
 
 class ItemController;
 
@@ -26,8 +27,8 @@ class GameController : public engine::Component {
   engine::Text* nextButtonText = nullptr;
   float restartDelay = 6;
   float offset = 10;
-  float itemsWidth = 313;
-  float itemsHeight = 246.4f;
+  float itemsWidth = kItemBox.x;
+  float itemsHeight = kItemBox.y;
   int _insertedItemsCount = 0;
   bool _isGameEnded = false;
   bool blockBtns = false;

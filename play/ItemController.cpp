@@ -211,7 +211,7 @@ void ItemController::SetItemImage(const PictureRef& picture) {
   image->SetNativeSize();
   float w = static_cast<float>(picture->layoutWidth()),
         h = static_cast<float>(picture->layoutHeight());
-  float width = 313, height = 246.4f;
+  float width = kItemBox.x, height = kItemBox.y;
   if (auto* game = GameController::current.get()) {
     width = game->itemsWidth;
     height = game->itemsHeight;

@@ -31,7 +31,7 @@ using WidePlan = std::vector<BoardLayout::Slot>;
 
 GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   auto& slot = GameObject::Create("Item" + std::to_string(k), &parent);
-  slot.SetSize({313, 246.4f});
+  slot.SetSize(kItemBox);
   slot.localPosition = {wide[k].item.x, wide[k].item.y, 0};
   auto& hit = slot.AddComponent<Image>();  // takes the finger over the whole box
   hit.color = {1, 1, 1, 0};
@@ -52,7 +52,7 @@ GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   item.glowObject = &glow;
 
   auto& picture = GameObject::Create("ItemImage", &slot);
-  picture.SetSize({313, 246.4f});
+  picture.SetSize(kItemBox);
   picture.AddComponent<Image>().raycastTarget = false;
   item.itemImageObject = &picture;
   return slot;
@@ -229,6 +229,6 @@ void BuildBoardScene() {
   game.nextButtonText = &captionText;
   game.restartDelay = 6;
   game.offset = 10;
-  game.itemsWidth = 313;
-  game.itemsHeight = 246.4f;
+  game.itemsWidth = kItemBox.x;
+  game.itemsHeight = kItemBox.y;
 }

@@ -7,17 +7,13 @@
 #include "platform/assets.h"
 #include "platform/ui.h"
 #include "shell/GlobalController.h"
+#include "shell/Links.h"
 
 using namespace engine;
 
 namespace {
 std::string MoreGamesPage() {
-  if (auto text = Assets::LoadText("Configs/Links")) {
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object() && j.contains("MoreGamesUrl") && j["MoreGamesUrl"].is_string())
-      return j["MoreGamesUrl"].get<std::string>();
-  }
-  return "";
+  return Links::Read().MoreGamesUrl;
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "shell/ChildAge.h"
 #include "shell/ExitWindow.h"
 #include "shell/GoodbyeScreen.h"
+#include "shell/Links.h"
 #include "shell/MainMenuController.h"
 #include "shell/MenuScrollController.h"
 #include "shell/MusicSoundController.h"
@@ -76,12 +77,7 @@ GameObject& BuildScroller(GameObject& canvas) {
 
 // The maker's page of games, the fallback of the more-games controls.
 std::string MoreGamesPageUrl() {
-  if (auto text = Assets::LoadText("Configs/Links")) {
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object() && j.contains("MoreGamesUrl") && j["MoreGamesUrl"].is_string())
-      return j["MoreGamesUrl"].get<std::string>();
-  }
-  return "";
+  return Links::Read().MoreGamesUrl;
 }
 
 // The corner card of the main screen: the maker's games in turn and, laid over them once the

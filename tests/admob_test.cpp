@@ -34,12 +34,6 @@ constexpr const char* kBanner = "ca-app-pub-3940256099942544/6300978111";
 constexpr const char* kInterst = "ca-app-pub-3940256099942544/1033173712";
 constexpr const char* kReward = "ca-app-pub-3940256099942544/5224354917";
 
-long Logged(const Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
-
 void Pass(Harness& game, double seconds, double dt = 0.25) {
   double end = Time::realtimeSinceStartup() + seconds - 1e-9;
   while (Time::realtimeSinceStartup() < end) game.frame(dt);

@@ -31,11 +31,6 @@ using NameOrder = OrderActionController::NameOrder;
 namespace fs = std::filesystem;
 
 namespace {
-long Logged(const Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
 
 // The first run was two days ago: no first-run hold, the plain interval.
 void FirstRunLongAgo() {
@@ -140,9 +135,10 @@ struct ParametersFile : ::testing::Test {
       if (withGlobal)
         GameObject::Create("GlobalController").AddComponent<GlobalController>()._rateUsGameLink =
             "https://example.org/working-link";
-      GameObject::Create("Parameters")
-          .AddComponent<ProjectPlugisnsParametersController>()
-          .projectPlugisnsParametersJSONFilePath = "Configs/Params";
+      auto& replacer =
+          GameObject::Create("Parameters").AddComponent<ProjectPlugisnsParametersController>();
+      replacer.projectPlugisnsParametersJSONFilePath = "Configs/Params";
+      replacer.rateUsGameLinkKeeper = GlobalController::RateUsGameLinkSetter;
     });
     game.start(nullptr);
   }

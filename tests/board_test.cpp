@@ -21,6 +21,7 @@
 #include "platform/ui.h"
 #include "play/BalloonController.h"
 #include "play/BalloonGenerator.h"
+#include "play/BoardLayout.h"
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
@@ -236,7 +237,7 @@ TEST(BoardLayout, DrawsDistinctPicturesAndMatchingSilhouettes) {
         EXPECT_EQ(it->stencilTransform->size().x, picture->layoutWidth());
         // The picture fits the item box with its proportions kept.
         float s = it->itemImageObject->localScale.x;
-        EXPECT_FLOAT_EQ(s, std::min(313.f / picture->width, 246.4f / picture->height));
+        EXPECT_FLOAT_EQ(s, std::min(kItemBox.x / picture->width, kItemBox.y / picture->height));
         EXPECT_FLOAT_EQ(it->itemImageObject->localScale.y, s);
       }
       EXPECT_EQ(pictures.size(), 5u);

@@ -24,12 +24,6 @@ using namespace engine;
 
 namespace {
 
-long Logged(const Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
-
 std::vector<std::string> ConsentEvents(const Harness& game) {
   std::vector<std::string> out;
   for (auto& e : game.analytics())

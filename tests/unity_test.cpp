@@ -9,6 +9,7 @@
 #include "ads/FirstRunData.h"
 #include "ads/RepeatRequest.h"
 #include "ads/adapters/UnityAds.h"
+#include "app/AdNetworks.h"
 #include "platform/ad_network.h"
 #include "platform/datetime.h"
 #include "platform/headless/harness.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr const char* kInterst = "Interstitial_Android";
 constexpr const char* kReward = "Rewarded_Android";
 constexpr const char* kBanner = "Banner_Android";
-
-long Logged(const Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
 
 // The index of the first log line holding `text`, or -1.
 long LineOf(const Harness& game, const std::string& text) {
@@ -275,6 +270,7 @@ TEST_F(Unity, OneLoadAtATimePerPlacement) {
 // it once pacing allows.
 TEST(UnityMediation, TheStoredOrderUnityAdsAloneServesTheInterstitial) {
   Harness game;
+  OfferAdNetworks();  // the networks the game ships with, without the rest of the game
   PlayerPrefs::SetString("OrderAds", R"({"list":["UnityAds"]})");
   FirstRunData::RunData();
   SceneManager::Register(0, "Loader", [] {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -88,5 +89,16 @@ std::unique_ptr<Renderer> MakeNullRenderer(int width, int height, float pixelsPe
 /// SDL_mixer on the sound device, or on a silent one (headless, or no device) with the same
 /// timing.
 std::unique_ptr<AudioDevice> MakeMixerAudio(bool silent);
+
+/// Whether a picture of w × h pixels may be decoded (the reason in `why` when not).
+using PictureFits = bool (*)(std::uint64_t w, std::uint64_t h, std::string* why);
+/// A BMP or WebP picture (`type` "BMP" or "WEBP", its header already checked by the caller),
+/// decoded by the front end's image library; none, with the reason in `why`, when it cannot.
+std::shared_ptr<Picture> DecodeOtherFormat(const std::vector<std::uint8_t>& bytes, const char* type,
+                                           std::string path, std::string* why, PictureFits fits);
+/// Frees what the image library keeps for a decoding thread, just before the thread ends.
+void EndDecodingThread();
+/// Tells the front end's library that the game's own main() starts the program.
+void MarkMainReady();
 
 }  // namespace engine

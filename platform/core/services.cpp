@@ -1,12 +1,11 @@
 // Opens the process-wide services an engine runs on: the data dir, log, preferences,
 // analytics, asset root, randomness and device facts.
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/assets.h"
+#include "platform/core/backend.h"
 #include "platform/core/detail.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -42,7 +41,7 @@ void OpenServices(const EngineOptions& o) {
   Random::Seed(o.seed ? o.seed
                       : static_cast<std::uint64_t>(
                             std::chrono::steady_clock::now().time_since_epoch().count()));
-  SDL_SetMainReady();
+  MarkMainReady();
 }
 
 void CloseServices() {

@@ -160,4 +160,10 @@ std::vector<std::string> Harness::logLines() const {
   return Lines(dataDir_ + "/log.txt");
 }
 
+long Logged(const Harness& game, const std::string& text) {
+  long n = 0;
+  for (auto& line : game.logLines()) n += line.find(text) != std::string::npos;
+  return n;
+}
+
 }  // namespace engine

@@ -102,4 +102,7 @@ class Harness {
   std::unique_ptr<Engine> engine_;
 };
 
+/// How many of the run's log lines hold `text`.
+long Logged(const Harness& game, const std::string& text);
+
 }  // namespace engine
