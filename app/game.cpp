@@ -12,6 +12,7 @@
 #include "promo/MoreGamesController.h"
 #include "scenes/console_templates.h"
 #include "scenes/scenes.h"
+#include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
 #include "shell/PlayTimeKeeper.h"
@@ -49,6 +50,8 @@ void RegisterGame(const Flags& flags) {
   if (flags.playLimit >= 0)
     RuntimeHooks::BeforeSceneLoad(
         [minutes = flags.playLimit] { PlayTimeKeeper::SetLimitMinutes(minutes); });
+  if (flags.oneSwitch) AccessSettings::ForceOneSwitch();
+  if (flags.calmMotion) AccessSettings::ForceCalmMotion();
   if (flags.autoplay)
     RuntimeHooks::AfterSceneLoad([] {
       auto& bot = GameObject::Create("Autoplay");

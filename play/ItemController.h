@@ -33,6 +33,8 @@ class ItemController : public engine::Component,
   void SetItemImage(const engine::PictureRef& picture);
   bool IsDraging() const { return _isDraging; }
   bool InFunMode() const { return _funMode; }
+  /// On its way home after a tap (or a key) chose its silhouette.
+  bool IsFlying() const { return _flying; }
   void PlayRandomAnimation();
   /// Where the picture covers the board now, in world units.
   engine::Rect PictureRect() const;

@@ -4,6 +4,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "play/BalloonGenerator.h"
+#include "play/BoardKeys.h"
 #include "play/BoardLayout.h"
 #include "play/DestroyArea.h"
 #include "play/GameController.h"
@@ -15,6 +16,7 @@
 #include "scenes/house_ads_templates.h"
 #include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
+#include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
 
 using namespace engine;
@@ -220,6 +222,10 @@ void BuildBoardScene() {
   layout.helpHand = &handObject;
   layout.balloonGenerator = &generatorObject;
   layout.removalArea = &removal;
+
+  // Keys and one switch, after the layout: the highlight starts on the first picture laid out.
+  GameObject::Create("BoardKeys", &canvas).AddComponent<BoardKeys>().stepSeconds =
+      AccessSettings::kSwitchStepSeconds;
 
   game.itemsObjects = itemObjects;
   game.stencilObjects = stencilObjects;

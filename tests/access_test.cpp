@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,13 @@
 #include "platform/headless/harness.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/ui.h"
 #include "play/BalloonController.h"
 #include "play/GameController.h"
+#include "play/HelpHandController.h"
 #include "play/ItemController.h"
+#include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
 #include "tests/game_steps.h"
@@ -163,6 +168,152 @@ TEST(TapToPlace, AWholeBoardPlayedByTapsEndsInBalloonsAndTheNextBoard) {
     EXPECT_TRUE(game.runUntil(
         [&] { return Count(game.analyticsEvents(), "LoadScene:Game") == boards + 1; }, 20));
   }
+}
+
+// ------------------------------------------------------------------ a board at rest
+
+// How often the hint glides from a picture to its silhouette, frame by frame, over `seconds`:
+// each time the hand shows whole again after being hidden or faded.
+int HintTrips(Harness& game, double seconds, double* firstAt = nullptr) {
+  int trips = 0;
+  bool was = false;
+  const double start = Time::time();
+  for (double end = Time::realtimeSinceStartup() + seconds; Time::realtimeSinceStartup() < end;) {
+    game.frame();
+    auto* hand = HelpHandController::current.get();
+    auto* image = hand ? hand->GetComponent<Image>() : nullptr;
+    const bool whole = image && image->enabled() && hand->_handImg->color.a >= 0.99f;
+    const bool faded = !image || !image->enabled() || hand->_handImg->color.a < 0.5f;
+    if (whole && !was) {
+      if (trips++ == 0 && firstAt) *firstAt = Time::time() - start;
+      was = true;
+    }
+    if (faded) was = false;
+  }
+  return trips;
+}
+
+// Left alone, a board shows the hint three times from five seconds on and then rests: the
+// hand waits, nothing moves, and the game asks for no frame until a touch. After a touch the
+// hint comes back five seconds later.
+TEST(BoardAtRest, TheHintGlidesThreeTimesAndThenTheBoardAsksForNoFrame) {
+  Board b(kLaptop, 0);
+  ASSERT_TRUE(b.ok);
+  Harness& game = b.game;
+  double firstAt = 0;
+  EXPECT_EQ(HintTrips(game, 20, &firstAt), 3);
+  EXPECT_NEAR(firstAt, 5, 0.2);
+  // A minute after the board opened, it rests: the hand is away and nothing is due.
+  game.rest(40);
+  EXPECT_FALSE(HelpHandController::current->GetComponent<Image>()->enabled());
+  EXPECT_LE(game.rest(10), 1) << "a resting board should need no frame";
+  EXPECT_EQ(game.engine().SecondsUntilNeeded(), std::numeric_limits<double>::infinity());
+  // A touch: the hint is due again five seconds later.
+  game.tap(&b.items().at(0)->gameObject());
+  EXPECT_EQ(HintTrips(game, 12, &firstAt), 3);
+  EXPECT_NEAR(firstAt, 5, 0.2);
+}
+
+// ------------------------------------------------------------------ keys and one switch
+
+// The picture or silhouette the keys' highlight is over now, or null: the highlight is an
+// outline of its shape, just behind it.
+GameObject* Highlighted(Board& b) {
+  GameObject* h = b.game.find("KeyHighlight");
+  if (!h || !h->activeInHierarchy()) return nullptr;
+  for (ItemController* it : b.items())
+    if (!it->InFunMode() && PlaneDistance(it->itemImageObject->position(), h->position()) < 0.5f)
+      return &it->gameObject();
+  for (auto& ref : GameController::current->stencilObjects)
+    if (GameObject* s = ref.get(); s && !s->destroyed() && s->activeInHierarchy() &&
+                                   PlaneDistance(s->position(), h->position()) < 0.5f)
+      return s;
+  return nullptr;
+}
+
+bool Picked(ItemController& it) {
+  auto* glow = it.gameObject().Find("Glow");
+  return glow && glow->activeInHierarchy();
+}
+
+void ExpectBalloonsAndTheNextBoard(Harness& game) {
+  const long boards = Count(game.analyticsEvents(), "LoadScene:Game");
+  EXPECT_TRUE(game.runUntil([&] { return BalloonsRise(game); }, 3));
+  EXPECT_TRUE(game.runUntil(
+      [&] { return Count(game.analyticsEvents(), "LoadScene:Game") == boards + 1; }, 20));
+}
+
+// A whole board by keys alone: Tab moves the highlight over the pictures, Space lifts one,
+// then Tab moves it over the silhouettes and Enter places it (a wrong one shakes).
+TEST(BoardKeys, AWholeBoardPlayedByKeysEndsInBalloonsAndTheNextBoard) {
+  for (ScreenOf screen : {kLaptop, kPhone}) {
+    SCOPED_TRACE(screen.name);
+    Board b(screen, 0);
+    ASSERT_TRUE(b.ok);
+    Harness& game = b.game;
+    EXPECT_EQ(Highlighted(b), nullptr) << "no highlight before the first key";
+    game.key(Key::Tab);
+    ASSERT_NE(Highlighted(b), nullptr);
+    bool wrongTried = false;
+    for (int placed = 0; placed < 12 && !GameController::current->IsGameEnded(); ++placed) {
+      // Onto a picture: Tab (or an arrow) until the highlight is over one, then Space.
+      GameObject* on = Highlighted(b);
+      ASSERT_NE(on, nullptr);
+      ItemController& it = *on->GetComponent<ItemController>();
+      game.key(Key::Space);
+      ASSERT_TRUE(Picked(it));
+      // Once, a wrong silhouette: it shakes, and the highlight is back on the picture.
+      if (!wrongTried && b.items().size() > 1) {
+        for (int i = 0; i < 12 && Highlighted(b) == it.stencilTransform.get(); ++i)
+          game.key(Key::Right);
+        const long wrong = Count(game.sounds(), "Sounds/carWheel01");
+        game.key(Key::Enter);
+        EXPECT_EQ(Count(game.sounds(), "Sounds/carWheel01"), wrong + 1);
+        EXPECT_FALSE(Picked(it));
+        EXPECT_EQ(Highlighted(b), &it.gameObject());
+        game.key(Key::Space);
+        ASSERT_TRUE(Picked(it));
+        wrongTried = true;
+      }
+      for (int i = 0; i < 12 && Highlighted(b) != it.stencilTransform.get(); ++i)
+        game.key(Key::Tab);
+      ASSERT_EQ(Highlighted(b), it.stencilTransform.get());
+      game.key(Key::Enter);
+      ASSERT_TRUE(game.runUntil([&] { return it.InFunMode(); }, 2));
+      game.runFrames(2);
+    }
+    EXPECT_TRUE(wrongTried);
+    ExpectBalloonsAndTheNextBoard(game);
+  }
+}
+
+// One switch: the highlight steps by itself every 1.5 s, and the one key picks and places.
+// The child waits for the highlight and presses; nothing else.
+TEST(BoardKeys, AWholeBoardPlayedByOneSwitchEndsInBalloonsAndTheNextBoard) {
+  Board b(kPhone, 0);
+  ASSERT_TRUE(b.ok);
+  AccessSettings::SetOneSwitch(true);
+  // The next board reads the switch: play one through to it.
+  SceneManager::LoadScene(2);
+  ASSERT_TRUE(b.game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+  b.game.runFrames(2);
+  Harness& game = b.game;
+  ASSERT_NE(Highlighted(b), nullptr) << "the highlight shows at once in one-switch mode";
+  // It steps on its own, a place every 1.5 s.
+  GameObject* first = Highlighted(b);
+  game.runFor(1.4);
+  EXPECT_EQ(Highlighted(b), first);
+  game.runFor(0.2);
+  EXPECT_NE(Highlighted(b), first);
+  for (ItemController* it : b.items()) {
+    ASSERT_TRUE(game.runUntil([&] { return Highlighted(b) == &it->gameObject(); }, 15));
+    game.key(Key::Space);
+    ASSERT_TRUE(Picked(*it));
+    ASSERT_TRUE(game.runUntil([&] { return Highlighted(b) == it->stencilTransform.get(); }, 15));
+    game.key(Key::Space);
+    ASSERT_TRUE(game.runUntil([&] { return it->InFunMode(); }, 2));
+  }
+  ExpectBalloonsAndTheNextBoard(game);
 }
 
 }  // namespace

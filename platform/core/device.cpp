@@ -156,6 +156,10 @@ bool OpenNow(const std::string& url) {
 }
 }  // namespace
 
+bool Device::ReducedMotion() {
+  return !g_device.headless && SystemAsksReducedMotion();
+}
+
 void Device::SetLinkGate(LinkGate gate) {
   *g_linkGate = std::move(gate);
 }

@@ -7,6 +7,7 @@
 #include "platform/assets.h"
 #include "platform/core/backend.h"
 #include "platform/core/detail.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -37,6 +38,8 @@ void OpenServices(const EngineOptions& o) {
   OpenPrefs(dir + "/prefs.sqlite", /*holdFresh=*/true);
   OpenAnalytics(dir + "/analytics.jsonl");
   OpenWeb();
+  // The system's wish for less motion is asked once, in the background, long before a board.
+  if (!o.headless) Device::ReducedMotion();
   if (!o.assetsRoot.empty()) Assets::SetRoot(o.assetsRoot);
   Random::Seed(o.seed ? o.seed
                       : static_cast<std::uint64_t>(

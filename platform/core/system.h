@@ -15,5 +15,8 @@ bool OpenWithSystem(const std::string& url);
 /// Hands a file the game made to the user: a page's new download (the desktop's is in the
 /// user's pictures folder already).
 void OfferToUser(const std::string& path, const std::string& mimeType);
+/// The system asks for less motion: GNOME's "enable-animations" off (read in the background,
+/// false until known), a page's prefers-reduced-motion.
+bool SystemAsksReducedMotion();
 
 }  // namespace engine

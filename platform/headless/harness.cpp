@@ -141,6 +141,11 @@ void Harness::drag(const GameObject* from, Vec3 toWorld, int steps, int id) {
   if (from) dragScreen(screenOf(*from), screenOf(toWorld), steps, id);
 }
 
+void Harness::key(Key k) {
+  engine_->KeyDown(k);
+  frame();
+}
+
 std::vector<nlohmann::json> Harness::analytics() const {
   std::vector<nlohmann::json> out;
   for (auto& l : Lines(dataDir_ + "/analytics.jsonl")) out.push_back(nlohmann::json::parse(l));

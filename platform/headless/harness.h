@@ -87,6 +87,8 @@ class Harness {
   /// Press on `from`, move to `to` in `steps` frames, release there.
   void drag(const GameObject* from, Vec3 toWorld, int steps = 10, int id = 0);
   void dragScreen(Vec2 from, Vec2 to, int steps = 10, int id = 0);
+  /// A key pressed and let go, then a frame.
+  void key(Key k);
 
   // --- what left the game ---
   std::vector<nlohmann::json> analytics() const;

@@ -1,13 +1,17 @@
 // The desktop's side of the system the core runs on (Linux): its network interfaces and
-// routes, and xdg-open for links. platform/web/browser.cpp is the page's side.
+// routes, xdg-open for links, and GNOME's wish for less motion. platform/web/browser.cpp is the
+// page's side.
 #include "platform/core/system.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 #include <string>
@@ -78,6 +82,44 @@ bool OpenWithSystem(const std::string& url) {
 
 void OfferToUser(const std::string&, const std::string&) {
   // The new file is in the user's own pictures folder already.
+}
+
+namespace {
+// GNOME's "Reduce animation" (Settings, Accessibility) as `gsettings` prints it; no setting of
+// another desktop is read, and without gsettings motion stays as it is.
+bool GnomeAnimationsOff() {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  char* argv[] = {const_cast<char*>("gsettings"), const_cast<char*>("get"),
+                  const_cast<char*>("org.gnome.desktop.interface"),
+                  const_cast<char*>("enable-animations"), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "gsettings", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  if (rc == 0) {
+    char buf[64];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0 && out.size() < 256;)
+      out.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return false;
+  return out.rfind("false", 0) == 0;
+}
+}  // namespace
+
+bool SystemAsksReducedMotion() {
+  // Asked once, beside the game: the answer is there long before a board needs it.
+  static std::shared_future<bool> asked = std::async(std::launch::async, GnomeAnimationsOff);
+  return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready && asked.get();
 }
 
 }  // namespace engine

@@ -85,6 +85,14 @@ bool OpenWithSystem(const std::string& url) {
   return true;
 }
 
+bool SystemAsksReducedMotion() {
+  return EM_ASM_INT({
+           return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches
+                      ? 1
+                      : 0;
+         }) != 0;
+}
+
 void OfferToUser(const std::string& path, const std::string& mimeType) {
   // A page has no pictures folder of the user's: the new file goes to the browser's downloads.
   EM_ASM(
