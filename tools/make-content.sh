@@ -161,7 +161,11 @@ awk '/^License: OFL-1.1-RFN$/ {buf = ""; on = 1; next}
 [ -s "$assets/Licenses/Andika-OFL.txt" ] || { echo "make-content: could not read Andika's licence" >&2; exit 1; }
 cp "$content/licenses/FluentEmoji-MIT.txt" "$assets/Licenses/"
 cp "$content/licenses/Generated.txt" "$assets/Licenses/"
-sed -e "s/@EMOJI_VERSION@/$emoji_version/" -e "s/@ANDIKA_VERSION@/$andika_version/" \
+# The drawn pictures by name, from the pack list, so the credits stay true as packs change.
+drawn=$(node -e "const {packs} = require('$content/data/packs.json');
+  console.log(packs.flatMap(p => (p.items ?? []).filter(i => i.drawn)
+    .map(i => '\`Textures/Items/Items' + p.name + '/' + i.file + '.png\`')).join(', '))")
+sed -e "s/@EMOJI_VERSION@/$emoji_version/" -e "s/@ANDIKA_VERSION@/$andika_version/" -e "s|@DRAWN_ITEMS@|$drawn|" \
   -e "s/@SOX_VERSION@/$(sox --version | sed 's/.*v//')/" \
   "$content/CREDITS.md.in" >"$assets/CREDITS.md"
 
