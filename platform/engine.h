@@ -270,6 +270,16 @@ class Engine {
     Rect clip;
   };
   std::vector<DrawItem> items_, shown_;  // this frame's drawables, the last presented ones
+  // Draw's steps, in order (platform/core/draw.cpp).
+  void RunGuiPass();
+  void CollectDrawItems();
+  std::uint64_t FrameSignature();
+  bool FindChangedRegions();
+  bool MergeChangedRegions();
+  void Paint(bool full);
+  size_t FirstShown(const Rect& area);
+  void DrawOne(const DrawItem& item);
+  void PaintGui();
   // Reused frame to frame, so a changing frame allocates nothing: the last frame's drawables
   // by component (sorted), which of them this frame still shows, and the regions to draw.
   std::vector<std::pair<const Component*, size_t>> before_;

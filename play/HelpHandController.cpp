@@ -55,7 +55,7 @@ Routine HelpHandController::DragAndDropHelpHend(Ref<ItemController> item, Vec3 s
   ShowHand(true);
   const float distance = PlaneDistance(hand.position(), stencil);
   // A few trips, then the hand rests until the next touch: a board left alone stops moving.
-  for (int shown = 0; shown < kHintTrips; ++shown) {
+  for (int shown = 0; shown < hintTrips; ++shown) {
     if (!item) co_return;
     hand.SetPosition(item->gameObject().position());
     if (_handImg) _handImg->color = {1, 1, 1, 1};

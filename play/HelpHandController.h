@@ -24,7 +24,7 @@ class HelpHandController : public engine::Component {
   float _currentDragAndDropHelpTimeOut = 5;
   float _currentPressItemHelpTimeOut = 6;
   /// Times the hint glides before it waits for a touch.
-  static constexpr int kHintTrips = 3;
+  int hintTrips = 3;
   engine::Image* _handImg = nullptr;
 
   void Start() override;

@@ -31,7 +31,7 @@ constexpr float kStencilScale = 0.42f;
 // them for the window's shape once the pictures are drawn.
 using WidePlan = std::vector<BoardLayout::Slot>;
 
-GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
+GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide, bool calm) {
   auto& slot = GameObject::Create("Item" + std::to_string(k), &parent);
   slot.SetSize(kItemBox);
   slot.localPosition = {wide[k].item.x, wide[k].item.y, 0};
@@ -42,7 +42,7 @@ GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   item.offset = 0.6f;
   item.animationsNumber = 5;
   auto& anim = slot.AddComponent<Animator>();
-  anim.clips = board::FunMotions(item);
+  anim.clips = board::FunMotions(item, calm);
 
   // Behind the picture: its outline in warm yellow while it is lifted by a tap.
   auto& glow = GameObject::Create("Glow", &slot);
@@ -60,7 +60,7 @@ GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
   return slot;
 }
 
-GameObject& MakeStencil(GameObject& area, int j) {
+GameObject& MakeStencil(GameObject& area, int j, bool calm) {
   auto& stencil = GameObject::Create("Stencil" + std::to_string(j), &area);
   stencil.SetSize({640, 640});
   stencil.localPosition = {0, 0, 0};
@@ -71,8 +71,8 @@ GameObject& MakeStencil(GameObject& area, int j) {
   image.color = {0.18f, 0.22f, 0.30f, 1};
   image.raycastTarget = false;
   auto& anim = stencil.AddComponent<Animator>();
-  anim.clips.push_back(board::WrongStencilEnter());
-  stencil.AddComponent<StencilController>().starsPrefab = board::StarBurst(1 / kStencilScale);
+  anim.clips.push_back(board::WrongStencilEnter(calm));
+  stencil.AddComponent<StencilController>().starsPrefab = board::StarBurst(1 / kStencilScale, calm);
   return stencil;
 }
 
@@ -80,6 +80,7 @@ GameObject& MakeStencil(GameObject& area, int j) {
 
 void BuildBoardScene() {
   const int kItems = ChildAge::PicturesPerBoard();
+  const bool calm = AccessSettings::CalmMotion();
   const WidePlan kWide = BoardLayout::LandscapePlan(std::vector<Vec2>(kItems, Vec2{640, 640}));
   auto& canvas = GameObject::Create("Canvas");
   canvas.SetSize({1920, 1080});
@@ -106,7 +107,7 @@ void BuildBoardScene() {
     area.localScale = {kStencilScale, kStencilScale, 1};
     area.SetSize({kWide[k].areaSize.x / kStencilScale, kWide[k].areaSize.y / kStencilScale});
     areaObjects.emplace_back(&area);
-    stencilObjects.emplace_back(&MakeStencil(area, k));
+    stencilObjects.emplace_back(&MakeStencil(area, k, calm));
   }
 
   // The open board under the pictures: a picture lifted by a tap goes to the silhouette tapped
@@ -118,7 +119,7 @@ void BuildBoardScene() {
 
   auto& items = GameObject::Create("Items", &canvas);
   std::vector<Ref<GameObject>> itemObjects;
-  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k, kWide));
+  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k, kWide, calm));
 
   auto& generatorObject = GameObject::Create("BalloonGenerator", &canvas);
   // Balloons start at the generator's world y taken as their local y, i.e. twice as low as
@@ -126,8 +127,9 @@ void BuildBoardScene() {
   generatorObject.localPosition = {0, -360, 0};
   generatorObject.SetSize({1800, 100});
   auto& generator = generatorObject.AddComponent<BalloonGenerator>();
-  generator.balloonPrefab = board::Balloon();
-  generator.delayBetweenBalloonGeneration = 0.5f;
+  generator.balloonPrefab = board::Balloon(calm);
+  // Calm: half as many balloons, rising at half the pace.
+  generator.delayBetweenBalloonGeneration = calm ? 1 : 0.5f;
   generator.balloonsGeneratorLifeTime = 4;
   generator.startBalloonGenerationDelay = 0.5f;
   generator.balloonsTipesNumber = 5;
@@ -201,6 +203,8 @@ void BuildBoardScene() {
   hand.hendAccuracy = 0.01f;
   hand._secTransparentAnim = 1;
   hand._handImg = &handImage;
+  // Calm: the path shown once a rest.
+  hand.hintTrips = calm ? 1 : 3;
 
   // Where the top banner goes: the house banner draws here, network banners over it.
   auto& banner = GameObject::Create("TopBannerPlace", &canvas);

@@ -239,6 +239,21 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
   }
   parents.todayText = &Label("TodayText", &c, {800, 70}, {-430, -260, 0}, 40);
   Upright(parents.todayText->gameObject(), {0, 110, 0});
+  // How the child plays: two switches side by side under the play time.
+  auto toggle = [&](const char* name, float x, Image*& card, engine::Text*& text, auto press) {
+    auto& button = PictureButton(name, &c, {400, 110}, {x, -390, 0}, "Textures/UI/Panel");
+    card = button.GetComponent<Image>();
+    card->preserveAspect = false;
+    card->type = ImageType::Sliced;
+    card->border = {64, 64, 64, 64};
+    text = &Label("Text", &button.gameObject(), {380, 100}, {}, 36);
+    Upright(button.gameObject(), {x > -430 ? 210.f : -210.f, -780, 0});
+    button.onClick.Add(press);
+  };
+  toggle("CalmMotion", -640, parents.calmCard, parents.calmText,
+         [&parents] { parents.SwitchCalmMotion(); });
+  toggle("OneSwitch", -220, parents.oneSwitchCard, parents.oneSwitchText,
+         [&parents] { parents.SwitchOneSwitch(); });
 
   parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 320, 0}, 44);
   parents.chart = &Panel("Chart", &c, {760, 440}, {440, 60, 0});

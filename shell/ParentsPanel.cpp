@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/assets.h"
+#include "platform/prefs.h"
+#include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
 #include "shell/GlobalController.h"
 #include "shell/JsonHelper.h"
@@ -63,6 +65,8 @@ void ParentsPanel::Start() {
     global->SetText(limitText, "PlayLimitText", true);
     global->SetText(offText, "PlayLimitOff", true);
     global->SetText(chartText, "BoardsChartText", true);
+    global->SetText(calmText, "CalmMotionText", true);
+    global->SetText(oneSwitchText, "OneSwitchText", true);
   }
   Refresh();
 }
@@ -84,6 +88,18 @@ void ParentsPanel::ChooseLimit(int minutes) {
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
 }
 
+void ParentsPanel::SwitchCalmMotion() {
+  AccessSettings::SetCalmMotion(PlayerPrefs::GetInt(AccessSettings::kCalmMotionKey, 0) == 0);
+  Refresh();
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+void ParentsPanel::SwitchOneSwitch() {
+  AccessSettings::SetOneSwitch(PlayerPrefs::GetInt(AccessSettings::kOneSwitchKey, 0) == 0);
+  Refresh();
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
 void ParentsPanel::Refresh() {
   int age = ChildAge::Get();
   for (auto& c : ageButtons)
@@ -91,6 +107,13 @@ void ParentsPanel::Refresh() {
   int limit = PlayTimeKeeper::LimitMinutes();
   for (auto& c : limitButtons)
     if (c.card) c.card->color = c.value == limit ? kChosen : kNotChosen;
+  // What the grown-up chose; a system that asks for calm motion keeps it calm all the same.
+  if (calmCard)
+    calmCard->color =
+        PlayerPrefs::GetInt(AccessSettings::kCalmMotionKey, 0) != 0 ? kChosen : kNotChosen;
+  if (oneSwitchCard)
+    oneSwitchCard->color =
+        PlayerPrefs::GetInt(AccessSettings::kOneSwitchKey, 0) != 0 ? kChosen : kNotChosen;
   if (todayText) {
     int minutes = static_cast<int>(PlayTimeKeeper::SecondsToday() / 60);
     todayText->text = Fill(TableText("PlayedTodayText"), std::to_string(minutes));

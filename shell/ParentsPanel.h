@@ -21,6 +21,11 @@ class ParentsPanel : public engine::Component {
   engine::Text* limitText = nullptr;
   engine::Text* offText = nullptr;
   engine::Text* todayText = nullptr;
+  /// How the child plays: the calm-motion and one-switch switches, lit while on.
+  engine::Image* calmCard = nullptr;
+  engine::Image* oneSwitchCard = nullptr;
+  engine::Text* calmText = nullptr;
+  engine::Text* oneSwitchText = nullptr;
   engine::Text* chartText = nullptr;
   /// Where the bars go, one column per day; rebuilt each time the panel opens.
   engine::GameObject* chart = nullptr;
@@ -35,6 +40,8 @@ class ParentsPanel : public engine::Component {
 
   void ChooseAge(int age);
   void ChooseLimit(int minutes);
+  void SwitchCalmMotion();
+  void SwitchOneSwitch();
   /// Shows the choices, today's play time and the chart as they are stored now.
   void Refresh();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "platform/animation.h"
 #include "platform/headless/harness.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -20,6 +21,7 @@
 #include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
+#include "shell/ParentsPanel.h"
 #include "tests/game_steps.h"
 
 using namespace engine;
@@ -314,6 +316,139 @@ TEST(BoardKeys, AWholeBoardPlayedByOneSwitchEndsInBalloonsAndTheNextBoard) {
     ASSERT_TRUE(game.runUntil([&] { return it->InFunMode(); }, 2));
   }
   ExpectBalloonsAndTheNextBoard(game);
+}
+
+// ------------------------------------------------------------------ calm motion
+
+// Frame by frame, whether a value that leaves `rest` ever crosses to its other side: a bounce
+// past where it settles.
+struct Overshoot {
+  float rest;
+  int side = 0;
+  bool crossed = false;
+  void See(float v) {
+    const float d = v - rest;
+    if (std::fabs(d) < 1e-3f) return;
+    const int now = d > 0 ? 1 : -1;
+    if (side != 0 && now != side) crossed = true;
+    side = now;
+  }
+};
+
+// With calm motion on, a picture flies home on a tap without passing its silhouette, and
+// every fun motion of a placed picture moves away from rest and back without passing it; a
+// wrong silhouette sways without a flush of colour; fewer balloons rise; the hint shows its
+// path once a rest.
+TEST(CalmMotion, NothingOvershootsNothingFlashesAndTheHintShowsOnceARest) {
+  Board b(kLaptop, 0);
+  ASSERT_TRUE(b.ok);
+  AccessSettings::SetCalmMotion(true);
+  SceneManager::LoadScene(2);
+  ASSERT_TRUE(b.game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+  b.game.runFrames(2);
+  Harness& game = b.game;
+
+  EXPECT_EQ(HintTrips(game, 20), 1);
+
+  auto items = b.items();
+  ASSERT_GE(items.size(), 2u);
+  // A wrong silhouette: it sways, its colour stays.
+  ItemController& first = *items[0];
+  GameObject& other = *items[1]->stencilTransform;
+  const Color shadow = other.GetComponent<Image>()->color;
+  game.tap(&first.gameObject());
+  game.tapAt(game.screenOf(other.position()));
+  bool flushed = false;
+  for (int i = 0; i < 60; ++i) {
+    game.frame();
+    const Color now = other.GetComponent<Image>()->color;
+    flushed = flushed || now.r != shadow.r || now.g != shadow.g || now.b != shadow.b;
+  }
+  EXPECT_FALSE(flushed);
+  auto flyHome = [&](ItemController* it) {
+    game.tap(&it->gameObject());
+    Vec3 to = it->stencilTransform->position();
+    Vec3 from = it->gameObject().position();
+    Overshoot x{to.x}, y{to.y};
+    x.See(from.x);
+    y.See(from.y);
+    game.tapAt(game.screenOf(to));
+    while (!it->InFunMode()) {
+      game.frame();
+      x.See(it->gameObject().position().x);
+      y.See(it->gameObject().position().y);
+    }
+    EXPECT_FALSE(x.crossed || y.crossed) << "the flight home passed the silhouette";
+  };
+  for (size_t k = 0; k + 1 < items.size(); ++k) flyHome(items[k]);
+  // Pressed again and again: each fun motion leaves rest and comes back, never past it.
+  ItemController& toy = *items[0];
+  GameObject& picture = toy.gameObject();
+  const Vec3 restAt = picture.localPosition;
+  for (int press = 0; press < 12; ++press) {
+    game.tap(&picture);
+    Overshoot sx{1}, sy{1}, px{restAt.x}, py{restAt.y}, rot{0};
+    for (int i = 0; i < 90; ++i) {
+      sx.See(picture.localScale.x);
+      sy.See(picture.localScale.y);
+      px.See(picture.localPosition.x);
+      py.See(picture.localPosition.y);
+      rot.See(picture.localRotation);
+      game.frame();
+    }
+    SCOPED_TRACE(toy.GetComponent<Animator>()->playing());
+    EXPECT_FALSE(sx.crossed || sy.crossed || px.crossed || py.crossed || rot.crossed)
+        << "press " << press;
+  }
+  // The last one home: half the balloons of a lively board.
+  flyHome(items.back());
+  int most = 0;
+  for (int i = 0; i < 60 * 6; ++i) {
+    game.frame();
+    most = std::max(most, static_cast<int>(game.findAll<BalloonController>().size()));
+  }
+  EXPECT_GT(most, 0);
+  EXPECT_LE(most, 4);
+}
+
+// ------------------------------------------------------------------ the grown-ups' switches
+
+// In the grown-ups' corner (behind the sum) a grown-up switches calm motion and one-switch
+// play on: each switch lights, is kept, and the next board plays that way; pressed again, off.
+TEST(AccessSwitches, TheGrownUpsCornerSwitchesCalmMotionAndOneSwitch) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  game.tap(game.find("SettingsButton"));
+  game.tap(game.find("ParentsButton"));
+  AnswerAdultCheck(game);
+  ASSERT_TRUE(game.find("ParentsPanel")->activeInHierarchy());
+  auto lit = [&](const char* name) {
+    return game.find(name)->GetComponent<Image>()->color.g == ParentsPanel::kChosen.g;
+  };
+  for (auto [name, caption] :
+       {std::pair{"CalmMotion", "Calm motion"}, {"OneSwitch", "One switch"}}) {
+    SCOPED_TRACE(name);
+    GameObject* button = game.find(name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Find("Text")->GetComponent<Text>()->text, caption);
+    EXPECT_FALSE(lit(name));
+    game.tap(button);
+    EXPECT_TRUE(lit(name));
+    game.tap(button);
+    EXPECT_FALSE(lit(name));
+    game.tap(button);
+    EXPECT_TRUE(lit(name));
+  }
+  EXPECT_TRUE(AccessSettings::CalmMotion());
+  EXPECT_TRUE(AccessSettings::OneSwitch());
+  MainMenuController::globalPackName = "Animals";
+  SceneManager::LoadScene(2);
+  ASSERT_TRUE(game.runUntil(
+      [] { return SceneManager::activeSceneIndex() == 2 && GameController::current; }));
+  game.runFrames(2);
+  GameObject* highlight = game.find("KeyHighlight");
+  EXPECT_TRUE(highlight && highlight->activeInHierarchy()) << "one switch: the highlight shows";
+  EXPECT_EQ(HintTrips(game, 20), 1) << "calm: the hint once a rest";
 }
 
 }  // namespace
