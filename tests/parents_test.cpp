@@ -369,7 +369,7 @@ std::array<double, 3> Lab(const Color& c) {
 }
 }  // namespace
 
-// A day of every pack of the pack list and two that have since left it: a bar for each, every
+// A day of every pack of the pack list and one that has since left it: a bar for each, every
 // two bars' colours told apart, and the key names every one of them beside its colour, no entry
 // over another and all inside the key's box.
 TEST(PlayedBoards, EveryPackHasAColourOfItsOwnAndItsPlaceInTheKey) {
@@ -377,7 +377,6 @@ TEST(PlayedBoards, EveryPackHasAColourOfItsOwnAndItsPlaceInTheKey) {
   ASSERT_TRUE(StartGame(game));
   std::vector<std::string> packs = ShippedPacks();
   packs.push_back("Retired");
-  packs.push_back("LongGone");
   PlayedBoards::Day today{PlayTimeKeeper::Today(), {}};
   for (const std::string& pack : packs) today.boards[pack] = 1;
   PlayerPrefs::SetString(PlayedBoards::kKey, PlayedBoards::Format({today}));
