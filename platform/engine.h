@@ -38,6 +38,7 @@ struct EngineOptions {
   bool draw = true;            // build the frame's pixels (a screenshot or a window wants them)
   bool simulatedTime = false;  // the UTC clock follows the frames' real time (--fast, tests)
   bool keepLog = false;        // every log type reaches log.txt, whatever the game's filter (--log)
+  bool canQuit = true;         // false: the game cannot end itself, as in a page's tab
   int width = 1920, height = 1080;
   float pixelsPerPoint = 1;  // without a front end: the screen's pixel density (a phone's 3)
 };

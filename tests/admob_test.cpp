@@ -244,6 +244,7 @@ TEST_F(AdMob, AShownInterstitialTakesTheScreenUntilItsCloseControlThenReloads) {
   Pass(game, 0.8, Harness::kFrame);
   GameObject* close = AdNetwork::CloseControl();
   ASSERT_NE(close, nullptr);
+  ASSERT_NE(game.find("AdCreative"), nullptr);
   EXPECT_NE(game.find("AdCreative")->Find("Card/Title"), nullptr);
   game.tapAt({300, 700});  // the game under the ad hears nothing
   game.frame();
@@ -295,7 +296,9 @@ TEST_F(AdMob, RewardedVideoCountsDownThenRewardsThenCloses) {
   game.frame();
   EXPECT_EQ(events.Count("RewardShow"), 1);
   EXPECT_EQ(AdNetwork::CloseControl(), nullptr);  // watched before it can be closed
-  auto* countdown = game.find("AdCreative")->Find("Card/Countdown")->GetComponent<Text>();
+  GameObject* creative = game.find("AdCreative");
+  ASSERT_TRUE(creative && creative->Find("Card/Countdown")) << "no countdown on the video";
+  auto* countdown = creative->Find("Card/Countdown")->GetComponent<Text>();
   Pass(game, 2, Harness::kFrame);
   EXPECT_EQ(countdown->text, "Reward in 3 s");
   Pass(game, 3.1, Harness::kFrame);

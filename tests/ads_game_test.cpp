@@ -307,6 +307,32 @@ TEST(AdsInTheMenu, EscapeUnderAFullScreenAdReachesNothingBehindIt) {
   }
 }
 
+// A banner that finishes loading while a full-screen ad is up waits under it: it comes up when
+// the ad closes, not over the ad.
+TEST(AdsInTheMenu, ABannerLoadedUnderAFullScreenAdShowsOnlyOnceTheAdCloses) {
+  struct Case {
+    const char* name;
+    bool rewarded;
+  } cases[] = {{"an interstitial", false}, {"a rewarded video", true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness game;
+    FirstRunLongAgo();
+    auto admob = FakeAds::Serve(Ads::AdMob);     // the banner's network
+    auto unity = FakeAds::Serve(Ads::UnityAds);  // the full-screen ad's
+    ASSERT_TRUE(RunToMenu(game));
+    ASSERT_FALSE(admob->bannerShown);
+    unity->Fire(c.rewarded ? unity->OnRewardShow : unity->OnInterstShow);
+    admob->banner = true;
+    admob->Fire(admob->OnLoadedBanner);
+    game.runFrames(2);
+    EXPECT_FALSE(admob->bannerShown) << "the banner came up over the ad";
+    unity->Fire(c.rewarded ? unity->OnRewardClose : unity->OnInterstClose);
+    game.runFrames(2);
+    EXPECT_TRUE(admob->bannerShown) << "the ad closed: the loaded banner shows";
+  }
+}
+
 TEST(AdsInTheMenu, AResolvingRequestWakesARestingLoopOnTime) {
   // The simulated network answers a banner after its latency (at most 1.5 s here): a page
   // that rests while the menu is still must wake for it, not at the next touch.

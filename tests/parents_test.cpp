@@ -84,6 +84,10 @@ bool OpenBoard(Harness& game, const std::string& pack) {
 
 std::vector<ItemController*> Items() {
   std::vector<ItemController*> out;
+  if (!GameController::current) {
+    ADD_FAILURE() << "no board";
+    return out;
+  }
   for (auto& slot : GameController::current->itemsObjects)
     if (slot && slot->activeInHierarchy()) out.push_back(slot->GetComponent<ItemController>());
   return out;
@@ -91,7 +95,8 @@ std::vector<ItemController*> Items() {
 
 void FinishBoard(Harness& game) {
   for (auto* it : Items())
-    if (!it->InFunMode()) game.drag(&it->gameObject(), it->stencilTransform->position());
+    if (GameObject* stencil = it->stencilTransform.get(); stencil && !it->InFunMode())
+      game.drag(&it->gameObject(), stencil->position());
 }
 
 bool Overlap(const Rect& a, const Rect& b) {
@@ -193,7 +198,7 @@ TEST(PlayTime, WhenTheTimeIsUpTheBoardInPlayIsFinishedThenTheGoodbyeStaysUntilTh
   EXPECT_TRUE(PlayTimeKeeper::TimeIsUp());
   EXPECT_EQ(SceneManager::activeSceneIndex(), 2);
   FinishBoard(game);
-  ASSERT_TRUE(GameController::current->IsGameEnded());
+  ASSERT_TRUE(GameController::current && GameController::current->IsGameEnded());
   // After the balloons comes the goodbye, not a new board.
   ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }, 20));
   game.runFrames(2);
@@ -296,7 +301,7 @@ TEST(PlayedBoards, TheChartShowsTodaysBoardsPerPackAndKeepsThemAcrossARestart) {
     for (const char* pack : {"Animals", "Animals", "Sea"}) {
       ASSERT_TRUE(OpenBoard(game, pack));
       FinishBoard(game);
-      ASSERT_TRUE(GameController::current->IsGameEnded());
+      ASSERT_TRUE(GameController::current && GameController::current->IsGameEnded());
     }
   }
   // Started again, with yesterday's record beside today's as an earlier day left it.
@@ -314,10 +319,17 @@ TEST(PlayedBoards, TheChartShowsTodaysBoardsPerPackAndKeepsThemAcrossARestart) {
 
     OpenTheCorner(game);
     GameObject* chart = game.find("Chart");
+    ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->childCount(), static_cast<size_t>(PlayedBoards::kDays));
     GameObject* todayColumn = chart->Find("Day7");
     GameObject* yesterday = chart->Find("Day6");
     ASSERT_TRUE(todayColumn && yesterday);
+    // A missing label or bar fails here, not the whole test program further down.
+    for (const char* part : {"DayLabel", "Count", "BarAnimals", "BarSea"})
+      ASSERT_NE(todayColumn->Find(part), nullptr) << "today's " << part;
+    for (const char* part : {"Count", "BarFarm"})
+      ASSERT_NE(yesterday->Find(part), nullptr) << "yesterday's " << part;
+    ASSERT_TRUE(chart->Find("Day0") && chart->Find("Day0")->Find("Count"));
     EXPECT_EQ(todayColumn->Find("DayLabel")->GetComponent<Text>()->text, "Today");
     EXPECT_EQ(todayColumn->Find("Count")->GetComponent<Text>()->text, "3");
     EXPECT_EQ(yesterday->Find("Count")->GetComponent<Text>()->text, "4");

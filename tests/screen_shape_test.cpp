@@ -67,11 +67,21 @@ struct Seen {
 std::vector<Seen> Pieces(Harness& game) {
   std::vector<Seen> out;
   auto* gc = GameController::current.get();
+  if (!gc) {
+    ADD_FAILURE() << "no board";
+    return out;
+  }
   for (auto& ref : gc->itemsObjects) {
     GameObject* slot = ref.get();
     if (!slot || !slot->activeInHierarchy()) continue;
     auto* item = slot->GetComponent<ItemController>();
-    std::string picture = item->itemImageObject->GetComponent<Image>()->picture->path;
+    auto* image =
+        item && item->itemImageObject ? item->itemImageObject->GetComponent<Image>() : nullptr;
+    if (!image || !image->picture) {
+      ADD_FAILURE() << slot->name << " shows no picture";
+      continue;
+    }
+    std::string picture = image->picture->path;
     out.push_back({"item " + picture, game.engine().ScreenRectOf(*item->itemImageObject)});
     if (GameObject* stencil = item->stencilTransform.get())
       out.push_back({"silhouette " + picture, game.engine().ScreenRectOf(*stencil)});
@@ -96,6 +106,7 @@ TEST(ScreenShapes, BoardsFitEveryShape) {
         SceneManager::LoadScene(2);
         game.runFrames(2);
         ASSERT_EQ(SceneManager::activeSceneIndex(), 2);
+        ASSERT_TRUE(GameController::current);
         auto seen = Pieces(game);
         ASSERT_GE(seen.size(), 6u);
         for (size_t i = 0; i < seen.size(); ++i) {
@@ -206,7 +217,10 @@ TEST(ScreenShapes, TurningThePhoneMidBoardKeepsTheBoard) {
   auto items = game.findAll<ItemController>();
   ASSERT_EQ(items.size(), 5u);
   std::vector<GameObject*> areas;
-  for (auto* it : items) areas.push_back(it->stencilTransform->parent());
+  for (auto* it : items) {
+    ASSERT_TRUE(it->stencilTransform);
+    areas.push_back(it->stencilTransform->parent());
+  }
   for (int k : {0, 3}) {
     game.drag(&items[k]->gameObject(), items[k]->stencilTransform->position());
     game.runFor(1.5);  // its fun motion over
@@ -234,12 +248,14 @@ TEST(ScreenShapes, TurningThePhoneMidBoardKeepsTheBoard) {
   // Upright now: the child drags the other three home with a finger.
   for (auto* it : items)
     if (!it->InFunMode()) {
-      Vec3 target = it->stencilTransform->position();
-      game.drag(&it->gameObject(), target);
+      GameObject* stencil = it->stencilTransform.get();
+      ASSERT_TRUE(stencil) << "an unplaced picture lost its silhouette";
+      game.drag(&it->gameObject(), stencil->position());
       game.runFrames(2);
       EXPECT_TRUE(it->InFunMode());
     }
-  ASSERT_TRUE(GameController::current->IsGameEnded());
+  ASSERT_TRUE(GameController::current && GameController::current->IsGameEnded());
+  ASSERT_NE(game.find("NextButton"), nullptr);
   ASSERT_TRUE(game.runUntil([&] { return game.find("NextButton")->activeInHierarchy(); }, 10));
   Rect next = game.engine().ScreenRectOf(*game.find("NextButton"));
   EXPECT_TRUE(Inside(next, {0, 0, 1080, 1920})) << Show(next);

@@ -222,6 +222,28 @@ TEST(AdultCheck, TheBackKeyTakesTheLastDigitAwayAndAFixedAnswerOpens) {
   EXPECT_EQ(game.urls().size(), 1u);
 }
 
+// On every shape of window the back key is a key of its own: it takes the last digit away and
+// types none (upright it once lay on the 0).
+TEST(AdultCheck, OnEveryShapeTheBackKeyTakesADigitAwayAndTypesNone) {
+  struct Shape {
+    int width, height;
+  } shapes[] = {{1920, 1080}, {1080, 1920}, {1170, 2535}};
+  for (auto& shape : shapes) {
+    SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+    Harness game({.width = shape.width, .height = shape.height});
+    ASSERT_TRUE(RunToMenu(game));
+    OpenPrivacyCheck(game);
+    ASSERT_TRUE(Visible(game, "CalculatorPanel"));
+    Enter(game, "7");
+    ASSERT_EQ(Shown(game, "ResultPanelText"), "7");
+    ASSERT_NE(game.find("KeyBack"), nullptr);
+    game.tap(game.find("KeyBack"));
+    EXPECT_EQ(Shown(game, "ResultPanelText"), "") << "the back key typed a digit";
+    AnswerAdultCheck(game);
+    EXPECT_EQ(game.urls().size(), 1u);
+  }
+}
+
 TEST(AdultCheck, EverySumIsTwoTwoDigitNumbersWithAThreeDigitAnswer) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));

@@ -152,3 +152,25 @@ TEST(WaysOut, APutAwayCheckOpensNothingLater) {
   AnswerAdultCheck(game);
   EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/index.php/Privacy_Policy"});
 }
+
+// A feed's mail link waits for the sum like any link, and what opens after the sum is the link
+// as every link is cleaned: the mail client never gets the feed's attachment.
+TEST(WaysOut, AFeedsMailLinkOpensCleanedAfterTheSum) {
+  DataDir dir;
+  {
+    FeedServer server(
+        Plist({{"imageSmall", Str(Base64Png(64, 10, 20))},
+               {"actionUrlSmall", Str("mailto:promo@example.org?subject=Hi&attach=/etc/passwd")}}));
+    Harness seeding({.dataDir = dir.path});
+    StartGame(seeding, server.url());
+    ASSERT_TRUE(RunUntilReal(seeding, [] { return MGC::IsLoadedFromServer; }));
+  }
+  Harness game({.dataDir = dir.path});
+  StartOffline(game);
+  TapHouseBanner(game);
+  game.runFrames(2);
+  EXPECT_TRUE(game.urls().empty()) << "opened without the sum";
+  AnswerAdultCheck(game);
+  game.runFrames(10);
+  EXPECT_EQ(game.urls(), std::vector<std::string>{"mailto:promo@example.org?subject=Hi"});
+}

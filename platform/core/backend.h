@@ -89,6 +89,10 @@ std::unique_ptr<Renderer> MakeNullRenderer(int width, int height, float pixelsPe
 /// SDL_mixer on the sound device, or on a silent one (headless, or no device) with the same
 /// timing.
 std::unique_ptr<AudioDevice> MakeMixerAudio(bool silent);
+/// Closes the sound device and forgets how it was opened, as a fresh process would have it: the
+/// next clip opens it anew, for a real device if a window asks for one first. For tests of the
+/// device itself; no clip decoded before may be left.
+void ResetMixerAudio();
 
 /// Whether a picture of w × h pixels may be decoded (the reason in `why` when not).
 using PictureFits = bool (*)(std::uint64_t w, std::uint64_t h, std::string* why);

@@ -687,7 +687,7 @@ int Application::targetFrameRate() {
   return g_engine->clock.targetFps;
 }
 bool Application::canQuit() {
-  return !Browser::present();
+  return !Browser::present() && g_engine->options().canQuit;
 }
 void Application::Quit() {
   // A page that stopped its loop would only freeze: the tab stays open whatever it does.

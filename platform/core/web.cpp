@@ -12,7 +12,8 @@
 namespace engine {
 
 namespace {
-std::atomic<bool> g_offline{false};
+// Per run: a test that switched the network off leaves it on for the next.
+PerRun<std::atomic<bool>> g_offline;
 PerRun<std::optional<NetworkReachability>> g_simulated;
 
 }  // namespace
@@ -102,10 +103,10 @@ NetworkReachability Network::Reachability(std::string_view url) {
 }
 
 void Network::SetOffline(bool off) {
-  g_offline = off;
+  *g_offline = off;
 }
 bool Network::offline() {
-  return g_offline;
+  return *g_offline;
 }
 void Network::Simulate(std::optional<NetworkReachability> r) {
   *g_simulated = r;

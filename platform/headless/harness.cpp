@@ -42,6 +42,7 @@ Harness::Harness(HarnessOptions o) {
   eo.draw = o.draw;
   eo.simulatedTime = true;
   eo.keepLog = o.keepLog;
+  eo.canQuit = o.canQuit;
   eo.width = o.width;
   eo.height = o.height;
   eo.pixelsPerPoint = o.pixelsPerPoint;

@@ -31,6 +31,8 @@ struct HarnessOptions {
   /// Every log type reaches log.txt (as with --log), so tests read the lines the game's
   /// exceptions-only filter would drop; false to see the filter at work.
   bool keepLog = true;
+  /// false: the game runs as in a page, which cannot quit.
+  bool canQuit = true;
 };
 
 class Harness {
