@@ -166,7 +166,7 @@ void BuildBoardScene() {
 
   auto& home = GameObject::Create("HomeButton", &canvas);
   home.localPosition = {-870, 470, 0};
-  home.SetSize({130, 130});
+  home.SetSize({140, 140});  // 48 CSS pixels even on a phone turned on its side
   auto& homeImage = home.AddComponent<Image>();
   homeImage.picture = Assets::LoadPicture("Textures/UI/Home");
   homeImage.preserveAspect = true;

@@ -122,7 +122,7 @@ CalculatorController& AdultCheck() {
   ok.onClick.Add([&check] { check.ConfirmAnswer(); });
   check.keys.push_back(ok.GetComponent<Image>());
   Upright(ok.gameObject(), {210, -480, 0}, Vec2{185, 185});
-  auto& close = PictureButton("Close", &c, {130, 130}, {-600, 410, 0}, "Textures/UI/Close");
+  auto& close = PictureButton("Close", &c, {140, 140}, {-600, 410, 0}, "Textures/UI/Close");
   Upright(close.gameObject(), {-430, 680, 0}, Vec2{160, 160});
   close.onClick.Add([&check] { check.Hide(); });
   panel.SetActive(false);

@@ -218,10 +218,10 @@ TEST(ConsentWindow, AsksAGrownUpInWordsOverTheWholeWindow) {
     const char* never;
   } cases[] = {
       {"en_IE", "Yes", "No", "never personalised, whatever you answer"},
-      {"ru_LV", "Да", "Нет", "никогда не подбирается лично под тебя, что бы ты ни ответил"},
-      {"es_ES", "Sí", "No", "nunca se personalizan, respondas lo que respondas"},
-      {"fr_FR", "Oui", "Non", "jamais personnalisées, quelle que soit ta réponse"},
-      {"de_AT", "Ja", "Nein", "nie personalisiert, egal was du antwortest"},
+      {"ru_LV", "Да", "Нет", "никогда не подбирается лично под вас, что бы вы ни ответили"},
+      {"es_ES", "Sí", "No", "nunca se personalizan, responda lo que responda"},
+      {"fr_FR", "Oui", "Non", "jamais personnalisées, quelle que soit votre réponse"},
+      {"de_AT", "Ja", "Nein", "nie personalisiert, egal was Sie antworten"},
       {"pt_PT", "Sim", "Não", "nunca são personalizados, seja qual for a sua resposta"}};
   // Relative luminance and contrast as the web's accessibility guidelines reckon them.
   auto luminance = [](Color c) {

@@ -24,6 +24,7 @@
 #include "platform/core/detail.h"
 #include "platform/datetime.h"
 #include "platform/headless/harness.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -185,7 +186,92 @@ TEST(ChildAge, APicturesButtonInTheCornerSetsTheAgeAndPressedAgainTakesItBack) {
   EXPECT_EQ(Items().size(), 5u);
 }
 
+TEST(ChildAge, EachAgeButtonSaysAndStarsThePicturesItsBoardsShow) {
+  Harness game;
+  ASSERT_TRUE(StartGame(game));
+  OpenTheCorner(game);
+  EXPECT_EQ(game.find("NoAgeText")->GetComponent<Text>()->text,
+            "Pictures on each board. No age chosen: 5. Press the chosen age again to clear it.");
+  for (int age = 2; age <= 5; ++age) {
+    SCOPED_TRACE(age);
+    GameObject* button = game.find("Age" + std::to_string(age));
+    std::string line = button->Find("Pictures")->GetComponent<Text>()->text;
+    int said = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d pictures", &said), 1) << line;
+    int stars = 0;
+    for (size_t i = 0; i < button->childCount(); ++i)
+      stars += button->child(i)->name.rfind("Star", 0) == 0;
+    EXPECT_EQ(stars, said) << "the stars count pictures, not years";
+    // And a board then shows as many.
+    game.tap(button);
+    ASSERT_TRUE(OpenBoard(game, "Farm"));
+    EXPECT_EQ(Items().size(), static_cast<size_t>(said));
+    SceneManager::LoadScene(1);
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
+    game.runFrames(2);
+    OpenTheCorner(game);
+    game.tap(game.find("Age" + std::to_string(age)));  // taken back for the next
+  }
+}
+
 // ------------------------------------------------------------------ play time
+
+// The grown-up lowers the play time under what was played today: the panel stays theirs (it
+// says the time is used up), and the goodbye comes when it closes. Nor does the time running
+// out while they are in the panel put the goodbye over it.
+TEST(PlayTime, TheCornerIsNeverCoveredByTheGoodbyeWhichComesWhenItCloses) {
+  {
+    Harness game;
+    ASSERT_TRUE(StartGame(game));
+    game.runFor(11 * 60);  // on the menu, which counts as play too
+    OpenTheCorner(game);
+    EXPECT_EQ(game.find("TimeLeftText")->GetComponent<Text>()->text, "");  // no limit yet
+    game.tap(game.find("Limit10"));
+    EXPECT_EQ(game.find("TimeLeftText")->GetComponent<Text>()->text, "0 min left today");
+    game.runFor(5);
+    EXPECT_TRUE(Live(game, "ParentsPanel"));
+    EXPECT_FALSE(Live(game, "GoodbyeScreen")) << "the goodbye over the grown-up still choosing";
+    game.tap(game.find("Limit30"));
+    EXPECT_EQ(game.find("TimeLeftText")->GetComponent<Text>()->text, "19 min left today");
+    game.tap(game.find("Limit10"));
+    game.tap(game.find("ParentsPanel")->Find("Card/Close"));
+    game.runFrames(2);
+    EXPECT_EQ(PlayerPrefs::GetInt(PlayTimeKeeper::kLimitKey), 10);
+    EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  }
+  Harness later;
+  Flags flags;
+  flags.playLimit = 10;
+  ASSERT_TRUE(StartGame(later, flags));
+  later.runFor(9 * 60 + 30);
+  OpenTheCorner(later);
+  EXPECT_EQ(later.find("TimeLeftText")->GetComponent<Text>()->text, "1 min left today");
+  later.runFor(60);
+  EXPECT_TRUE(Live(later, "ParentsPanel"));
+  EXPECT_FALSE(Live(later, "GoodbyeScreen"));
+  later.tap(later.find("ParentsPanel")->Find("Card/Close"));
+  later.runFrames(2);
+  EXPECT_TRUE(Live(later, "GoodbyeScreen"));
+}
+
+TEST(PlayTime, ALimitChosenInTheCornerHoldsAsTheChildPlaysOn) {
+  Harness game;
+  ASSERT_TRUE(StartGame(game));
+  OpenTheCorner(game);
+  game.tap(game.find("Limit10"));
+  EXPECT_EQ(game.find("TimeLeftText")->GetComponent<Text>()->text, "10 min left today");
+  game.tap(game.find("ParentsPanel")->Find("Card/Close"));
+  game.tap(game.find("SettingsPanel")->Find("Card/Close"));
+  ASSERT_TRUE(OpenBoard(game, "Animals"));
+  game.runFor(9 * 60);
+  EXPECT_FALSE(PlayTimeKeeper::TimeIsUp());
+  game.runFor(70);
+  EXPECT_TRUE(PlayTimeKeeper::TimeIsUp());
+  FinishBoard(game);
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }, 20));
+  game.runFrames(2);
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+}
 
 TEST(PlayTime, WhenTheTimeIsUpTheBoardInPlayIsFinishedThenTheGoodbyeStaysUntilTheSum) {
   Harness game;
@@ -231,9 +317,42 @@ TEST(PlayTime, WhenTheTimeIsUpTheBoardInPlayIsFinishedThenTheGoodbyeStaysUntilTh
   int loadsAfter = 0;
   for (auto& e : game.analyticsEvents()) loadsAfter += e == "LoadScene:Game";
   EXPECT_EQ(loadsAfter, loads);
-  // The menu counts too: a minute on it and the goodbye is back.
-  game.runFor(62);
+  // The minute given is a whole one, from now (the board's overrun not taken from it), and
+  // the menu counts too: a minute on it and the goodbye is back.
+  EXPECT_GT(PlayTimeKeeper::SecondsToday(), 66);
+  game.runFor(58);
+  EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+  game.runFor(4);
   EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+}
+
+// Escape over the goodbye asks whether to leave; staying leads back to the sleeping turtle, so
+// the window shows the turtle, not the play button it shows over the menu.
+TEST(PlayTime, TheQuitWindowOverTheGoodbyePromisesNoPlay) {
+  Harness game;
+  Flags flags;
+  flags.playLimit = 1;
+  ASSERT_TRUE(StartGame(game, flags));
+  auto stayPicture = [&] {
+    auto* face = game.find("ExitWindow")->Find("Card/No")->GetComponent<Image>();
+    return face->picture ? face->picture->path : "";
+  };
+  game.engine().KeyDown(Key::Escape);
+  game.runFrames(2);
+  ASSERT_TRUE(Live(game, "ExitWindow"));
+  EXPECT_EQ(stayPicture(), "Textures/UI/Play");
+  game.tap(game.find("ExitWindow")->Find("Card/No"));
+  game.runFor(62);
+  ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  game.engine().KeyDown(Key::Escape);
+  game.runFrames(2);
+  ASSERT_TRUE(Live(game, "ExitWindow"));
+  EXPECT_EQ(stayPicture(), "Textures/UI/Sleeping");
+  game.tap(game.find("ExitWindow")->Find("Card/No"));
+  game.runFrames(2);
+  EXPECT_FALSE(Live(game, "ExitWindow"));
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  EXPECT_FALSE(Application::quitRequested());
 }
 
 TEST(PlayTime, MidnightStartsTheCountAgainAndAClockSetBackGivesNoTime) {
@@ -318,6 +437,7 @@ TEST(PlayedBoards, TheChartShowsTodaysBoardsPerPackAndKeepsThemAcrossARestart) {
     PlayerPrefs::SetString(PlayedBoards::kKey, PlayedBoards::Format(days));
 
     OpenTheCorner(game);
+    EXPECT_FALSE(Live(game, "NothingPlayedText"));
     GameObject* chart = game.find("Chart");
     ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->childCount(), static_cast<size_t>(PlayedBoards::kDays));
@@ -344,6 +464,14 @@ TEST(PlayedBoards, TheChartShowsTodaysBoardsPerPackAndKeepsThemAcrossARestart) {
     EXPECT_EQ(chart->Find("Day0")->Find("Count")->GetComponent<Text>()->text, "");
   }
   fs::remove_all(dir);
+}
+
+TEST(PlayedBoards, AnEmptyChartSaysNothingWasPlayedYet) {
+  Harness game;
+  ASSERT_TRUE(StartGame(game));
+  OpenTheCorner(game);
+  ASSERT_TRUE(Live(game, "NothingPlayedText"));
+  EXPECT_EQ(game.find("NothingPlayedText")->GetComponent<Text>()->text, "Nothing played yet");
 }
 
 TEST(PlayedBoards, AStoredRecordThatCannotBeReadIsLeftOutNotTrusted) {

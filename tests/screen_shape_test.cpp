@@ -13,6 +13,7 @@
 #include "platform/assets.h"
 #include "platform/headless/harness.h"
 #include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -36,8 +37,13 @@ struct Shape {
   float pixelsPerCss;
 };
 const Shape kShapes[] = {
-    {"16:9", 1920, 1080, 1}, {"4:3", 1440, 1080, 1},    {"20:9", 2400, 1080, 1},
-    {"9:16", 1080, 1920, 3}, {"9:19.5", 1170, 2535, 3},
+    {"16:9", 1920, 1080, 1},
+    {"4:3", 1440, 1080, 1},
+    {"20:9", 2400, 1080, 1},
+    {"9:16", 1080, 1920, 3},
+    {"9:19.5", 1170, 2535, 3},
+    // A phone of 390 × 844 CSS pixels turned on its side: the wide layout, at its smallest.
+    {"phone on its side", 2532, 1170, 3},
 };
 
 bool Upright(const Shape& s) {
@@ -124,8 +130,11 @@ TEST(ScreenShapes, BoardsFitEveryShape) {
         for (GameObject* control : controls) {
           ASSERT_TRUE(control);
           Rect r = game.engine().ScreenRectOf(*control);
-          EXPECT_GE(r.w, finger) << control->name;
-          EXPECT_GE(r.h, finger) << control->name;
+          // The camera is the grown-ups', kept small and out of a child's way: on the smallest
+          // wide screen it is below a child's finger, on purpose.
+          const bool grownUps = control->name == "ButtonSaveScreenshot";
+          EXPECT_GE(r.w, grownUps ? finger / 2 : finger) << control->name;
+          EXPECT_GE(r.h, grownUps ? finger / 2 : finger) << control->name;
           EXPECT_TRUE(Inside(r, screen)) << control->name << Show(r);
           // The corner controls stay clear of the pictures.
           if (control->name != "NextButton" && control->name.rfind("Item", 0) != 0)
@@ -369,6 +378,36 @@ TEST(ScreenShapes, TheMenuAndItsSettingsFitEveryShape) {
 }
 
 }  // namespace
+
+// The goodbye screen's one control, for the grown-up: a finger's height on every shape, inside
+// the window, and nothing of the night sky drawn over it.
+TEST(ScreenShapes, TheGoodbyesGrownUpButtonTakesAFingerWithNothingOverIt) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    Harness game({.width = shape.width, .height = shape.height});
+    PlayerPrefs::SetInt("PlayLimitMinutes", 1);
+    ASSERT_TRUE(RunToMenu(game));
+    game.runFor(62);
+    GameObject* goodbye = game.find("GoodbyeScreen");
+    ASSERT_TRUE(goodbye && goodbye->activeInHierarchy());
+    GameObject* button = game.find("GrownUpButton");
+    const Rect r = game.engine().ScreenRectOf(*button);
+    const Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+    EXPECT_GE(r.h, 48 * shape.pixelsPerCss) << Show(r);
+    EXPECT_TRUE(Inside(r, screen)) << Show(r);
+    game.engine().ForEachObject([&](GameObject& go) {
+      if (!go.activeInHierarchy() || &go == goodbye) return;
+      bool onSky = false, onButton = false;
+      for (GameObject* up = go.parent(); up; up = up->parent()) {
+        onSky |= up == goodbye;
+        onButton |= up == button;
+      }
+      if (!onSky || onButton || &go == button) return;
+      if (!go.GetComponent<Image>() && !go.GetComponent<Text>()) return;
+      EXPECT_FALSE(game.engine().ScreenRectOf(go).Overlaps(r)) << go.name << " over the button";
+    });
+  }
+}
 
 namespace {
 
