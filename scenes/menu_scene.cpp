@@ -431,6 +431,8 @@ void BuildMenuScene() {
   auto& loading =
       PictureObject("LoadingPanel", &canvas, {1920, 1080}, {}, "Textures/UI/LoadingPanel");
   loading.preserveAspect = false;
+  // A web page fetches this picture behind the menu: until it is here, its sky's colour.
+  if (!loading.picture) loading.color = kLoadingPanelSky;
   loading.gameObject().AddComponent<CoverScreen>();
   menu.LoadingPanel = &loading.gameObject();
   menu.LoadingText = &Label("LoadingText", &loading.gameObject(), {1200, 140}, {0, -60, 0}, 56);
