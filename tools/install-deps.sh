@@ -27,8 +27,9 @@ packages=(
   "${web[@]}"
 )
 [ "${1:-}" = --web ] && packages=("${web[@]}")
-# Writing the assets: SVG to PNG, ImageMagick, sox's Ogg and FLAC coders, the Andika font.
-[ "${1:-}" = --content ] && packages+=(librsvg2-bin imagemagick libsox-fmt-all fonts-sil-andika fontconfig)
+# Writing the assets: SVG to PNG, ImageMagick, pngquant (the cards), sox's Ogg and FLAC coders,
+# the Andika font.
+[ "${1:-}" = --content ] && packages+=(librsvg2-bin imagemagick pngquant libsox-fmt-all fonts-sil-andika fontconfig)
 
 missing=()
 for p in "${packages[@]}"; do

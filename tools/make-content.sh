@@ -5,7 +5,7 @@
 #
 #   tools/make-content.sh            # everything
 #
-# Needs: node + npm, rsvg-convert, ImageMagick, sox with OGG and FLAC support, the Andika font,
+# Needs: node + npm, rsvg-convert, ImageMagick, pngquant, sox with OGG and FLAC support, the Andika font,
 # cmake, ninja and g++ with the game's build dependencies (tools/install-deps.sh), for tools/pack-check.
 set -euo pipefail
 
@@ -25,6 +25,7 @@ need node nodejs
 need npm npm
 need rsvg-convert librsvg2-bin
 need convert imagemagick
+need pngquant pngquant
 need montage imagemagick
 need identify imagemagick
 need sox sox
@@ -98,6 +99,9 @@ raster() { # one row of raster.tsv
   else
     png_out "$tmp" "$dest"
   fi
+  # The menu's cards come in the page's first download, all of them: 128 colours (with their
+  # soft edges' alpha) look the same on a card and weigh a third.
+  case "$out" in Textures/MenuButtons/*) pngquant --speed 1 --strip --nofs --force --output "$dest" 128 "$dest" ;; esac
 }
 export -f raster
 say "rasterising $(wc -l <"$build/raster.tsv") pictures"
