@@ -1,10 +1,12 @@
 #include "shell/PlayTimeKeeper.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
 #include "platform/datetime.h"
+#include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -106,16 +108,44 @@ void PlayTimeKeeper::Save() {
   unsaved_ = 0;
 }
 
+void PlayTimeKeeper::Pause(Component& by) {
+  if (std::find(pausedBy_.begin(), pausedBy_.end(), &by) == pausedBy_.end())
+    pausedBy_.emplace_back(&by);
+}
+
+void PlayTimeKeeper::Resume(Component& by) {
+  std::erase_if(pausedBy_, [&](const Ref<Component>& r) { return !r || r == &by; });
+}
+
+bool PlayTimeKeeper::paused() const {
+  return std::any_of(pausedBy_.begin(), pausedBy_.end(),
+                     [](const Ref<Component>& r) { return bool(r); });
+}
+
 void PlayTimeKeeper::Update() {
   FollowTheCalendar();
+  const double now = Time::realtimeSinceStartup();
+  const double gap = now - lastFrameAt_;
+  lastFrameAt_ = now;
   int scene = SceneManager::activeSceneIndex();
-  if (paused || (scene != 1 && scene != 2) || !Application::isVisible()) return;
+  const bool counts = !paused() && (scene == 1 || scene == 2) && Application::isVisible();
+  const bool countedBefore = countedLastFrame_;
+  countedLastFrame_ = counts;
+  if (!counts) return;
   bool wasUp = TimeIsUp();
-  // Real time, capped per frame by the engine: a machine asleep for an hour counts nothing.
-  double dt = Time::unscaledDeltaTime();
-  seconds_ += dt;
-  unsaved_ += dt;
-  if (unsaved_ >= kSaveEvery || (!wasUp && TimeIsUp())) Save();
+  if (countedBefore) {
+    // The wall clock since the last frame, not the engine's capped frame time: a resting menu
+    // has long frames. Beyond the longest gap the loop stood still (asleep, hidden).
+    double dt = std::min(gap, kLongestGap);
+    seconds_ += dt;
+    unsaved_ += dt;
+    if (unsaved_ >= kSaveEvery || (!wasUp && TimeIsUp())) Save();
+  }
+  // A frame soon again, and one when the time runs out, so the goodbye comes on time.
+  double wake = kWakeEvery;
+  if (int limit = LimitMinutes(); limit > 0 && !TimeIsUp())
+    wake = std::min(wake, 60.0 * limit * (1 + grants_) - seconds_);
+  Engine::current().WakeAt(now + std::max(wake, 0.0));
 }
 
 void PlayTimeKeeper::OnDestroy() {

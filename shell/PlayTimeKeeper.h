@@ -1,5 +1,7 @@
 // The daily play time a grown-up sets in the grown-ups' corner ("PlayLimitMinutes", 0 = no
-// limit). Time counts while a board or the menu is on screen and the window is visible; the
+// limit). Time counts while a board or the menu is on screen and the window is visible, as
+// the wall clock runs between frames whatever the frame rate (a resting menu draws a frame a
+// second, a resting page none: the keeper asks for one every few seconds while it counts); the
 // count starts again at local midnight and is kept in the preference store at least every
 // ten counted seconds, so a restart or a crash loses at most those. The calendar day only
 // moves forward: a clock set back keeps the day's count (and a clock set a year back waits
@@ -8,6 +10,8 @@
 // When the time is up, the board in play is finished and the menu's goodbye screen stays
 // until a grown-up answers the sum, which gives the chosen time once more for today.
 #pragma once
+#include <vector>
+
 #include "platform/handle.h"
 #include "platform/scene.h"
 
@@ -25,8 +29,17 @@ class PlayTimeKeeper : public engine::Component {
   /// Counted seconds between two writes of the count.
   static constexpr double kSaveEvery = 10;
 
-  /// Set while something covers play (the goodbye screen): the time does not count then.
-  bool paused = false;
+  /// The seconds between frames the keeper asks for while it counts, and the longest gap it
+  /// counts: a longer one is a machine asleep or a page hidden, not play.
+  static constexpr double kWakeEvery = 5;
+  static constexpr double kLongestGap = 3 * kWakeEvery;
+
+  /// Something covers play (the goodbye screen): the time stands still while `by` holds it.
+  /// A holder that is gone (its scene unloaded) holds nothing, so a scene change never leaves
+  /// the count stopped.
+  void Pause(engine::Component& by);
+  void Resume(engine::Component& by);
+  bool paused() const;
 
   void Awake() override;
   void Update() override;
@@ -55,4 +68,7 @@ class PlayTimeKeeper : public engine::Component {
   double seconds_ = 0;
   int grants_ = 0;
   double unsaved_ = 0;
+  double lastFrameAt_ = 0;
+  bool countedLastFrame_ = false;  // a gap counts only when both its frames count
+  std::vector<engine::Ref<engine::Component>> pausedBy_;
 };

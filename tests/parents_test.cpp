@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +253,53 @@ TEST(PlayTime, MidnightStartsTheCountAgainAndAClockSetBackGivesNoTime) {
   EXPECT_LT(PlayTimeKeeper::SecondsToday(), 10);
 }
 
+TEST(PlayTime, ARestingMenuCountsTheWallClockAndTheGoodbyeComesOnTime) {
+  Harness game;
+  Flags flags;
+  flags.playLimit = 1;
+  ASSERT_TRUE(StartGame(game, flags));
+  // The loop of a still menu, as a window or a page runs it: long frames, or none at all.
+  double before = PlayTimeKeeper::SecondsToday();
+  game.rest(30);
+  EXPECT_NEAR(PlayTimeKeeper::SecondsToday() - before, 30, 1);
+  EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+  game.rest(31);
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  // The time is given again; then an hour without a frame (a machine asleep) is not play.
+  PlayTimeKeeper::GiveMoreTime();
+  game.runFrames(2);
+  ASSERT_FALSE(Live(game, "GoodbyeScreen"));
+  before = PlayTimeKeeper::SecondsToday();
+  game.frame(3600);
+  EXPECT_LE(PlayTimeKeeper::SecondsToday() - before, PlayTimeKeeper::kLongestGap);
+}
+
+TEST(PlayTime, ACardPressedAsTheTimeRunsOutLeavesTheCountGoingAfterMidnight) {
+  Harness game;
+  Flags flags;
+  flags.playLimit = 1;
+  flags.age = 2;
+  ASSERT_TRUE(StartGame(game, flags));
+  game.runFor(59.8 - PlayTimeKeeper::SecondsToday());
+  // The card's bell still rings when the minute is over: the goodbye shows, then the board
+  // the card asked for replaces the menu.
+  game.tap(game.find("PackButton0"));
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }, 10));
+  ASSERT_TRUE(PlayTimeKeeper::TimeIsUp());
+  game.runFrames(2);
+  FinishBoard(game);
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }, 20));
+  game.runFrames(2);
+  ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  // After midnight the day's time counts again, on the menu and on boards.
+  DateTime::Shift(SecondsToMidnight() + 1);
+  game.runFrames(2);
+  EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+  double before = PlayTimeKeeper::SecondsToday();
+  game.runFor(10);
+  EXPECT_NEAR(PlayTimeKeeper::SecondsToday() - before, 10, 0.5);
+}
+
 TEST(PlayTime, TheCountIsKeptEveryTenSecondsAndGoesOnAfterARestart) {
   fs::path dir = fs::temp_directory_path() / ("sm-playtime-" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -453,6 +501,23 @@ TEST(PlayTime, TheCountAndTheBoardsSurviveAKillAndARestart) {
     if (o["name"] == "GoodbyeScreen") goodbye = o["active"].get<bool>();
   EXPECT_TRUE(goodbye);
   EXPECT_LE(StoredInt(dir, PlayTimeKeeper::kSecondsKey), 75);
+  fs::remove_all(dir);
+}
+
+// A real window on a display (run under Xvfb): a menu at rest draws about a frame a second,
+// yet its minute is a minute of play time.
+TEST(PlayTimeWindow, AMinuteOfARestingMenuInARealWindowCountsAMinute) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display (the test runs under xvfb-run)";
+  fs::path dir = fs::temp_directory_path() / ("sm-window-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  pid_t pid = Spawn(
+      {SM_GAME_BINARY, "--data-dir", dir.string(), "--play-limit", "30", "--quit-after", "60"});
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  int counted = StoredInt(dir, PlayTimeKeeper::kSecondsKey);
+  EXPECT_GE(counted, 58);
+  EXPECT_LE(counted, 62);
   fs::remove_all(dir);
 }
 
