@@ -21,6 +21,9 @@ class PlayerPrefs {
   static void SetString(std::string_view key, std::string_view value);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+  /// False while what is set cannot be written (a full disk, a read-only folder): it holds for
+  /// this run all the same, and is written with the first write that succeeds again.
+  static bool CanSave();
 };
 
 }  // namespace engine

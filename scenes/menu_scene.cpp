@@ -243,6 +243,10 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
   }
   parents.todayText = &Label("TodayText", &c, {800, 70}, {-430, -260, 0}, 40);
   Upright(parents.todayText->gameObject(), {0, 110, 0});
+  // Shown only while the settings cannot be written (a full disk).
+  parents.notSavedText = &Label("NotSavedText", &c, {820, 110}, {-430, -390, 0}, 32);
+  parents.notSavedText->color = {0.72f, 0.12f, 0.10f, 1};
+  Upright(parents.notSavedText->gameObject(), {0, -790, 0}, Vec2{900, 110});
 
   parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 320, 0}, 44);
   parents.chart = &Panel("Chart", &c, {760, 440}, {440, 60, 0});

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/assets.h"
+#include "platform/prefs.h"
 #include "shell/ChildAge.h"
 #include "shell/GlobalController.h"
 #include "shell/JsonHelper.h"
@@ -60,6 +61,7 @@ void ParentsPanel::Start() {
     global->SetText(limitText, "PlayLimitText", true);
     global->SetText(offText, "PlayLimitOff", true);
     global->SetText(chartText, "BoardsChartText", true);
+    global->SetText(notSavedText, "SettingsNotSavedText", true);
   }
   Refresh();
 }
@@ -92,6 +94,7 @@ void ParentsPanel::Refresh() {
     int minutes = static_cast<int>(PlayTimeKeeper::SecondsToday() / 60);
     todayText->text = Fill(TableText("PlayedTodayText"), std::to_string(minutes));
   }
+  if (notSavedText) notSavedText->gameObject().SetActive(!PlayerPrefs::CanSave());
   BuildChart();
 }
 

@@ -21,6 +21,8 @@ class ParentsPanel : public engine::Component {
   engine::Text* limitText = nullptr;
   engine::Text* offText = nullptr;
   engine::Text* todayText = nullptr;
+  /// Says that settings cannot be saved now; shown only then.
+  engine::Text* notSavedText = nullptr;
   engine::Text* chartText = nullptr;
   /// Where the bars go, one column per day; rebuilt each time the panel opens.
   engine::GameObject* chart = nullptr;

@@ -33,6 +33,7 @@
 #include "shell/MusicSoundController.h"
 #include "shell/PlayTimeKeeper.h"
 #include "shell/PlayedBoards.h"
+#include "tests/small_disk.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -519,6 +520,62 @@ TEST(PlayTimeWindow, AMinuteOfARestingMenuInARealWindowCountsAMinute) {
   EXPECT_GE(counted, 58);
   EXPECT_LE(counted, 62);
   fs::remove_all(dir);
+}
+
+// A full disk: a small tmpfs of the test's own (in a user and mount namespace) holds the data
+// dir; filled up, SQLite cannot even size its log's index there. The stored limit, its goodbye
+// and the consent answer still hold, the corner says settings cannot be saved, and what is set
+// meanwhile is written once there is room again.
+TEST(PlayTime, OnAFullDiskTheLimitTheGoodbyeAndTheConsentHoldAndTheCornerSaysSo) {
+  if (RunOnSmallDisk("PlayTime.OnAFullDiskTheLimitTheGoodbyeAndTheConsentHoldAndTheCornerSaysSo",
+                     4))
+    return;
+  const std::string dir = SmallDisk();
+  const HarnessOptions opts{.dataDir = dir, .lang = "en_IE"};  // in the EU: the consent asks
+  {
+    Harness game(opts);
+    Flags flags;
+    flags.playLimit = 1;
+    ASSERT_TRUE(StartGame(game, flags));
+    ASSERT_TRUE(Live(game, "GDPRWnd"));
+    game.tap(game.find("GDPRWnd")->Find("Card/No"));
+    game.runFor(61);
+    ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  }
+  // Not a byte left.
+  const fs::path filler = fs::path(dir) / "filler";
+  {
+    std::ofstream fill(filler, std::ios::binary);
+    const std::string block(1 << 16, 'x');
+    while (fill.write(block.data(), block.size())) fill.flush();
+  }
+  {
+    Harness game(opts);
+    ASSERT_TRUE(StartGame(game));
+    EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+    EXPECT_FALSE(Live(game, "GDPRWnd"));
+    EXPECT_EQ(PlayTimeKeeper::LimitMinutes(), 1);
+    // More time, then another limit: both hold, and the corner says they are not saved.
+    game.tap(game.find("GrownUpButton"));
+    AnswerTheSum(game);
+    game.runFrames(2);
+    EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+    OpenTheCorner(game);
+    game.tap(game.find("Limit15"));
+    EXPECT_EQ(PlayTimeKeeper::LimitMinutes(), 15);
+    ASSERT_TRUE(Live(game, "NotSavedText"));
+    EXPECT_NE(game.find("NotSavedText")->GetComponent<Text>()->text.find("cannot be saved"),
+              std::string::npos);
+    // Room again: the next count written takes the rest with it.
+    fs::remove(filler);
+    game.runFor(PlayTimeKeeper::kSaveEvery + 1);
+    EXPECT_TRUE(PlayerPrefs::CanSave());
+  }
+  Harness game(opts);
+  ASSERT_TRUE(StartGame(game));
+  EXPECT_EQ(PlayTimeKeeper::LimitMinutes(), 15);
+  EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+  EXPECT_FALSE(Live(game, "GDPRWnd"));
 }
 
 // ------------------------------------------------------------------ the bots

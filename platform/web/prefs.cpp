@@ -31,6 +31,7 @@ struct Entry {
 std::mutex g_mutex;
 std::string g_path;  // "" when closed
 std::map<std::string, Entry, std::less<>> g_prefs;
+bool g_cannotSave = false;  // the last write failed; what was set holds for the run
 
 void Save() {
   if (g_path.empty()) return;
@@ -39,9 +40,11 @@ void Save() {
   const std::string text = doc.dump();
   std::string why;
   if (!Files::WriteWhole(g_path, text.data(), text.size(), &why, g_path + ".new")) {
-    Debug::LogError("Prefs: cannot write " + g_path + ": " + why);
+    if (!g_cannotSave) Debug::LogError("Prefs: cannot write " + g_path + ": " + why);
+    g_cannotSave = true;
     return;
   }
+  g_cannotSave = false;
   web::PersistDataDir();
 }
 
@@ -139,6 +142,11 @@ void PlayerPrefs::DeleteAll() {
   std::lock_guard lock(g_mutex);
   g_prefs.clear();
   Save();
+}
+
+bool PlayerPrefs::CanSave() {
+  std::lock_guard lock(g_mutex);
+  return !g_cannotSave;
 }
 
 }  // namespace engine
