@@ -1,6 +1,7 @@
 #include "shell/PlayTimeKeeper.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "shell/PlayedBoards.h"
 
 using namespace engine;
 
@@ -86,26 +88,96 @@ void PlayTimeKeeper::Load() {
   day_ = Stored(kDayKey, 0, 99991231);
   seconds_ = Stored(kSecondsKey, 0, kMostSeconds);
   grants_ = Stored(kGrantsKey, 0, 1000);
+  others_ = ParseDays(PlayerPrefs::GetString(kOtherDaysKey));
+  others_.erase(day_);
   unsaved_ = 0;
   FollowTheCalendar();
 }
 
+PlayTimeKeeper::DayCount PlayTimeKeeper::DayCount::Max(DayCount a, DayCount b) {
+  return {std::max(a.seconds, b.seconds), std::max(a.grants, b.grants)};
+}
+
 void PlayTimeKeeper::FollowTheCalendar() {
-  // Only a later day starts a new count. A clock set back keeps the later day and its count,
-  // so setting it back and then forward again gives no time either.
-  int today = Today();
-  if (today <= day_) return;
+  const int today = Today();
+  if (today == day_) return;
+  // Each day the clock shows keeps a count of its own. A day behind one already counted (the
+  // clock set back, or forward and back again) has played no less than that later day: a
+  // clock set forward borrows that day's time, and setting it back gives none.
+  if (day_ > 0) others_[day_] = DayCount::Max(others_[day_], {seconds_, grants_});
+  DayCount now;
+  if (auto it = others_.find(today); it != others_.end()) {
+    now = it->second;
+    others_.erase(it);
+  }
+  for (auto& [day, count] : others_)
+    if (day > today) now = DayCount::Max(now, count);
   day_ = today;
-  seconds_ = 0;
-  grants_ = 0;
+  seconds_ = now.seconds;
+  grants_ = now.grants;
   Save();
 }
 
 void PlayTimeKeeper::Save() {
-  PlayerPrefs::SetInt(kDayKey, day_);
-  PlayerPrefs::SetInt(kSecondsKey, static_cast<int>(std::min<double>(seconds_, kMostSeconds)));
-  PlayerPrefs::SetInt(kGrantsKey, grants_);
+  PlayerPrefs::Atomically([this] {
+    // Another copy of the game (another window, another tab) may have counted or given time
+    // meanwhile: for each day, the larger count and the larger grant win.
+    auto stored = ParseDays(PlayerPrefs::GetString(kOtherDaysKey));
+    if (int day = Stored(kDayKey, 0, 99991231); day > 0)
+      stored[day] = DayCount::Max(
+          stored[day],
+          {static_cast<double>(Stored(kSecondsKey, 0, kMostSeconds)), Stored(kGrantsKey, 0, 1000)});
+    for (auto& [day, count] : stored) {
+      if (day == day_) {
+        seconds_ = std::max(seconds_, count.seconds);
+        grants_ = std::max(grants_, count.grants);
+      } else {
+        others_[day] = DayCount::Max(others_[day], count);
+      }
+    }
+    // A week either way: further days cannot come back soon enough to matter.
+    const int oldest = PlayedBoards::DaysBefore(day_, kKeptDays);
+    const int latest = PlayedBoards::DaysBefore(day_, -kKeptDays);
+    std::erase_if(others_, [&](auto& e) { return e.first < oldest || e.first > latest; });
+    PlayerPrefs::SetInt(kDayKey, day_);
+    PlayerPrefs::SetInt(kSecondsKey, static_cast<int>(std::min<double>(seconds_, kMostSeconds)));
+    PlayerPrefs::SetInt(kGrantsKey, grants_);
+    PlayerPrefs::SetString(kOtherDaysKey, FormatDays(others_));
+  });
   unsaved_ = 0;
+}
+
+std::map<int, PlayTimeKeeper::DayCount> PlayTimeKeeper::ParseDays(std::string_view text) {
+  std::map<int, DayCount> days;
+  auto number = [](std::string_view s, int low, int high, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && out >= low && out <= high;
+  };
+  // "20270107:600:1;20270103:612:0": day, seconds, grants; what does not read so is left out.
+  while (!text.empty() && days.size() <= 2 * kKeptDays) {
+    const size_t end = text.find(';');
+    std::string_view record = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const size_t a = record.find(':'), b = record.find(':', a == record.npos ? a : a + 1);
+    int day = 0, seconds = 0, grants = 0;
+    if (b == std::string_view::npos || !number(record.substr(0, a), 19700101, 99991231, day) ||
+        !number(record.substr(a + 1, b - a - 1), 0, kMostSeconds, seconds) ||
+        !number(record.substr(b + 1), 0, 1000, grants))
+      continue;
+    days[day] = DayCount::Max(days[day], {static_cast<double>(seconds), grants});
+  }
+  return days;
+}
+
+std::string PlayTimeKeeper::FormatDays(const std::map<int, DayCount>& days) {
+  std::string out;
+  for (auto& [day, count] : days) {
+    if (!out.empty()) out += ';';
+    out += std::to_string(day) + ':' +
+           std::to_string(static_cast<int>(std::min<double>(count.seconds, kMostSeconds))) + ':' +
+           std::to_string(count.grants);
+  }
+  return out;
 }
 
 void PlayTimeKeeper::Pause(Component& by) {

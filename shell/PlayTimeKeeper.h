@@ -3,13 +3,18 @@
 // the wall clock runs between frames whatever the frame rate (a resting menu draws a frame a
 // second, a resting page none: the keeper asks for one every few seconds while it counts); the
 // count starts again at local midnight and is kept in the preference store at least every
-// ten counted seconds, so a restart or a crash loses at most those. The calendar day only
-// moves forward: a clock set back keeps the day's count (and a clock set a year back waits
-// for the day it was set back from).
+// ten counted seconds, so a restart or a crash loses at most those. Each calendar day keeps
+// its own count; a day the clock shows that is behind a day already counted starts from that
+// later day's count, so a clock set forward borrows that day's time and setting it back (or
+// forward and back again) gives none. Two copies of the game on one store keep one count:
+// each write takes the larger count and grant another copy left.
 //
 // When the time is up, the board in play is finished and the menu's goodbye screen stays
 // until a grown-up answers the sum, which gives the chosen time once more for today.
 #pragma once
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/handle.h"
@@ -23,6 +28,9 @@ class PlayTimeKeeper : public engine::Component {
   static constexpr const char* kDayKey = "PlayDay";
   static constexpr const char* kSecondsKey = "PlaySecondsToday";
   static constexpr const char* kGrantsKey = "PlayMoreTimeToday";
+  /// The other days' counts, kept a week either way: "20270107:600:1;20270103:612:0".
+  static constexpr const char* kOtherDaysKey = "PlayOtherDays";
+  static constexpr int kKeptDays = 7;
   /// The choices the grown-ups' corner offers, in minutes a day (0: no limit).
   static constexpr int kChoices[] = {0, 10, 15, 20, 30};
   static constexpr int kLongestLimit = 24 * 60;
@@ -57,16 +65,27 @@ class PlayTimeKeeper : public engine::Component {
   /// The local date now, as YYYYMMDD.
   static int Today();
 
+  /// The seconds counted and the times more time was given, of one day.
+  struct DayCount {
+    double seconds = 0;
+    int grants = 0;
+    static DayCount Max(DayCount a, DayCount b);
+  };
+  /// The stored other days: those that read as such, at most a fortnight of them.
+  static std::map<int, DayCount> ParseDays(std::string_view text);
+  static std::string FormatDays(const std::map<int, DayCount>& days);
+
  private:
   void Load();
   void Save();
-  /// Starts a new day's count when the local date has moved past the stored day.
+  /// Moves the count to the day the clock shows now (see FollowTheCalendar's comment).
   void FollowTheCalendar();
 
   int limit_ = 0;  // the stored limit, read once: it is asked every frame
   int day_ = 0;
   double seconds_ = 0;
   int grants_ = 0;
+  std::map<int, DayCount> others_;  // the other days kept, by local date
   double unsaved_ = 0;
   double lastFrameAt_ = 0;
   bool countedLastFrame_ = false;  // a gap counts only when both its frames count

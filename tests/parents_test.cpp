@@ -301,6 +301,43 @@ TEST(PlayTime, ACardPressedAsTheTimeRunsOutLeavesTheCountGoingAfterMidnight) {
   EXPECT_NEAR(PlayTimeKeeper::SecondsToday() - before, 10, 0.5);
 }
 
+TEST(PlayTime, AClockSetThreeDaysForwardAndBackAgainGivesNoExtraTime) {
+  fs::path dir = fs::temp_directory_path() / ("sm-clock-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  Flags flags;
+  flags.playLimit = 1;
+  const double kDay = 86400;
+  {
+    Harness game({.dataDir = dir.string()});
+    ASSERT_TRUE(StartGame(game, flags));
+    game.runFor(62);
+    ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  }
+  // Started again with the clock three days on (as libfaketime would): that day's minute,
+  // borrowed; ten seconds of it are played.
+  {
+    Harness game({.dataDir = dir.string()});
+    DateTime::Shift(3 * kDay);
+    ASSERT_TRUE(StartGame(game));
+    EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+    game.runFor(10);
+  }
+  // Back to today: its minute is spent, whatever the later day left.
+  Harness game({.dataDir = dir.string()});
+  ASSERT_TRUE(StartGame(game));
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  EXPECT_TRUE(PlayTimeKeeper::TimeIsUp());
+  // The days up to the borrowed one start from what it played; the day after is new.
+  for (int day = 1; day <= 4; ++day) {
+    SCOPED_TRACE(day);
+    DateTime::Shift(SecondsToMidnight() + 1);
+    game.runFrames(2);
+    EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+    EXPECT_NEAR(PlayTimeKeeper::SecondsToday(), day < 4 ? 10 : 0, 1);
+  }
+  fs::remove_all(dir);
+}
+
 TEST(PlayTime, TheCountIsKeptEveryTenSecondsAndGoesOnAfterARestart) {
   fs::path dir = fs::temp_directory_path() / ("sm-playtime-" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -502,6 +539,30 @@ TEST(PlayTime, TheCountAndTheBoardsSurviveAKillAndARestart) {
     if (o["name"] == "GoodbyeScreen") goodbye = o["active"].get<bool>();
   EXPECT_TRUE(goodbye);
   EXPECT_LE(StoredInt(dir, PlayTimeKeeper::kSecondsKey), 75);
+  fs::remove_all(dir);
+}
+
+// Two copies of the game on one data dir: one plays two minutes in a moment (--fast) while
+// the other, started with it, plays on in real time and writes its own smaller count after.
+TEST(PlayTime, TwoCopiesOnOneDataDirNeverLowerTheDaysCount) {
+  fs::path dir = fs::temp_directory_path() / ("sm-two-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  const std::string game = SM_GAME_BINARY;
+  const std::vector<std::string> common{game,         "--headless",   "--data-dir",
+                                        dir.string(), "--play-limit", "30"};
+  auto with = [&](std::vector<std::string> more) {
+    auto args = common;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  pid_t slow = Spawn(with({"--quit-after", "12"}));
+  pid_t fast = Spawn(with({"--fast", "--quit-after", "120"}));
+  int a = 0, b = 0;
+  waitpid(fast, &a, 0);
+  EXPECT_GE(StoredInt(dir, PlayTimeKeeper::kSecondsKey), 115);
+  waitpid(slow, &b, 0);
+  ASSERT_TRUE(WIFEXITED(a) && WEXITSTATUS(a) == 0 && WIFEXITED(b) && WEXITSTATUS(b) == 0);
+  EXPECT_GE(StoredInt(dir, PlayTimeKeeper::kSecondsKey), 115);
   fs::remove_all(dir);
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -29,7 +30,7 @@
 namespace engine {
 
 namespace {
-std::mutex g_mutex;
+std::recursive_mutex g_mutex;  // Atomically holds it around its reads and writes
 sqlite3* g_db = nullptr;
 std::string g_path;
 bool g_readOnly = false;  // said once when opened; writes then fail quietly
@@ -46,6 +47,7 @@ struct Entry {
 std::map<std::string, std::optional<Entry>, std::less<>> g_unsaved;
 bool g_cleared = false;
 bool g_cannotSave = false;  // the last write failed (said once until one succeeds)
+int g_atomic = 0;           // inside Atomically: writes wait for its end
 
 sqlite3* Db();
 
@@ -125,7 +127,7 @@ void Flush() {
 void Write(std::string_view key, const char* kind, std::string_view value) {
   std::lock_guard lock(g_mutex);
   g_unsaved[std::string(key)] = Entry{kind, std::string(value)};
-  Flush();
+  if (!g_atomic) Flush();
 }
 
 sqlite3* OpenFile(const std::string& path, int flags) {
@@ -379,6 +381,26 @@ void PlayerPrefs::DeleteAll() {
   g_unsaved.clear();
   g_cleared = true;
   Flush();
+}
+
+void PlayerPrefs::Atomically(const std::function<void()>& change) {
+  std::lock_guard lock(g_mutex);
+  // The write lock first, so what `change` reads is what no other copy can change before its
+  // writes are in. (A first start's held writes are one open transaction already.)
+  const bool began = !g_atomic && Db() && !g_readOnly && !g_holding && Exec("BEGIN IMMEDIATE");
+  ++g_atomic;
+  change();
+  --g_atomic;
+  if (g_atomic) return;
+  auto unsaved = g_unsaved;
+  const bool cleared = g_cleared;
+  Flush();
+  if (began && !Exec("COMMIT")) {
+    Exec("ROLLBACK");
+    g_unsaved = std::move(unsaved);
+    g_cleared = cleared;
+    g_cannotSave = true;
+  }
 }
 
 bool PlayerPrefs::CanSave() {
