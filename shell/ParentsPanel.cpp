@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/assets.h"
 #include "platform/prefs.h"
@@ -119,12 +120,13 @@ void ParentsPanel::BuildChart() {
   std::vector<std::string> packs = Packs();
   auto days = PlayedBoards::LastDays();
   // A pack played that has since left the pack list still counts, in a colour of its own.
+  std::unordered_map<std::string, size_t> colour;
+  for (const std::string& pack : packs) colour.emplace(pack, colour.size());
   for (auto& d : days)
     for (auto& [pack, n] : d.boards)
-      if (std::find(packs.begin(), packs.end(), pack) == packs.end()) packs.push_back(pack);
+      if (colour.emplace(pack, colour.size()).second) packs.push_back(pack);
   auto colourOf = [&](const std::string& pack) {
-    size_t i = std::find(packs.begin(), packs.end(), pack) - packs.begin();
-    return kPackColours[i % std::size(kPackColours)];
+    return kPackColours[colour[pack] % std::size(kPackColours)];
   };
 
   const Vec2 area = chart->size();

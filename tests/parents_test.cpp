@@ -418,6 +418,46 @@ TEST(PlayedBoards, TheChartShowsTodaysBoardsPerPackAndKeepsThemAcrossARestart) {
   fs::remove_all(dir);
 }
 
+TEST(PlayedBoards, TheRecordKeepsNoDayTheChartDoesNotShowAndAnyPacksName) {
+  Harness game;
+  Flags flags;
+  flags.age = 2;
+  ASSERT_TRUE(StartGame(game, flags));
+  const int today = PlayTimeKeeper::Today();
+  // As a clock set back leaves it: a day after today, beside yesterday and a day too old.
+  PlayerPrefs::SetString(
+      PlayedBoards::kKey,
+      PlayedBoards::Format({{PlayedBoards::DaysBefore(today, -2), {{"Farm", 1}}},
+                            {PlayedBoards::DaysBefore(today, 1), {{"Sea", 2}}},
+                            {PlayedBoards::DaysBefore(today, 8), {{"Fruits", 5}}}}));
+  ASSERT_TRUE(OpenBoard(game, "Animals"));
+  FinishBoard(game);
+  ASSERT_TRUE(GameController::current->IsGameEnded());
+  // A pack whose name holds the record's own separators counts like any other.
+  const std::string odd = "Sea:Deep;1,x=2%";
+  PlayedBoards::Record(odd);
+  auto days = PlayedBoards::Parse(PlayerPrefs::GetString(PlayedBoards::kKey));
+  std::set<int> kept;
+  for (auto& d : days) kept.insert(d.day);
+  EXPECT_EQ(kept, (std::set<int>{today, PlayedBoards::DaysBefore(today, 1)}));
+  auto todays = std::find_if(days.begin(), days.end(), [&](auto& d) { return d.day == today; });
+  ASSERT_NE(todays, days.end());
+  EXPECT_EQ(todays->boards["Animals"], 1);
+  EXPECT_EQ(todays->boards[odd], 1);
+  SceneManager::LoadScene(1);
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
+  game.runFrames(2);
+  OpenTheCorner(game);
+  EXPECT_NE(game.find("Chart")->Find("Day7")->Find("Bar" + odd), nullptr);
+  EXPECT_EQ(game.find("Chart")->Find("Day7")->Find("Count")->GetComponent<Text>()->text, "2");
+  // A damaged record of a hundred thousand packs in a day keeps the first kMostPacks.
+  std::string record = std::to_string(today) + ":";
+  for (int i = 0; i < 100000; ++i) record += (i ? ",Pack" : "Pack") + std::to_string(i) + "=1";
+  days = PlayedBoards::Parse(record);
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(days[0].boards.size(), PlayedBoards::kMostPacks);
+}
+
 TEST(PlayedBoards, AStoredRecordThatCannotBeReadIsLeftOutNotTrusted) {
   struct Case {
     const char* text;

@@ -6,8 +6,9 @@
 set -euo pipefail
 
 # The page: emcc, dpkg-source for its libraries' Debian sources, sox for its music, python3 for
-# its site, and for the browser test Chromium, nginx, node and npm.
-web=(emscripten dpkg-dev sox python3 fonttools xz-utils debian-archive-keyring chromium nginx)
+# its site, and for the browser test Chromium, nginx, curl (to ask nginx for what a host must
+# not serve), node and npm.
+web=(emscripten dpkg-dev sox python3 fonttools xz-utils debian-archive-keyring chromium nginx curl)
 # A node from elsewhere (with its own npm) is kept: Debian's npm would replace it.
 command -v node >/dev/null || web+=(nodejs)
 command -v npm >/dev/null || web+=(npm)

@@ -15,6 +15,7 @@ fail() {
 [ -f "$ROOT/build/web/site/index.html" ] || fail "tools/web/build.sh wrote no build/web/site"
 command -v node >/dev/null || fail "node is missing (tools/install-deps.sh --web installs it)"
 command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || fail "nginx is missing (tools/install-deps.sh --web)"
+command -v curl >/dev/null || fail "curl is missing (tools/install-deps.sh --web)"
 CHROMIUM=${CHROMIUM:-$(command -v chromium || true)}
 [ -n "$CHROMIUM" ] || fail "chromium is missing (tools/install-deps.sh --web)"
 export CHROMIUM
@@ -24,3 +25,4 @@ if [ ! -d node_modules/playwright-core ]; then
 fi
 node play.test.mjs
 node packs.test.mjs
+node settings.test.mjs
