@@ -295,6 +295,10 @@ async function oneRun(browser, browserPid) {
   out.packHere = (await page.evaluate(() => sm.shown[2])) - before;
   await settle(6500);
   out.hintCpu = await cpu(browserPid, 10);
+  // The same board a minute after it opened, never touched: the hint has shown its three
+  // trips and waits, nothing moves, and the page should cost what a static one does.
+  await settle(60000 - 6500 - 10000);
+  out.untouchedCpu = await cpu(browserPid, 10);
 
   // A drag: a picture held and moved about for two seconds, a move every 8 ms.
   {
@@ -396,6 +400,7 @@ const rows = [
   ["CPU, menu at rest, music on (20 s)", pc(m("menuCpu")), pc(m("floorCpu")), "≤ 2 %"],
   ["CPU, menu at rest, music and sound off (20 s)", pc(m("quietCpu")), pc(m("floorCpu")), "≤ 1 %"],
   ["CPU, the hint on a board (10 s)", pc(m("hintCpu")), pc(m("floorCpu")), ""],
+  ["CPU, a board untouched for 60 s (10 s)", pc(m("untouchedCpu")), pc(m("floorCpu")), "≤ 1.2× floor"],
   ["CPU, tab hidden on the menu (20 s)", pc(m("hiddenCpu")), pc(m("floorCpu")), "≤ 0.2 %"],
   ["  frames the game ran meanwhile", `${m("hiddenFrames")}`, "", "0"],
   ["page memory after five boards: renderer RSS", `${m("rss").toFixed(0)} MB`, "", ""],

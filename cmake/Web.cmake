@@ -20,11 +20,11 @@ add_link_options(-${SM_WEB_OPTIMISE})
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/core/*.cpp platform/sdl/*.cpp
-     platform/headless/*.cpp platform/sim/*.cpp platform/web/*.cpp)
+include(cmake/Sources.cmake)
+file(GLOB SM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 # The page's sound is the browser's own audio graph (platform/web/audio.cpp), not SDL_mixer.
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "platform/sdl/mixer\\.cpp$")
-add_library(platform STATIC ${PLATFORM_SOURCES})
+list(FILTER SM_PLATFORM_SOURCES EXCLUDE REGEX "platform/sdl/mixer\\.cpp$")
+add_library(platform STATIC ${SM_PLATFORM_SOURCES} ${SM_WEB_SOURCES})
 target_include_directories(platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_include_directories(
   platform SYSTEM PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/compat"
@@ -37,10 +37,7 @@ endforeach()
 target_compile_definitions(platform PUBLIC SM_VERSION="${PROJECT_VERSION}"
                            SM_SOURCE_ASSETS="/assets")
 
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS play/*.cpp shell/*.cpp scenes/*.cpp ads/*.cpp
-     ads/adapters/*.cpp ads/consent/*.cpp promo/*.cpp device/*.cpp app/game.cpp
-     app/flags.cpp app/runner.cpp app/Monkey.cpp)
-add_library(game STATIC ${GAME_SOURCES})
+add_library(game STATIC ${SM_GAME_SOURCES})
 target_link_libraries(game PUBLIC platform)
 
 add_executable(shadow-match app/main.cpp)

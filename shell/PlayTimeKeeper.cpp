@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "ads/AdsController.h"
 #include "platform/datetime.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -14,6 +15,7 @@
 #include "shell/PlayedBoards.h"
 
 using namespace engine;
+using Velmora::Ads::AdsController;
 
 Ref<PlayTimeKeeper> PlayTimeKeeper::current;
 
@@ -55,25 +57,27 @@ double PlayTimeKeeper::SecondsToday() {
 
 bool PlayTimeKeeper::TimeIsUp() {
   int limit = LimitMinutes();
-  if (limit == 0) return false;
-  int grants = 0;
+  return limit != 0 && SecondsLeft(limit) <= 0;
+}
+
+double PlayTimeKeeper::SecondsLeft(int limitMinutes) {
+  double from = 0;
   if (auto* keeper = current.get()) {
     keeper->FollowTheCalendar();
-    grants = keeper->grants_;
+    from = keeper->moreTimeFrom_;
   } else if (Stored(kDayKey, 0, 99991231) >= Today()) {
-    grants = Stored(kGrantsKey, 0, 1000);
+    from = Stored(kMoreTimeFromKey, 0, kMostSeconds);
   }
-  return SecondsToday() >= 60.0 * limit * (1 + grants);
+  return std::max(0.0, from + 60.0 * limitMinutes - SecondsToday());
 }
 
 void PlayTimeKeeper::GiveMoreTime() {
   if (auto* keeper = current.get()) {
     keeper->FollowTheCalendar();
     // The chosen time again from now: what was played over the limit is not taken from it.
-    int limit = LimitMinutes();
-    while (limit > 0 && keeper->seconds_ >= 60.0 * limit * (1 + keeper->grants_) &&
-           keeper->grants_ < 1000)
-      ++keeper->grants_;
+    if (!TimeIsUp()) return;
+    keeper->moreTimeFrom_ = keeper->seconds_;
+    keeper->grants_ = std::min(keeper->grants_ + 1, 1000);
     keeper->Save();
   }
 }
@@ -88,6 +92,7 @@ void PlayTimeKeeper::Load() {
   day_ = Stored(kDayKey, 0, 99991231);
   seconds_ = Stored(kSecondsKey, 0, kMostSeconds);
   grants_ = Stored(kGrantsKey, 0, 1000);
+  moreTimeFrom_ = Stored(kMoreTimeFromKey, 0, kMostSeconds);
   others_ = ParseDays(PlayerPrefs::GetString(kOtherDaysKey));
   others_.erase(day_);
   unsaved_ = 0;
@@ -95,7 +100,8 @@ void PlayTimeKeeper::Load() {
 }
 
 PlayTimeKeeper::DayCount PlayTimeKeeper::DayCount::Max(DayCount a, DayCount b) {
-  return {std::max(a.seconds, b.seconds), std::max(a.grants, b.grants)};
+  return {std::max(a.seconds, b.seconds), std::max(a.grants, b.grants),
+          std::max(a.moreTimeFrom, b.moreTimeFrom)};
 }
 
 void PlayTimeKeeper::FollowTheCalendar() {
@@ -104,7 +110,7 @@ void PlayTimeKeeper::FollowTheCalendar() {
   // Each day the clock shows keeps a count of its own. A day behind one already counted (the
   // clock set back, or forward and back again) has played no less than that later day: a
   // clock set forward borrows that day's time, and setting it back gives none.
-  if (day_ > 0) others_[day_] = DayCount::Max(others_[day_], {seconds_, grants_});
+  if (day_ > 0) others_[day_] = DayCount::Max(others_[day_], {seconds_, grants_, moreTimeFrom_});
   DayCount now;
   if (auto it = others_.find(today); it != others_.end()) {
     now = it->second;
@@ -115,6 +121,7 @@ void PlayTimeKeeper::FollowTheCalendar() {
   day_ = today;
   seconds_ = now.seconds;
   grants_ = now.grants;
+  moreTimeFrom_ = now.moreTimeFrom;
   Save();
 }
 
@@ -126,11 +133,13 @@ void PlayTimeKeeper::Save() {
     if (int day = Stored(kDayKey, 0, 99991231); day > 0)
       stored[day] = DayCount::Max(
           stored[day],
-          {static_cast<double>(Stored(kSecondsKey, 0, kMostSeconds)), Stored(kGrantsKey, 0, 1000)});
+          {static_cast<double>(Stored(kSecondsKey, 0, kMostSeconds)), Stored(kGrantsKey, 0, 1000),
+           static_cast<double>(Stored(kMoreTimeFromKey, 0, kMostSeconds))});
     for (auto& [day, count] : stored) {
       if (day == day_) {
         seconds_ = std::max(seconds_, count.seconds);
         grants_ = std::max(grants_, count.grants);
+        moreTimeFrom_ = std::max(moreTimeFrom_, count.moreTimeFrom);
       } else {
         others_[day] = DayCount::Max(others_[day], count);
       }
@@ -142,6 +151,7 @@ void PlayTimeKeeper::Save() {
     PlayerPrefs::SetInt(kDayKey, day_);
     PlayerPrefs::SetInt(kSecondsKey, static_cast<int>(std::min<double>(seconds_, kMostSeconds)));
     PlayerPrefs::SetInt(kGrantsKey, grants_);
+    PlayerPrefs::SetInt(kMoreTimeFromKey, static_cast<int>(moreTimeFrom_));
     PlayerPrefs::SetString(kOtherDaysKey, FormatDays(others_));
   });
   unsaved_ = 0;
@@ -153,18 +163,26 @@ std::map<int, PlayTimeKeeper::DayCount> PlayTimeKeeper::ParseDays(std::string_vi
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && out >= low && out <= high;
   };
-  // "20270107:600:1;20270103:612:0": day, seconds, grants; what does not read so is left out.
+  // "20270107:600:1:300;…": day, seconds, grants, the count when more time was last given;
+  // what does not read so is left out.
   while (!text.empty() && days.size() <= 2 * kKeptDays) {
     const size_t end = text.find(';');
     std::string_view record = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const size_t a = record.find(':'), b = record.find(':', a == record.npos ? a : a + 1);
-    int day = 0, seconds = 0, grants = 0;
-    if (b == std::string_view::npos || !number(record.substr(0, a), 19700101, 99991231, day) ||
-        !number(record.substr(a + 1, b - a - 1), 0, kMostSeconds, seconds) ||
-        !number(record.substr(b + 1), 0, 1000, grants))
+    std::string_view field[4];
+    size_t n = 0;
+    for (size_t at = 0; n < 5 && at <= record.size(); ++n) {
+      const size_t colon = std::min(record.find(':', at), record.size());
+      if (n < 4) field[n] = record.substr(at, colon - at);
+      at = colon + 1;
+    }
+    int day = 0, seconds = 0, grants = 0, from = 0;
+    if (n != 4 || !number(field[0], 19700101, 99991231, day) ||
+        !number(field[1], 0, kMostSeconds, seconds) || !number(field[2], 0, 1000, grants) ||
+        !number(field[3], 0, kMostSeconds, from))
       continue;
-    days[day] = DayCount::Max(days[day], {static_cast<double>(seconds), grants});
+    days[day] =
+        DayCount::Max(days[day], {static_cast<double>(seconds), grants, static_cast<double>(from)});
   }
   return days;
 }
@@ -175,7 +193,8 @@ std::string PlayTimeKeeper::FormatDays(const std::map<int, DayCount>& days) {
     if (!out.empty()) out += ';';
     out += std::to_string(day) + ':' +
            std::to_string(static_cast<int>(std::min<double>(count.seconds, kMostSeconds))) + ':' +
-           std::to_string(count.grants);
+           std::to_string(count.grants) + ':' +
+           std::to_string(static_cast<int>(std::min<double>(count.moreTimeFrom, kMostSeconds)));
   }
   return out;
 }
@@ -200,7 +219,9 @@ void PlayTimeKeeper::Update() {
   const double gap = now - lastFrameAt_;
   lastFrameAt_ = now;
   int scene = SceneManager::activeSceneIndex();
-  const bool counts = !paused() && (scene == 1 || scene == 2) && Application::isVisible();
+  // A full-screen ad over the board is no play: the child can only wait for a grown-up.
+  const bool counts = !paused() && !AdsController::IsFullScreenUp() && (scene == 1 || scene == 2) &&
+                      Application::isVisible();
   const bool countedBefore = countedLastFrame_;
   countedLastFrame_ = counts;
   if (!counts) return;
@@ -213,11 +234,11 @@ void PlayTimeKeeper::Update() {
     unsaved_ += dt;
     if (unsaved_ >= kSaveEvery || (!wasUp && TimeIsUp())) Save();
   }
-  // A frame soon again, and one when the time runs out, so the goodbye comes on time.
-  double wake = kWakeEvery;
+  // Under a limit, a frame soon again and one when the time runs out, so the goodbye comes on
+  // time and a page at rest counts its minutes. Without one a board at rest asks for nothing:
+  // its next frame counts the gap (up to kLongestGap).
   if (int limit = LimitMinutes(); limit > 0 && !TimeIsUp())
-    wake = std::min(wake, 60.0 * limit * (1 + grants_) - seconds_);
-  Engine::current().WakeAt(now + std::max(wake, 0.0));
+    Engine::current().WakeAt(now + std::min(kWakeEvery, SecondsLeft(limit)));
 }
 
 void PlayTimeKeeper::OnDestroy() {

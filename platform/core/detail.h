@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -13,6 +14,8 @@
 #include "platform/handle.h"
 
 namespace engine {
+
+class WebRequest;
 struct EngineOptions;
 struct WebOptions;
 class GameObject;
@@ -56,6 +59,10 @@ void CloseAnalytics();
 std::string DefaultDataDir();
 /// Web requests: allowed from OpenWeb on; CloseWeb cuts off the running ones and waits for them.
 void OpenWeb();
+/// Starts a GET in the build's web backend (libcurl on the desktop, fetch in a page); `picture`
+/// decodes the body, `local` reads a "file://" URL of the game's own.
+void StartRequest(std::shared_ptr<WebRequest> request, WebOptions options, bool picture,
+                  bool local);
 void CloseWeb();
 /// A stored integer read whole: "1abc", " 1" or "" are no number at all.
 inline bool WholeInt(std::string_view text, int& out) {

@@ -943,6 +943,17 @@ bool SdlFrontend::PollEvents(Engine& engine) {
           engine.KeyDown(Key::F12);  // the game's screenshot key
         } else if (k == SDLK_F9) {
           WriteDump(engine);
+        } else if (k == SDLK_TAB) {
+          engine.KeyDown(e.key.keysym.mod & KMOD_SHIFT ? Key::BackTab : Key::Tab);
+        } else if (k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN) {
+          engine.KeyDown(k == SDLK_LEFT    ? Key::Left
+                         : k == SDLK_RIGHT ? Key::Right
+                         : k == SDLK_UP    ? Key::Up
+                                           : Key::Down);
+        } else if (k == SDLK_SPACE) {
+          engine.KeyDown(Key::Space);
+        } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+          engine.KeyDown(Key::Enter);
         }
         break;
       }

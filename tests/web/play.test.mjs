@@ -10,7 +10,8 @@
 // plays a board, with the sound still off and the promotion from its cache. Back online, a site
 // rebuilt with one changed picture is picked up by one reload, with no file of the old build.
 // On a phone held upright (390x844 at scale 3, French): the page speaks French, the menu shows
-// one large card, the settings fit the width, and a whole board is played.
+// one large card, the settings fit the width, and a whole board is played by dragging, the
+// next one by taps alone.
 //
 // What the game shows is read from the scene dump the page exposes (Module._sm_scene_dump),
 // through the DevTools protocol without a user gesture, so that only the test's touches count
@@ -357,6 +358,34 @@ async function playBoard(t, label, turn) {
       !stencils(s).some((st) => st.picture === picture) && s);
   }
   step(`${label}: all ${count} pictures placed by touch`);
+  await balloonsAndTheNextBoard(t, label);
+}
+
+// The same by taps alone, no finger held down: a picture tapped lifts and glows, its shadow
+// tapped takes it.
+async function playBoardByTaps(t, label) {
+  let scene = await dump(t);
+  const count = items(scene).length;
+  for (let n = 0; n < count; n++) {
+    scene = await dump(t);
+    const item = items(scene).find((i) => stencils(scene).some((st) => st.picture === pictureOf(scene, i)));
+    if (!item) fail("no picture left with a shadow on the board");
+    const picture = pictureOf(scene, item);
+    await tap(t, scene, item.path + "/ItemImage");
+    scene = await waitFor(t, picture + " to lift and glow", (s) => {
+      const glow = find(s, item.path + "/Glow");
+      return glow && glow.active && s;
+    });
+    const stencil = stencils(scene).find((st) => st.picture === picture);
+    await tap(t, scene, stencil.path);
+    await waitFor(t, picture + " to fly to its shadow", (s) =>
+      !stencils(s).some((st) => st.picture === picture) && s);
+  }
+  step(`${label}: all ${count} pictures placed by taps alone`);
+  await balloonsAndTheNextBoard(t, label);
+}
+
+async function balloonsAndTheNextBoard(t, label) {
   await waitFor(t, "the balloons", (s) => balloons(s).length > 0);
   step(`${label}: balloons rise`);
   const width = await value(t, "Module.canvas.width");
@@ -647,6 +676,7 @@ async function phone(url, lab) {
     }
     await checkScreen(t, lab, "phone-board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));
     await playBoard(t, "phone 390x844 at scale 3", [390, 844]);
+    await playBoardByTaps(t, "phone 390x844 at scale 3");
     if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
   } finally {
     await browser.close();

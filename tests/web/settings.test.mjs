@@ -68,6 +68,11 @@ async function stored(page) {
 // A resting menu for a minute and more: the count, written every ten seconds, keeps pace with
 // the clock.
 async function restingMenu(context, url) {
+  // A grown-up chose half an hour a day.
+  await context.addInitScript((key) => {
+    if (localStorage.getItem(key) === null)
+      localStorage.setItem(key, JSON.stringify({ PlayLimitMinutes: { kind: "int", value: "30" } }));
+  }, storeKey);
   const page = await context.newPage();
   await page.goto(url);
   await waitFor(page, "the menu", menuShown);
