@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (d.boards.size() > PlayedBoards::kMostPacks) __builtin_trap();
   }
   auto counts = PlayTimeKeeper::ParseDays(text);
-  if (counts.size() > 2 * PlayTimeKeeper::kKeptDays + 1) __builtin_trap();
+  if (counts.size() > size_t{2} * PlayTimeKeeper::kKeptDays + 1) __builtin_trap();
   auto back = PlayTimeKeeper::ParseDays(PlayTimeKeeper::FormatDays(counts));
   if (back.size() != counts.size()) __builtin_trap();
   for (auto& [day, c] : counts)

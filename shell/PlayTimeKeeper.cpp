@@ -165,7 +165,7 @@ std::map<int, PlayTimeKeeper::DayCount> PlayTimeKeeper::ParseDays(std::string_vi
   };
   // "20270107:600:1:300;…": day, seconds, grants, the count when more time was last given;
   // what does not read so is left out.
-  while (!text.empty() && days.size() <= 2 * kKeptDays) {
+  while (!text.empty() && days.size() <= size_t{2} * kKeptDays) {
     const size_t end = text.find(';');
     std::string_view record = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
