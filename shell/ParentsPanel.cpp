@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/assets.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
@@ -131,7 +132,13 @@ void ParentsPanel::Refresh() {
     int minutes = static_cast<int>(PlayTimeKeeper::SecondsToday() / 60);
     todayText->text = Fill(TableText("PlayedTodayText"), std::to_string(minutes));
   }
-  if (notSavedText) notSavedText->gameObject().SetActive(!PlayerPrefs::CanSave());
+  if (notSavedText) {
+    const bool unsaved = !PlayerPrefs::CanSave();
+    notSavedText->gameObject().SetActive(unsaved);
+    // Held upright the card has no free line: the warning stands in the chart's caption's place.
+    if (chartText)
+      chartText->gameObject().SetActive(!unsaved || Screen::width() >= Screen::height());
+  }
   if (timeLeftText) {
     // A part of a minute left counts as a minute: "0 min" only once the time is used up.
     int left = static_cast<int>(std::ceil(PlayTimeKeeper::SecondsLeft(limit) / 60));
