@@ -1,15 +1,8 @@
 // The boards finished per pack and day, kept in the preference "PlayedBoards", and the play
 // time of the other days, "PlayOtherDays" (the same bytes read as both).
-#include "ads/AdsController.h"
 #include "fuzz/fuzz.h"
 #include "shell/PlayTimeKeeper.h"
 #include "shell/PlayedBoards.h"
-
-// The keeper's frames never run here; what they would ask of the ads stands in, rather than
-// the whole mediation linked in for a question nobody asks.
-bool Velmora::Ads::AdsController::IsFullScreenUp() {
-  return false;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Quiet();

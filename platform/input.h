@@ -72,6 +72,9 @@ class Input {
   static bool GetKeyDown(Key k);
   /// Pointers held down now.
   static int touchCount();
+  /// The topmost object under a screen point that takes pointers (what a tap there would
+  /// reach first), or nullptr.
+  static GameObject* ObjectAt(Vec2 screen);
 };
 
 /// The main camera: the 1920 × 1080 reference canvas, as large as fits, centred in the window;

@@ -11,10 +11,12 @@
 #include "scenes/house_ads_templates.h"
 #include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
+#include "shell/AccessSettings.h"
 #include "shell/CalculatorController.h"
 #include "shell/ChildAge.h"
 #include "shell/ExitWindow.h"
 #include "shell/GoodbyeScreen.h"
+#include "shell/KeyFocus.h"
 #include "shell/Links.h"
 #include "shell/MainMenuController.h"
 #include "shell/MenuScrollController.h"
@@ -435,9 +437,14 @@ void BuildMenuScene() {
   auto& loading =
       PictureObject("LoadingPanel", &canvas, {1920, 1080}, {}, "Textures/UI/LoadingPanel");
   loading.preserveAspect = false;
+  // A web page fetches this picture behind the menu: until it is here, its sky's colour.
+  if (!loading.picture) loading.color = kLoadingPanelSky;
   loading.gameObject().AddComponent<CoverScreen>();
   menu.LoadingPanel = &loading.gameObject();
   menu.LoadingText = &Label("LoadingText", &loading.gameObject(), {1200, 140}, {0, -60, 0}, 56);
   Upright(menu.LoadingText->gameObject(), {0, -60, 0}, Vec2{1000, 200});
   loading.gameObject().SetActive(false);
+
+  // The cards and the windows' buttons by keys or one switch.
+  canvas.AddComponent<KeyFocus>().stepSeconds = AccessSettings::kSwitchStepSeconds;
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -459,6 +460,11 @@ namespace {
 std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare = 0,
                                  size_t most = 8);
 std::thread g_background;
+std::thread g_clipsAhead;  // sounds decoding ahead; started and joined on the game thread
+thread_local bool t_clipsAhead = false;  // this is that thread
+void WaitForClipsAhead() {
+  if (g_clipsAhead.joinable()) g_clipsAhead.join();
+}
 
 // The browser build has no threads: everything decodes on the game's own, when it is needed.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -514,14 +520,18 @@ void DecodeAhead(const std::vector<std::string>& paths) {
 }  // namespace
 
 namespace {
-// Without threads (a web page): one picture a frame on the game's own thread, none while a
-// finger is down, so a drag never waits for a decode.
+// Without threads (a web page): a few pictures a frame on the game's own thread, for at most
+// a sixtieth of a second of decoding (a browser's frame stays short, and no task holds the page
+// for long), none while a finger is down, so a drag never waits for a decode.
 std::vector<std::string> g_betweenFrames;
 bool g_betweenPosted = false;
+constexpr auto kDecodeEachFrame = std::chrono::milliseconds(16);
 void DecodeNextBetweenFrames() {
   g_betweenPosted = false;
   if (!Engine::exists() || g_betweenFrames.empty()) return;
-  if (Engine::current().pointersDown() == 0) {
+  const auto until = std::chrono::steady_clock::now() + kDecodeEachFrame;
+  while (Engine::current().pointersDown() == 0 && !g_betweenFrames.empty() &&
+         std::chrono::steady_clock::now() < until) {
     std::string path = std::move(g_betweenFrames.front());
     g_betweenFrames.erase(g_betweenFrames.begin());
     Assets::LoadPicture(path);
@@ -565,11 +575,16 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
   });
 }
 
+bool Assets::PrefetchDecodesBetweenFrames() {
+  return !g_betweenFrames.empty();
+}
+
 void Assets::WaitForPrefetch() {
   if (g_background.joinable()) g_background.join();
 }
 
 void Assets::StopPrefetch() {
+  WaitForClipsAhead();
   g_betweenFrames.clear();
   g_stopPrefetch = true;
   WaitForPrefetch();
@@ -587,6 +602,7 @@ std::shared_mutex& detail::DecodeMutex() {
 
 void Assets::SetRoot(std::string root) {
   WaitForPrefetch();
+  WaitForClipsAhead();
   g_root = std::move(root);
   std::lock_guard lock(g_cacheMutex);
   g_pictures.clear();
@@ -819,9 +835,28 @@ std::vector<PictureRef> Assets::LoadAllPictures(std::string_view folder) {
   return out;
 }
 
+void Assets::PrefetchClipsInBackground(std::vector<std::string> paths) {
+  if (!kThreads) {
+    for (auto& p : paths) LoadClip(p);
+    return;
+  }
+  WaitForClipsAhead();
+  g_clipsAhead = std::thread([paths = std::move(paths)] {
+    t_clipsAhead = true;
+    for (auto& p : paths) LoadClip(p);
+    EndDecodingThread();
+  });
+}
+
 ClipRef Assets::LoadClip(std::string_view path) {
   std::string key(path);
   {
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
+  }
+  // Asked for before the clips decoding ahead are done: they are nearly, and this may be one.
+  if (!t_clipsAhead && g_clipsAhead.joinable()) {
+    WaitForClipsAhead();
     std::lock_guard lock(g_cacheMutex);
     if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
   }

@@ -718,6 +718,9 @@ void SdlFrontend::FollowProbe() {
 
 void SdlFrontend::SetIcon() {
   iconSet_ = true;
+#ifdef __EMSCRIPTEN__
+  return;  // a page's icons are its manifest's; the picture is not in its download
+#endif
   // The window keeps its own copy: a megabyte of pixels need not stay cached beside it.
   Assets::KeepOnlyWhileHeld("Textures/UI/Icon");
   if (auto icon = Assets::LoadPicture("Textures/UI/Icon")) {
