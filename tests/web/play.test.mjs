@@ -60,8 +60,11 @@ async function waitForHttp(url) {
   }
 }
 
-// The site configuration as shipped, with this machine's port and folder put in.
-function nginxConfig(port, www) {
+// The site configuration as shipped, with this machine's port and folder put in: the folder
+// `www` links to, as a host copies its site into a folder of its own (nginx is started again
+// for a new one).
+function nginxConfig(port, link) {
+  const www = fs.realpathSync(link);
   let site = fs.readFileSync(path.join(root, "packaging/web/shadow-match.conf"), "utf8");
   const shipped = site;
   site = site.replace(/^\s*listen \[::\]:80;\n/m, "").replace(/listen 80;/, `listen 127.0.0.1:${port};`)
@@ -592,8 +595,8 @@ async function tablet(url, lab, feed, port) {
 
     // A rebuilt site, one picture changed, put in place of the old one in one step.
     await context.setOffline(false);
-    servers.nginx = await startNginx(port, path.join(work, "www"));
     const rebuilt = rebuild(feed.url);
+    servers.nginx = await startNginx(port, path.join(work, "www"));
     await t.page.reload();
     await waitFor(t, "the menu of the rebuilt site", menuShown);
     const seen = await until(t, "the rebuilt page", `(() => typeof smBuild !== "undefined" && smBuild === "${rebuilt.site.build}" &&
@@ -768,7 +771,7 @@ async function main() {
     if (bytes !== fs.statSync(path.join(siteDir, stage.current.files.find((f) => f.endsWith(".wasm")))).size)
       fail(`the wasm sent as ${sent} is not the build's`);
   }
-  // As a host serves it: no dotfile of the folder, no link out of it.
+  // As a host serves it: no dotfile of the folder, no file through a link.
   const www = path.join(work, "stage1");
   fs.writeFileSync(path.join(www, ".env"), "SECRET=1\n");
   fs.mkdirSync(path.join(www, ".git"), { recursive: true });
