@@ -61,8 +61,37 @@ struct IPointerExitHandler {
 
 /// Besides Escape (back), the screenshot and console keys: what moves a highlight over the
 /// board and picks (Tab, Shift+Tab as BackTab, the arrows, Space and Enter; a switch for
-/// children who play with one sends Space or Enter).
-enum class Key { Escape, F11, F12, Backquote, Tab, BackTab, Left, Right, Up, Down, Space, Enter };
+/// children who play with one sends Space or Enter), and the digits and Backspace a grown-up
+/// types the sum with.
+enum class Key {
+  Escape,
+  F11,
+  F12,
+  Backquote,
+  Tab,
+  BackTab,
+  Left,
+  Right,
+  Up,
+  Down,
+  Space,
+  Enter,
+  Backspace,
+  Digit0,
+  Digit1,
+  Digit2,
+  Digit3,
+  Digit4,
+  Digit5,
+  Digit6,
+  Digit7,
+  Digit8,
+  Digit9,
+};
+/// The key of a digit, 0 to 9.
+constexpr Key DigitKey(int d) {
+  return static_cast<Key>(static_cast<int>(Key::Digit0) + d);
+}
 
 class Input {
  public:

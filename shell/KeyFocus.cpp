@@ -105,6 +105,14 @@ void KeyFocus::Update() {
     by = 1;
   if (Input::GetKeyDown(Key::BackTab) || Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Up))
     by = -1;
+  // Digits typed (the sum, at a keyboard): the frame steps aside, and the Enter that follows
+  // is the sum's.
+  for (int d = 0; d <= 9; ++d)
+    if (Input::GetKeyDown(DigitKey(d))) {
+      shown_ = false;
+      Show();
+      return;
+    }
   if (by != 0) Step(shown_ ? by : 0);
   if (Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Enter)) {
     auto* button = dynamic_cast<Button*>(on_.get());

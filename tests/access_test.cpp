@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -496,6 +497,32 @@ TEST(KeyFocus, TheMenuAndItsWindowsAnswerTabAndEnter) {
   ASSERT_TRUE(TabTo(game, "PackButton"));
   game.key(Key::Enter);
   EXPECT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }, 10));
+}
+
+// The grown-ups' corner reached by keys alone: the settings and the turtle by Tab and Enter, the
+// sum typed (a wrong digit taken back with Backspace) and confirmed with Enter.
+TEST(KeyFocus, TheSumIsTypedWithDigitsBackspaceAndEnter) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  ASSERT_TRUE(TabTo(game, "SettingsButton"));
+  game.key(Key::Enter);
+  ASSERT_TRUE(TabTo(game, "ParentsButton"));
+  game.key(Key::Enter);
+  ASSERT_TRUE(AdultCheckOpen(game));
+  int a = 0, b = 0;
+  ASSERT_EQ(
+      std::sscanf(game.find("TaskText")->GetComponent<Text>()->text.c_str(), "%d + %d =", &a, &b),
+      2);
+  const std::string sum = std::to_string(a + b);
+  game.key(DigitKey((sum[0] - '0' + 1) % 10));  // a slip of the finger
+  game.key(Key::Backspace);
+  for (char d : sum) game.key(DigitKey(d - '0'));
+  EXPECT_EQ(game.find("ResultPanelText")->GetComponent<Text>()->text, sum);
+  game.key(Key::Enter);
+  game.runFrames(2);
+  EXPECT_FALSE(AdultCheckOpen(game));
+  GameObject* corner = game.find("ParentsPanel");
+  EXPECT_TRUE(corner && corner->activeInHierarchy());
 }
 
 }  // namespace
