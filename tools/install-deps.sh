@@ -6,8 +6,10 @@
 set -euo pipefail
 
 # The page: emcc, dpkg-source for its libraries' Debian sources, sox for its music, python3 for
-# its site, and for the browser test Chromium, nginx, node and npm.
-web=(emscripten dpkg-dev sox python3 fonttools xz-utils debian-archive-keyring chromium nginx)
+# its site, and for the browser test Chromium, nginx, node and npm, and tesseract with the
+# languages it reads the screenshots in (ImageMagick cuts them up).
+web=(emscripten dpkg-dev sox python3 fonttools xz-utils debian-archive-keyring chromium nginx
+  tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus tesseract-ocr-deu imagemagick)
 # A node from elsewhere (with its own npm) is kept: Debian's npm would replace it.
 command -v node >/dev/null || web+=(nodejs)
 command -v npm >/dev/null || web+=(npm)

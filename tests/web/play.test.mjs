@@ -17,147 +17,21 @@
 // as the user's. Screenshots land in build/web/.
 //
 //   tests/web/run.sh            (builds the site first)
-import { spawn, execFileSync } from "node:child_process";
-import { createServer } from "node:http";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { fail, root, servers as loopback } from "./site.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
 const siteDir = path.join(webDir, "site");
 const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const nginxPath = fs.existsSync("/usr/sbin/nginx") ? "/usr/sbin/nginx" : "nginx";
 const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "sm-web-test-"));
-
-function fail(message) {
-  console.error("FAIL: " + message);
-  process.exitCode = 1;
-  throw new Error(message);
-}
+const { freePort, startNginx, startFeed, stage } = loopback(work);
 const step = (text) => console.log(text);
 
-// --- servers on loopback -----------------------------------------------------------------
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.on("error", reject);
-    s.listen(0, "127.0.0.1", () => { const { port } = s.address(); s.close(() => resolve(port)); });
-  });
-}
-
-async function waitForHttp(url) {
-  const end = Date.now() + 10000;
-  for (;;) {
-    try { if ((await fetch(url)).ok) return; } catch (e) { /* not up yet */ }
-    if (Date.now() > end) fail("nothing answers at " + url);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
-// The site configuration as shipped, with this machine's port and folder put in.
-function nginxConfig(port, www) {
-  let site = fs.readFileSync(path.join(root, "packaging/web/shadow-match.conf"), "utf8");
-  const shipped = site;
-  site = site.replace(/^\s*listen \[::\]:80;\n/m, "").replace(/listen 80;/, `listen 127.0.0.1:${port};`)
-    .replace(/root \/var\/www\/shadow-match;/, `root ${www};`);
-  if (site === shipped || !site.includes(`root ${www};`) || !site.includes(`127.0.0.1:${port}`))
-    fail("packaging/web/shadow-match.conf has no 'listen 80;' and 'root /var/www/shadow-match;' to fill in");
-  fs.writeFileSync(path.join(work, "site.conf"), site);
-  const t = (n) => path.join(work, n);
-  fs.writeFileSync(t("nginx.conf"), `${process.getuid() === 0 ? "user root;\n" : ""}worker_processes 1;
-daemon off;
-pid ${t("nginx.pid")};
-error_log ${t("error.log")} warn;
-events { worker_connections 256; }
-http {
-  access_log ${t("access.log")};
-  client_body_temp_path ${t("body")};
-  proxy_temp_path ${t("proxy")};
-  fastcgi_temp_path ${t("fastcgi")};
-  uwsgi_temp_path ${t("uwsgi")};
-  scgi_temp_path ${t("scgi")};
-  sendfile on;
-  include ${t("site.conf")};
-}
-`);
-}
-
-async function startNginx(port, www) {
-  nginxConfig(port, www);
-  const conf = path.join(work, "nginx.conf");
-  try {
-    execFileSync(nginxPath, ["-t", "-q", "-p", work, "-e", path.join(work, "error.log"), "-c", conf],
-      { stdio: "pipe" });
-  } catch (e) {
-    fail("nginx refuses the site configuration: " + e.stderr);
-  }
-  const proc = spawn(nginxPath, ["-p", work, "-e", path.join(work, "error.log"), "-c", conf],
-    { stdio: ["ignore", "inherit", "inherit"] });
-  proc.on("error", (e) => fail("nginx did not start: " + e.message));
-  await waitForHttp(`http://127.0.0.1:${port}/`);
-  return {
-    proc,
-    stop: () => new Promise((resolve) => {
-      if (proc.exitCode !== null) return resolve();
-      proc.on("exit", resolve);
-      proc.kill("SIGTERM");
-    }),
-  };
-}
-
-// The promotion feed, from a server of its own: an XML property list with a picture in it, as
-// the real server sends; the browser's fetch brings it, so the server allows the page (CORS).
-function startFeed() {
-  const picture = fs.readFileSync(path.join(root, "tools/promo-server/sample/more.png"));
-  const feed = `<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-  <key>ImageInterstitialFrequency</key><integer>2</integer>
-  <key>image</key><string>${picture.toString("base64")}</string>
-  <key>actionUrl</key><string>https://example.org/apps/zoo-puzzle</string>
-</dict></plist>`;
-  const server = createServer((req, res) => {
-    res.writeHead(200, { "Content-Type": "application/xml", "Access-Control-Allow-Origin": "*" });
-    res.end(feed);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/feed`,
-    stop: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
-  })));
-}
-
-// The folder nginx serves: the site's files as built, but the page started with the feed's
-// address (a page takes no feed from its address bar). `www` is a link, replaced in one rename.
-function stage(site, name, feedUrl) {
-  const dir = path.join(work, name);
-  fs.mkdirSync(dir, { recursive: true });
-  const files = [];
-  const walk = (rel) => {
-    for (const e of fs.readdirSync(path.join(site, rel), { withFileTypes: true })) {
-      const r = path.join(rel, e.name);
-      if (e.isDirectory()) { fs.mkdirSync(path.join(dir, r), { recursive: true }); walk(r); continue; }
-      if (r.startsWith("index.html")) continue;
-      fs.symlinkSync(path.join(fs.realpathSync(site), r), path.join(dir, r));
-      if (!r.endsWith(".gz")) files.push(r);
-    }
-  };
-  walk("");
-  const page = fs.readFileSync(path.join(site, "index.html"), "utf8");
-  const started = page.replace('var args = ["--renderer"', `var args = ["--promo-url", "${feedUrl}", "--renderer"`);
-  if (started === page) fail("the page has no 'var args = [\"--renderer\"' to add the feed to");
-  fs.writeFileSync(path.join(dir, "index.html"), started);
-  files.push("index.html");
-  const link = path.join(work, "www.new");
-  fs.rmSync(link, { force: true });
-  fs.symlinkSync(dir, link);
-  fs.renameSync(link, path.join(work, "www"));
-  return { files, build: /var smBuild = "([0-9a-f]+)"/.exec(page)[1] };
-}
 
 // --- the page, without gestures ----------------------------------------------------------
 async function attach(page) {
