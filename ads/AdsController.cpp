@@ -4,7 +4,6 @@
 #include <map>
 #include <utility>
 
-#include "ads/AdsNetworks.h"
 #include "ads/FirstRunData.h"
 #include "ads/OrderAds.h"
 #include "platform/datetime.h"
@@ -62,8 +61,6 @@ std::vector<std::string> Usable(const std::vector<std::string>& order) {
 
 AdsController::Factory FactoryFor(const std::string& name) {
   if (auto it = g->networks.find(name); it != g->networks.end()) return it->second;
-  for (auto& n : AdsNetworks())
-    if (ToString(n.name) == name) return n.make;
   return nullptr;
 }
 
@@ -317,6 +314,10 @@ void AdsController::setDelayBetweenInterestitial(float val) {
 
 void AdsController::SetNetwork(std::string name, Factory factory) {
   g->networks[std::move(name)] = std::move(factory);
+}
+
+void AdsController::OfferNetwork(std::string name, Factory factory) {
+  g->networks.try_emplace(std::move(name), std::move(factory));
 }
 
 }  // namespace Velmora::Ads

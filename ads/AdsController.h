@@ -19,9 +19,10 @@
 //   AdsController::OnLoadBanner->Add([] { ... });    // any network loaded a banner
 //   AdsController::DelCheckShowAds(veto);
 //
-// Networks: a name of the order is served by the factory the table in ads/AdsNetworks.cpp
-// gives it; a name without one is skipped with a log line, and so are unknown names and a
-// second mention of a name. Tests put a scripted adapter in with SetNetwork.
+// Networks: a name of the order is served by the factory offered for it (the game's own in
+// app/AdNetworks.cpp, offered before the first scene loads); a name without one is skipped with
+// a log line, and so are unknown names and a second mention of a name. Tests put a scripted
+// adapter in with SetNetwork.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -80,8 +81,10 @@ class AdsController {
   /// Replaces the interstitial interval for the rest of the run; ignored before start.
   static void setDelayBetweenInterestitial(float val);
 
-  /// Serves `name` with `factory` for this run, before the table's own entry (tests).
+  /// Serves `name` with `factory` for this run, in place of any offered one (tests).
   static void SetNetwork(std::string name, Factory factory);
+  /// Offers a network the game ships with for this run; a name already served keeps its own.
+  static void OfferNetwork(std::string name, Factory factory);
 
  private:
   static void IniSDKs();

@@ -3,7 +3,6 @@
 #include "ads/ConfigAds.h"
 #include "platform/assets.h"
 #include "platform/log.h"
-#include "shell/GlobalController.h"
 
 using namespace engine;
 using Velmora::Ads::ConfigAds;
@@ -18,8 +17,8 @@ const std::string& Given(const std::string& fromFile, const std::string& working
 
 void ProjectPlugisnsParametersController::Awake() {
   current = this;
-  auto* global = GlobalController::current.get();
-  if (!global) {
+  auto setRateUsGameLink = rateUsGameLinkKeeper ? rateUsGameLinkKeeper() : nullptr;
+  if (!setRateUsGameLink) {
     Debug::LogError("Replace ids: no global controller yet, nothing replaced");
     return;
   }
@@ -42,6 +41,6 @@ void ProjectPlugisnsParametersController::Awake() {
     const std::string banner = Given(p.AdMobParameters.BannerId, config->BannerId());
     config->Fill(inter, "", banner, "", "");
   }
-  if (!p.RateUsGameLink.empty()) global->SetRateUsGameLink(p.RateUsGameLink);
+  if (!p.RateUsGameLink.empty()) setRateUsGameLink(p.RateUsGameLink);
   Debug::Log("Replace ids");
 }

@@ -4,6 +4,7 @@
 // AdMob rewarded id and the Appodeal id are always emptied (this build shows no rewarded
 // AdMob videos). Logs "Replace ids".
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/handle.h"
@@ -38,6 +39,9 @@ class ProjectPlugisnsParametersController : public engine::Component {
   static engine::Ref<ProjectPlugisnsParametersController> current;
 
   std::string projectPlugisnsParametersJSONFilePath;  // asset path of the parameters file
+  /// Who keeps the game's rating link: answers its setter, or none while nobody keeps it yet
+  /// (then nothing is replaced). Set by the scene: the ad code knows nothing of the shell.
+  std::function<std::function<void(const std::string&)>()> rateUsGameLinkKeeper;
   ProjectPlugisnsParameters currentProjectPlugisnsParameters;
 
   void Awake() override;

@@ -36,6 +36,10 @@ const char* FlagsUsage() {
          "  --age N               the child's age, 2 to 5 (3 to 6 pictures a board); 0: none\n"
          "  --play-limit MINUTES  daily play time, kept as the grown-ups' corner keeps it (0: "
          "off)\n"
+         "  --switch              one-switch play: the highlight steps by itself, Space or Enter\n"
+         "                        picks and places (for this run)\n"
+         "  --calm                calm motion: no bounce, fewer and slower balloons, the hint\n"
+         "                        once (for this run)\n"
          "  --log                 keep every log line in log.txt, not only exceptions\n"
          "  --console             show the debug console and the frame-time overlay\n"
          "  --help                this text\n";
@@ -129,6 +133,10 @@ std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::strin
       }
     } else if (a == "--log")
       f.log = true;
+    else if (a == "--switch")
+      f.oneSwitch = true;
+    else if (a == "--calm")
+      f.calmMotion = true;
     else if (a == "--console")
       f.console = true;
     else if (a == "--monkey") {

@@ -24,14 +24,16 @@ struct Flags {
   bool sizeGiven = false;  // --size was given (headless runs default to 1920x1080)
   bool demo = false;       // open the front end's showcase scene instead of the game
   long monkeyEvents = 1000000;
-  std::string promoUrl;  // the promotion server for this run ("" = the shipped setting)
-  bool offline = false;  // the network counts as switched off
-  std::string region;    // "" = the locale's; a two-letter code as the device would report it
-  int adFill = -1;       // % of ad loads the simulated networks fill; < 0 = ad-network.json's
-  bool log = false;      // keep every log type in log.txt (the game keeps only exceptions)
-  bool console = false;  // the on-screen debug console and the frame-time overlay
-  int age = -1;          // the child's age (2-5, 0 = none) stored as a grown-up would; < 0 = kept
-  int playLimit = -1;    // daily play time in minutes stored (0 = no limit); < 0 = kept
+  std::string promoUrl;    // the promotion server for this run ("" = the shipped setting)
+  bool offline = false;    // the network counts as switched off
+  std::string region;      // "" = the locale's; a two-letter code as the device would report it
+  int adFill = -1;         // % of ad loads the simulated networks fill; < 0 = ad-network.json's
+  bool log = false;        // keep every log type in log.txt (the game keeps only exceptions)
+  bool console = false;    // the on-screen debug console and the frame-time overlay
+  int age = -1;            // the child's age (2-5, 0 = none) stored as a grown-up would; < 0 = kept
+  int playLimit = -1;      // daily play time in minutes stored (0 = no limit); < 0 = kept
+  bool oneSwitch = false;  // one-switch play for this run, whatever the grown-ups' corner says
+  bool calmMotion = false;  // calm motion for this run
 };
 
 /// Parses argv; on a bad flag returns nullopt and fills `error` (the usage text for --help).

@@ -1,6 +1,7 @@
 #include "app/game.h"
 
 #include "ads/consent/ConsentAtFirstStart.h"
+#include "app/AdNetworks.h"
 #include "app/Monkey.h"
 #include "platform/assets.h"
 #include "platform/jobs.h"
@@ -11,6 +12,7 @@
 #include "promo/MoreGamesController.h"
 #include "scenes/console_templates.h"
 #include "scenes/scenes.h"
+#include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
 #include "shell/PlayTimeKeeper.h"
@@ -41,12 +43,15 @@ void RegisterGame(const Flags& flags) {
   SceneManager::Register(2, "Game", BuildBoardScene);
   MoreGames::MoreGamesController::serverUrl = flags.promoUrl;
   Network::SetOffline(flags.offline);
+  RuntimeHooks::BeforeSceneLoad(OfferAdNetworks);
   RuntimeHooks::AfterSceneLoad(ConsentAtFirstStart::Ini);
   // Stored as the grown-ups' corner would store them, before the first board is laid out.
   if (flags.age >= 0) RuntimeHooks::BeforeSceneLoad([age = flags.age] { ChildAge::Set(age); });
   if (flags.playLimit >= 0)
     RuntimeHooks::BeforeSceneLoad(
         [minutes = flags.playLimit] { PlayTimeKeeper::SetLimitMinutes(minutes); });
+  if (flags.oneSwitch) AccessSettings::ForceOneSwitch();
+  if (flags.calmMotion) AccessSettings::ForceCalmMotion();
   if (flags.autoplay)
     RuntimeHooks::AfterSceneLoad([] {
       auto& bot = GameObject::Create("Autoplay");

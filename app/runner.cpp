@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -86,13 +87,10 @@ void TuneMemory() {
 #endif
 }
 
-int RunGame(const Flags& flags) {
-  bool headless = flags.headless;
-  if (!headless && !Browser::present() && !std::getenv("DISPLAY") &&
-      !std::getenv("WAYLAND_DISPLAY")) {
-    std::fprintf(stderr, "No display found (DISPLAY is not set): running headless.\n");
-    headless = true;
-  }
+namespace {
+// The engine's settings for the flags; `headless` with no window to draw in. Empty when the
+// game's assets are not there (said on stderr).
+std::optional<EngineOptions> EngineOptionsFor(const Flags& flags, bool headless) {
   EngineOptions eo;
   eo.assetsRoot = FindAssets(flags.assetsDir);
   eo.dataDir = flags.dataDir;
@@ -104,65 +102,44 @@ int RunGame(const Flags& flags) {
   eo.draw = !(flags.fast && flags.screenshot.empty() && headless);
   eo.simulatedTime = flags.fast;
   // A headless frame is a screenshot of the reference canvas unless a size was asked for.
-  int width = flags.width, height = flags.height;
-  if (headless && !flags.sizeGiven) width = 1920, height = 1080;
-  eo.width = width;
-  eo.height = height;
+  eo.width = flags.width;
+  eo.height = flags.height;
+  if (headless && !flags.sizeGiven) eo.width = 1920, eo.height = 1080;
   if (!fs::is_directory(eo.assetsRoot)) {
     std::fprintf(stderr, "The game's assets were not found (looked for %s). Use --assets DIR.\n",
                  eo.assetsRoot.c_str());
-    return 1;
+    return std::nullopt;
   }
+  return eo;
+}
 
-  if (flags.adFill >= 0) AdNetwork::SetFill(flags.adFill);
-  // On the heap: in a web page the frame loop outlives this function's frame.
-  Trace::Mark("main");
-  auto engine = std::make_unique<Engine>(eo);
-  Trace::Mark("engine");
-  Engine& eng = *engine;
+// The window (or the headless surface), falling back to headless when no window opens.
+std::unique_ptr<Frontend> OpenFrontend(const Flags& flags, const EngineOptions& eo) {
   FrontendOptions fo;
-  fo.headless = headless;
+  fo.headless = eo.headless;
   fo.fullscreen = flags.fullscreen;
   fo.renderer = flags.renderer;
   fo.dumpScenePath = flags.dumpScene;  // F9 writes where --dump-scene would
-  fo.width = width;
-  fo.height = height;
+  fo.width = eo.width;
+  fo.height = eo.height;
   fo.bootColor = kLoaderBackground;
 #ifdef __linux__
   fo.probeProgram = "/proc/self/exe";  // this very binary, wherever it was started from
 #endif
   auto frontend = MakeSdlFrontend(fo);
-  if (!frontend && !headless) {
+  if (!frontend && !eo.headless) {
     std::fprintf(stderr, "Could not open a window; running headless.\n");
     fo.headless = true;
     if (!flags.sizeGiven) fo.width = 1920, fo.height = 1080;
     frontend = MakeSdlFrontend(fo);
   }
-  Trace::Mark("frontend");
-  eng.SetFrontend(frontend.get());
-  RegisterGame(flags);
-  if (flags.demo) {
-    SceneManager::Register(9, "Demo", BuildDemoScene);
-    eng.Start(9);
-  } else {
-    eng.Start(0);
-  }
+  return frontend;
+}
 
+// The desktop's frame loop, until the game quits, the window closes or --quit-after is up.
+void RunFrames(Engine& eng, Frontend* frontend, const Flags& flags) {
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
-  if (Browser::present()) {
-    // The browser paces the frames (one per animation frame, none while the tab hides) and
-    // keeps the page running after this returns; the engine and window stay for its life.
-    // Between frames the page rests as long as the engine says nothing is due.
-    Browser::RunFrames([e = engine.release(), fr = frontend.release(), last]() mutable {
-      if ((fr && !fr->PollEvents(*e)) || e->quit) return -1.0;
-      auto now = clock::now();
-      e->Frame(std::chrono::duration<double>(now - last).count());
-      last = now;
-      return e->SecondsUntilNeeded();
-    });
-    return 0;
-  }
   auto nextFrame = last;
   while (!eng.quit) {
     if (frontend && !frontend->PollEvents(eng)) break;
@@ -201,7 +178,10 @@ int RunGame(const Flags& flags) {
       }
     }
   }
+}
 
+// What the run was asked to leave behind (--screenshot, --dump-scene); the exit code.
+int WriteOutputs(Engine& eng, const Flags& flags) {
   int rc = Monkey::exitCode;
   if (!flags.screenshot.empty() && !WritePng(eng.renderer(), flags.screenshot)) {
     std::fprintf(stderr, "Could not write the screenshot %s\n", flags.screenshot.c_str());
@@ -216,6 +196,53 @@ int RunGame(const Flags& flags) {
       rc = 1;
     }
   }
-  eng.SetFrontend(nullptr);  // the window goes first; a late background job must not wake it
+  return rc;
+}
+}  // namespace
+
+int RunGame(const Flags& flags) {
+  bool headless = flags.headless;
+  if (!headless && !Browser::present() && !std::getenv("DISPLAY") &&
+      !std::getenv("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr, "No display found (DISPLAY is not set): running headless.\n");
+    headless = true;
+  }
+  auto eo = EngineOptionsFor(flags, headless);
+  if (!eo) return 1;
+
+  if (flags.adFill >= 0) AdNetwork::SetFill(flags.adFill);
+  // On the heap: in a web page the frame loop outlives this function's frame.
+  Trace::Mark("main");
+  auto engine = std::make_unique<Engine>(*eo);
+  Trace::Mark("engine");
+  auto frontend = OpenFrontend(flags, *eo);
+  Trace::Mark("frontend");
+  engine->SetFrontend(frontend.get());
+  RegisterGame(flags);
+  if (flags.demo) {
+    SceneManager::Register(9, "Demo", BuildDemoScene);
+    engine->Start(9);
+  } else {
+    engine->Start(0);
+  }
+
+  if (Browser::present()) {
+    // The browser paces the frames (one per animation frame, none while the tab hides) and
+    // keeps the page running after this returns; the engine and window stay for its life.
+    // Between frames the page rests as long as the engine says nothing is due.
+    using clock = std::chrono::steady_clock;
+    Browser::RunFrames(
+        [e = engine.release(), fr = frontend.release(), last = clock::now()]() mutable {
+          if ((fr && !fr->PollEvents(*e)) || e->quit) return -1.0;
+          auto now = clock::now();
+          e->Frame(std::chrono::duration<double>(now - last).count());
+          last = now;
+          return e->SecondsUntilNeeded();
+        });
+    return 0;
+  }
+  RunFrames(*engine, frontend.get(), flags);
+  int rc = WriteOutputs(*engine, flags);
+  engine->SetFrontend(nullptr);  // the window goes first; a late background job must not wake it
   return rc;
 }

@@ -118,6 +118,9 @@ measure_all() {  # suffix ("" or 2), pin
     idle "$pin" hint$k$f 6.5 16.5 "$tmp/d-idle$k" $flag --pack Animals
     value[idle_hint$k$f]=$(pick hint$k$f cpu)
   done
+  # A board a child walked away from: the hint has shown its three trips and waits.
+  idle "$pin" untouched$k 60 70 "$tmp/d-idle$k" --pack Animals
+  value[idle_untouched$k]=$(pick untouched$k cpu)
   # Music and sound switched off: nothing to play, nothing should wake the game.
   quiet_prefs "$tmp/d-quiet$k" musicMode soundMode
   idle "$pin" quiet$k 2 12 "$tmp/d-quiet$k"
@@ -190,6 +193,7 @@ row "peak RSS on the board, 450×900 window, upright, no flags" trss MB 60 le
 row "CPU over 10 s on the menu, no flags" idle_menu % 0.5 le
 row "CPU over 4 s on a fresh board, no flags" idle_board % 0.5 le
 row "CPU over 10 s of the help hand's hint, no flags" idle_hint % 5 le
+row "CPU over 10 s on a board untouched for 60 s, no flags" idle_untouched % 0.5 le
 row "wake-ups/s on the menu, every thread, music on, no flags" wake_menu /s 25 le
 row "wake-ups/s on the menu, every thread, music and sound off" wake_quiet /s 3 le
 row "CPU over 10 s on the menu, music and sound off" idle_quiet % 0.5 le

@@ -4,8 +4,12 @@
 //
 //   node bench/web.mjs [RUNS]     (bench/web.sh builds the page and installs what it needs)
 //
-// Served from this machine by a small server of its own that compresses as a host would
-// (gzip); the slow network is Chromium's own throttling (10 Mbit/s down, 40 ms latency).
+// Served from this machine by a small server of its own that sends what a host sends
+// (packaging/web/shadow-match.conf): the build's Brotli copy of a file to a browser that takes
+// it, else its gzip copy, else gzip made on the fly. The slow networks are Chromium's own
+// throttling: 10 Mbit/s down with 40 ms latency, and slow 4G (1.6 Mbit/s down, 750 kbit/s up,
+// 150 ms). The throttled runs keep the service worker out: DevTools throttles a page, not the
+// worker beside it, whose copies would come unthrottled alongside.
 import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import http from "node:http";
@@ -47,8 +51,15 @@ window.floorFrames = function() {
 </script></body></html>`;
 
 // ------------------------------------------------------------------ the server
-const gzipped = new Map();
-let requests = [];  // {path, plain, sent}
+const packed = new Map();  // file -> {gz, br}: the site's own copies, or gzip made here
+let requests = [];  // {path, plain, sent, gz}
+function copies(full, body) {
+  if (!packed.has(full)) {
+    const own = (ext) => (existsSync(full + ext) ? readFileSync(full + ext) : null);
+    packed.set(full, { gz: own(".gz") || zlib.gzipSync(body, { level: 6 }), br: own(".br") });
+  }
+  return packed.get(full);
+}
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, "http://x");
   let file = decodeURIComponent(url.pathname);
@@ -66,13 +77,17 @@ const server = http.createServer((req, res) => {
   const plain = body.length;
   const headers = { "Content-Type": types[path.extname(full)] || "application/octet-stream",
     "Cache-Control": "no-store" };
-  if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
-    if (!gzipped.has(full)) gzipped.set(full, zlib.gzipSync(body, { level: 6 }));
-    body = gzipped.get(full);
+  const accepts = req.headers["accept-encoding"] || "";
+  const { gz, br } = copies(full, body);
+  if (br && /\bbr\b/.test(accepts)) {
+    body = br;
+    headers["Content-Encoding"] = "br";
+  } else if (/\bgzip\b/.test(accepts)) {
+    body = gz;
     headers["Content-Encoding"] = "gzip";
   }
   headers["Content-Length"] = body.length;
-  requests.push({ path: file, plain, sent: body.length, at: Date.now() });
+  requests.push({ path: file, plain, sent: body.length, gz: gz.length, encoding: headers["Content-Encoding"] || "", at: Date.now() });
   res.writeHead(200, headers);
   res.end(body);
 });
@@ -140,7 +155,10 @@ const RECORDER = () => {
     sm.count++;
     if (drawn > sm.drawn) {
       if (!sm.first) sm.first = now;
-      if (!(scene in sm.shown)) sm.shown[scene] = now;
+      if (!(scene in sm.shown)) {
+        sm.shown[scene] = now;
+        if (scene === 1) performance.mark("sm-menu");  // for the trace
+      }
       sm.drawn = drawn;
     }
     if (sm.recording) sm.frames.push(now), sm.work.push(work);
@@ -208,6 +226,86 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
+// Five boards, one after another, each from the menu (a card of its first view, the next one
+// each time; upright, the one card it shows, the next pack turned to with the arrow), then the
+// menu again.
+async function fiveBoards(page) {
+  for (let i = 0; i < 5; ++i) {
+    await waitFor(page, "the menu", onMenu);
+    const shown = await cardsOnScreen(page, await dump(page));
+    if (shown.length > 1) {
+      await press(page, shown[(i + 1) % shown.length]);
+    } else {
+      for (let turn = 0; turn < i; ++turn) {
+        await press(page, "Canvas/RightArrow");
+        await settle(700);
+      }
+      await press(page, (await cardsOnScreen(page, await dump(page)))[0]);
+    }
+    await waitFor(page, "board " + (i + 1), onBoard);
+    await settle(500);
+    await press(page, "Canvas/HomeButton");
+  }
+  await waitFor(page, "the menu", onMenu);
+  await settle(2000);
+}
+async function cardsOnScreen(page, s) {
+  const [w] = await page.evaluate(() => [Module.canvas.width]);
+  return s.objects.filter((o) => o.active && /\/PackButton\d+$/.test(o.path) &&
+    o.screen[0] >= 0 && o.screen[0] + o.screen[2] <= w).map((o) => o.path);
+}
+
+const TEN_MBIT = { latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 };
+const SLOW_4G = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const DEVICES = {
+  tablet: { viewport: { width: 1024, height: 768 }, hasTouch: true },
+  phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+};
+// A fresh page on a throttled network, up to its menu: {ctx, page, first, menu}.
+async function throttled(browser, viewport, network) {
+  const ctx = await browser.newContext({ viewport, serviceWorkers: "block" });
+  const page = await ctx.newPage();
+  await page.addInitScript(RECORDER);
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.emulateNetworkConditions", { offline: false, ...network });
+  await page.goto(base + pageName);
+  await waitFor(page, "the menu (slow network)", onMenu, 120000);
+  const t = await page.evaluate(() => ({ first: sm.first, menu: sm.shown[1] }));
+  return { ctx, page, ...t };
+}
+// Milliseconds of the longest task on the page's main thread from navigation to the menu.
+async function longestTask(browser, viewport) {
+  const ctx = await browser.newContext({ viewport });
+  const page = await ctx.newPage();
+  await page.addInitScript(RECORDER);
+  await browser.startTracing(page, { categories: ["toplevel", "devtools.timeline",
+    "disabled-by-default-devtools.timeline", "blink.user_timing", "rail"] });
+  await page.goto(base + pageName);
+  await waitFor(page, "the menu (traced)", onMenu);
+  await settle(500);
+  const trace = JSON.parse((await browser.stopTracing()).toString());
+  await ctx.close();
+  const events = trace.traceEvents || trace;
+  // The renderer's main thread that ran the page: the one with the navigation's first paint
+  // marks; simplest, every CrRendererMain, the page being the only one open.
+  const mains = new Set(events.filter((e) => e.ph === "M" && e.name === "thread_name" &&
+    e.args && e.args.name === "CrRendererMain").map((e) => e.pid + ":" + e.tid));
+  const mark = (name) => events.find((e) => e.name === name && mains.has(e.pid + ":" + e.tid));
+  const nav = mark("navigationStart"), menu = mark("sm-menu");
+  if (!menu) throw new Error("the trace has no mark of the menu's first frame");
+  const start = nav ? nav.ts : 0;
+  let most = 0;
+  for (const e of events) {
+    if (e.ph !== "X" || e.name !== "RunTask" || !mains.has(e.pid + ":" + e.tid)) continue;
+    // Every task that began before the menu's first frame was drawn (that frame's own too).
+    if (e.ts + e.dur < start || e.ts > menu.ts) continue;
+    most = Math.max(most, e.dur / 1000);
+  }
+  return most;
+}
+
 async function oneRun(browser, browserPid) {
   const out = {};
   const viewport = { width: 1280, height: 800 };
@@ -224,21 +322,46 @@ async function oneRun(browser, browserPid) {
     out.floorDragP95 = p95(await page.evaluate(() => window.floorFrames()));
     await ctx.close();
   }
+  for (const [name, device] of Object.entries(DEVICES)) {
+    const ctx = await browser.newContext(device);
+    const page = await ctx.newPage();
+    await page.goto(base + "__floor.html");
+    await page.waitForFunction(() => window.floorShown);
+    await settle(2000);
+    out[name + "FloorRss"] = rendererRss(browserPid);
+    await ctx.close();
+  }
+
+  // Slow 4G: first frame and menu, the page alone.
+  {
+    const t = await throttled(browser, viewport, SLOW_4G);
+    out.s4gFirst = t.first;
+    out.s4gMenu = t.menu;
+    await t.ctx.close();
+  }
+
+  // The longest task of the page's main thread from navigation to the menu, in Chromium's own
+  // trace, on loopback with no CPU slowdown.
+  out.longTask = await longestTask(browser, viewport);
+
+  // Memory after five boards on a tablet and a phone held upright.
+  for (const [name, device] of Object.entries(DEVICES)) {
+    const ctx = await browser.newContext(device);
+    const page = await ctx.newPage();
+    await page.addInitScript(RECORDER);
+    await page.goto(base + pageName);
+    await waitFor(page, "the menu (" + name + ")", onMenu);
+    await fiveBoards(page);
+    out[name + "Rss"] = rendererRss(browserPid);
+    out[name + "Heap"] = await page.evaluate(() => Module.HEAP8.byteLength / 1048576);
+    await ctx.close();
+  }
 
   // At 10 Mbit/s with 40 ms latency: first frame, menu, then the third pack's card at once
   // (the third in the background queue, so not fetched yet).
   {
-    const ctx = await browser.newContext({ viewport });
-    const page = await ctx.newPage();
-    await page.addInitScript(RECORDER);
-    const cdp = await ctx.newCDPSession(page);
-    await cdp.send("Network.enable");
-    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
-    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 40,
-      downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 });
-    await page.goto(base + pageName);
-    await waitFor(page, "the menu (slow network)", onMenu, 120000);
-    const t = await page.evaluate(() => ({ first: sm.first, menu: sm.shown[1] }));
+    const t = await throttled(browser, viewport, TEN_MBIT);
+    const page = t.page, ctx = t.ctx;
     out.slowFirst = t.first;
     out.slowMenu = t.menu;
     const pressedAt = await page.evaluate(() => performance.now());
@@ -264,6 +387,8 @@ async function oneRun(browser, browserPid) {
   const firstDownload = requests.filter((r) => !/(^|\/)packs\//.test(r.path));
   out.firstPlain = sum(firstDownload, "plain");
   out.firstSent = sum(firstDownload, "sent");
+  out.firstGz = sum(firstDownload, "gz");
+  out.encodings = [...new Set(firstDownload.map((r) => r.encoding || "none"))].join("+");
   out.wholePlain = sum(requests, "plain");
   out.wholeSent = sum(requests, "sent");
 
@@ -295,6 +420,10 @@ async function oneRun(browser, browserPid) {
   out.packHere = (await page.evaluate(() => sm.shown[2])) - before;
   await settle(6500);
   out.hintCpu = await cpu(browserPid, 10);
+  // The same board a minute after it opened, never touched: the hint has shown its three
+  // trips and waits, nothing moves, and the page should cost what a static one does.
+  await settle(60000 - 6500 - 10000);
+  out.untouchedCpu = await cpu(browserPid, 10);
 
   // A drag: a picture held and moved about for two seconds, a move every 8 ms.
   {
@@ -319,17 +448,9 @@ async function oneRun(browser, browserPid) {
     out.dragWork = work[Math.floor(0.95 * (work.length - 1))];
   }
 
-  // Five boards, one after another, each from the menu (the cards of its first view).
-  for (let i = 0; i < 5; ++i) {
-    await press(page, "Canvas/HomeButton");
-    await waitFor(page, "the menu", onMenu);
-    await press(page, card((i + 1) % 3));
-    await waitFor(page, "board " + (i + 1), onBoard);
-    await settle(500);
-  }
   await press(page, "Canvas/HomeButton");
   await waitFor(page, "the menu", onMenu);
-  await settle(2000);
+  await fiveBoards(page);
   out.rss = rendererRss(browserPid);
   out.heap = await page.evaluate(() => Module.HEAP8.byteLength / 1048576);
 
@@ -382,31 +503,46 @@ const kb = (b) => `${(b / 1024).toFixed(0)} KB`;
 const mb = (b) => `${(b / 1048576).toFixed(2)} MB`;
 const ms = (x) => `${x.toFixed(0)} ms`;
 const pc = (x) => `${x.toFixed(2)} %`;
+const x = (a, b) => `${(a / b).toFixed(2)} ×`;
 const rows = [
   ["first download, plain", mb(m("firstPlain")), "", ""],
-  ["first download, gzip", mb(m("firstSent")), "", "≤ 2.50 MB"],
+  ["first download on the wire (Brotli where taken)", mb(m("firstSent")), "875 B", "≤ 1.30 MB"],
+  ["first download, were it all gzip", mb(m("firstGz")), "", ""],
   ["whole game, plain", mb(m("wholePlain")), "", ""],
-  ["whole game, gzip", mb(m("wholeSent")), "", ""],
+  ["whole game, on the wire", mb(m("wholeSent")), "", ""],
   ["first frame, loopback", ms(m("first")), ms(m("floorFirst")), ""],
   ["menu ready, loopback", ms(m("menu")), "", "≤ 800 ms"],
-  ["first frame, 10 Mbit/s + 40 ms", ms(m("slowFirst")), "", "≤ 2500 ms"],
-  ["menu ready, 10 Mbit/s + 40 ms", ms(m("slowMenu")), "", "≤ 3000 ms"],
+  ["first frame, 10 Mbit/s + 40 ms", ms(m("slowFirst")), "", "≤ 1500 ms"],
+  ["menu ready, 10 Mbit/s + 40 ms", ms(m("slowMenu")), "", "≤ 1600 ms"],
+  ["first frame, slow 4G (1.6 Mbit/s, 150 ms)", ms(m("s4gFirst")), "", ""],
+  ["menu ready, slow 4G (1.6 Mbit/s, 150 ms)", ms(m("s4gMenu")), "", "≤ 7500 ms"],
+  ["longest main-thread task, navigation to menu", ms(m("longTask")), "", "≤ 100 ms"],
   ["a pack not fetched yet: card to board, 10 Mbit/s", ms(m("slowPack")), "", "≤ 1500 ms"],
   ["a pack fetched already: card to board, loopback", ms(m("packHere")), "", ""],
   ["CPU, menu at rest, music on (20 s)", pc(m("menuCpu")), pc(m("floorCpu")), "≤ 2 %"],
   ["CPU, menu at rest, music and sound off (20 s)", pc(m("quietCpu")), pc(m("floorCpu")), "≤ 1 %"],
   ["CPU, the hint on a board (10 s)", pc(m("hintCpu")), pc(m("floorCpu")), ""],
+  ["CPU, a board untouched for 60 s (10 s)", pc(m("untouchedCpu")), pc(m("floorCpu")), "≤ 1.2× floor"],
   ["CPU, tab hidden on the menu (20 s)", pc(m("hiddenCpu")), pc(m("floorCpu")), "≤ 0.2 %"],
   ["  frames the game ran meanwhile", `${m("hiddenFrames")}`, "", "0"],
   ["page memory after five boards: renderer RSS", `${m("rss").toFixed(0)} MB`, "", ""],
   ["page memory after five boards: wasm heap", `${m("heap").toFixed(0)} MB`, "", ""],
+  ["renderer RSS after five boards, tablet 1024×768", `${m("tabletRss").toFixed(0)} MB`,
+    `${m("tabletFloorRss").toFixed(0)} MB`, ""],
+  ["  × the floor", x(m("tabletRss"), m("tabletFloorRss")), "", "≤ 1.40 ×"],
+  ["  its wasm heap", `${m("tabletHeap").toFixed(0)} MB`, "", ""],
+  ["renderer RSS after five boards, phone 390×844 ×3", `${m("phoneRss").toFixed(0)} MB`,
+    `${m("phoneFloorRss").toFixed(0)} MB`, ""],
+  ["  × the floor", x(m("phoneRss"), m("phoneFloorRss")), "", "≤ 1.40 ×"],
+  ["  its wasm heap", `${m("phoneHeap").toFixed(0)} MB`, "", ""],
   ["frame interval while dragging, p95", `${m("dragP95").toFixed(1)} ms`,
     `${m("floorDragP95").toFixed(1)} ms`, "≤ 17.5 ms"],
   ["  the game's own work in a frame of it, p95", `${m("dragWork").toFixed(1)} ms`, "", ""],
 ];
 console.log(`Shadow Match in headless Chromium (${execFileSync(browserPath, ["--version"]).toString().trim()}), ` +
   `median of ${RUNS} run${RUNS > 1 ? "s" : ""}; floor: a static WebGL page in the same run`);
-console.log(`(sound on the menu: ${runs.map((r) => r.audio).join(", ")}; the hidden tab: ${runs.map((r) => r.hidden).join(", ")})`);
+console.log(`(sound on the menu: ${runs.map((r) => r.audio).join(", ")}; the hidden tab: ${runs.map((r) => r.hidden).join(", ")}; ` +
+  `the first download sent as ${runs.map((r) => r.encodings).join(", ")})`);
 const w0 = Math.max(...rows.map((r) => r[0].length));
 const w1 = Math.max(...rows.map((r) => r[1].length), 6);
 const w2 = Math.max(...rows.map((r) => r[2].length), 5);

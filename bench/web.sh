@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The page's figures: builds it (tools/web/build.sh), then runs bench/web.mjs in Debian's
 # headless Chromium RUNS times (default 3) and prints the medians next to a static WebGL
-# page's as the floor. About two and a half minutes a run.
+# page's as the floor. About three and a half minutes a run.
 #   bench/web.sh [RUNS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)

@@ -20,11 +20,11 @@ add_link_options(-${SM_WEB_OPTIMISE})
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/core/*.cpp platform/sdl/*.cpp
-     platform/headless/*.cpp platform/sim/*.cpp platform/web/*.cpp)
+include(cmake/Sources.cmake)
+file(GLOB SM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 # The page's sound is the browser's own audio graph (platform/web/audio.cpp), not SDL_mixer.
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "platform/sdl/mixer\\.cpp$")
-add_library(platform STATIC ${PLATFORM_SOURCES})
+list(FILTER SM_PLATFORM_SOURCES EXCLUDE REGEX "platform/sdl/mixer\\.cpp$")
+add_library(platform STATIC ${SM_PLATFORM_SOURCES} ${SM_WEB_SOURCES})
 target_include_directories(platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_include_directories(
   platform SYSTEM PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/compat"
@@ -37,10 +37,7 @@ endforeach()
 target_compile_definitions(platform PUBLIC SM_VERSION="${PROJECT_VERSION}"
                            SM_SOURCE_ASSETS="/assets")
 
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS play/*.cpp shell/*.cpp scenes/*.cpp ads/*.cpp
-     ads/adapters/*.cpp ads/consent/*.cpp promo/*.cpp device/*.cpp app/game.cpp
-     app/flags.cpp app/runner.cpp app/Monkey.cpp)
-add_library(game STATIC ${GAME_SOURCES})
+add_library(game STATIC ${SM_GAME_SOURCES})
 target_link_libraries(game PUBLIC platform)
 
 add_executable(shadow-match app/main.cpp)
@@ -50,10 +47,13 @@ set(SM_WEB_SHELL "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/shell.html")
 set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS "${SM_WEB_SHELL}"
              "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js")
 # The page carries its music as Ogg Vorbis, which the browser decodes itself; the game on a
-# desktop keeps plain samples, which cost nothing to decode while it waits for the child.
+# desktop keeps plain samples, which cost nothing to decode while it waits for the child. It
+# comes behind the menu, in a file of its own (tools/web/pack-files.py): no browser plays it
+# before the first touch.
 find_program(SM_SOX sox REQUIRED)
 file(GLOB SM_MUSIC CONFIGURE_DEPENDS "${SM_SOURCE_ASSETS}/Music/*.wav")
 set(SM_WEB_FILES)
+set(SM_WEB_OGG)
 foreach(wav IN LISTS SM_MUSIC)
   get_filename_component(name "${wav}" NAME_WE)
   set(ogg "${CMAKE_BINARY_DIR}/music/${name}.ogg")
@@ -63,8 +63,7 @@ foreach(wav IN LISTS SM_MUSIC)
     # -R: sox's repeatable mode, fixed Ogg serial numbers (a rebuild gives the same bytes)
     COMMAND "${SM_SOX}" -R "${wav}" -C 3 "${ogg}"
     DEPENDS "${wav}" VERBATIM)
-  list(APPEND SM_WEB_FILES "${ogg}")
-  target_link_options(shadow-match PRIVATE "--preload-file=${ogg}@/assets/Music/${name}.ogg")
+  list(APPEND SM_WEB_OGG "${ogg}")
 endforeach()
 # The fonts cut down to the letters the game writes: its six text tables and terms, and what
 # a grown-up types (the sum's digits). About a twentieth of the whole fonts.
@@ -96,14 +95,14 @@ file(GLOB_RECURSE SM_PACK_PICTURES CONFIGURE_DEPENDS "${SM_SOURCE_ASSETS}/Textur
 add_custom_command(
   OUTPUT "${CMAKE_BINARY_DIR}/packs/index.json"
   COMMAND python3 "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/pack-files.py" "${SM_SOURCE_ASSETS}"
-          "${CMAKE_BINARY_DIR}"
-  DEPENDS ${SM_PACK_PICTURES} "${SM_SOURCE_ASSETS}/Configs/PacksList.json"
+          "${CMAKE_BINARY_DIR}" ${SM_WEB_OGG}
+  DEPENDS ${SM_PACK_PICTURES} ${SM_WEB_OGG} "${SM_SOURCE_ASSETS}/Configs/PacksList.json"
           "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/pack-files.py" VERBATIM)
 list(APPEND SM_WEB_FILES "${CMAKE_BINARY_DIR}/packs/index.json")
 add_custom_target(web-files DEPENDS ${SM_WEB_FILES})
 add_dependencies(shadow-match web-files)
 set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS ${SM_WEB_FILES})
-# The first download: the engine, the menu's and shell's pictures, sounds, music and fonts;
+# The first download: the engine, the menu's and shell's pictures, sounds and fonts;
 # the data dir lives on IndexedDB (see platform/web/).
 target_link_options(
   shadow-match PRIVATE "--shell-file=${SM_WEB_SHELL}"
@@ -113,8 +112,19 @@ target_link_options(
   "--exclude-file=${SM_SOURCE_ASSETS}/Fonts"
   "--exclude-file=*/Textures/Items/*" "--exclude-file=*/Textures/Backgrounds/*"
   "--exclude-file=*/Textures/Balloons/*" "--exclude-file=*/Textures/Promo/*"
-  "--exclude-file=*/Icons/*" -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=128MB
+  "--exclude-file=*/Icons/*" "--exclude-file=*/Textures/UI/LoadingPanel.png"
+  # What every board needs beside its pack comes in packs/Board.data (tools/web/pack-files.py):
+  # all of it but the menu's star and its two sounds (a button's, a card's bell).
+  "--exclude-file=*/Textures/Effects/Star[234].png" "--exclude-file=*/Textures/Effects/Piece*"
+  "--exclude-file=*/Textures/Effects/Hand.png" "--exclude-file=*/Textures/UI/Next.png"
+  "--exclude-file=*/Textures/UI/Home.png" "--exclude-file=*/Textures/UI/Camera.png"
+  "--exclude-file=*/Sounds/c*.ogg" "--exclude-file=*/Sounds/detailPut01.ogg"
+  "--exclude-file=*/Sounds/pop.ogg" "--exclude-file=*/Sounds/win001_Mixdown.ogg"
+  # Nor does a page show a door (it cannot close its tab) or set a window's icon.
+  "--exclude-file=*/Textures/UI/Door.png" "--exclude-file=*/Textures/UI/Icon.png"
+  # The heap starts at what the menu needs and grows with the boards (a fifth at a time): a
+  # phone's tab keeps only what the game has used.
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=32MB
   "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/pre.js" -sFETCH=1 -lidbfs.js
   -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   -sMINIFY_HTML=0  # this emscripten calls its HTML minifier wrongly

@@ -60,6 +60,9 @@ class Assets {
   /// a later LoadPicture finds them ready, or decodes them itself if they are not yet.
   static void PrefetchInBackground(std::vector<std::string> folders);
   static void PrefetchPathsInBackground(std::vector<std::string> paths);
+  /// Whether a prefetch still has pictures to decode between frames (a page, which has no
+  /// threads, decodes them a few a frame on the game's own; WaitForPrefetch cannot wait there).
+  static bool PrefetchDecodesBetweenFrames();
   /// Waits for a background prefetch to finish. A prefetch decodes at most a cache budget's
   /// worth of pictures (64 MB), the first of its list first.
   static void WaitForPrefetch();
@@ -79,6 +82,9 @@ class Assets {
   /// hidden), sorted: a notes file or a thumbnail cache beside them is not listed.
   static std::vector<std::string> ListPictures(std::string_view folder);
   static ClipRef LoadClip(std::string_view path);
+  /// Decodes these clips on a thread of their own (a page without threads: now, one after
+  /// another); a LoadClip on the game thread meanwhile waits for them.
+  static void PrefetchClipsInBackground(std::vector<std::string> paths);
 
   /// Whether a picture pack's pictures (its items and backgrounds, and what every board
   /// shows) are here. A web page fetches each pack on its own after the start; on the

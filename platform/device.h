@@ -34,6 +34,10 @@ class Device {
   /// once a grown-up has let it through (or drops it). Set for a run; none opens at once.
   using LinkGate = std::function<void(std::function<void()> open)>;
   static void SetLinkGate(LinkGate gate);
+  /// The system asks for less motion: the page's prefers-reduced-motion; on the desktop
+  /// GNOME's "enable-animations" off (read through gsettings where it is installed). Headless
+  /// runs never do.
+  static bool ReducedMotion();
   /// The folder for preferences, caches, analytics and the log.
   static std::string persistentDataPath();
 };

@@ -38,7 +38,9 @@ struct EngineOptions {
   bool draw = true;            // build the frame's pixels (a screenshot or a window wants them)
   bool simulatedTime = false;  // the UTC clock follows the frames' real time (--fast, tests)
   bool keepLog = false;        // every log type reaches log.txt, whatever the game's filter (--log)
+  bool canQuit = true;         // false: the game cannot end itself, as in a page's tab
   int width = 1920, height = 1080;
+  float pixelsPerPoint = 1;  // without a front end: the screen's pixel density (a phone's 3)
 };
 
 class Engine {
@@ -269,6 +271,16 @@ class Engine {
     Rect clip;
   };
   std::vector<DrawItem> items_, shown_;  // this frame's drawables, the last presented ones
+  // Draw's steps, in order (platform/core/draw.cpp).
+  void RunGuiPass();
+  void CollectDrawItems();
+  std::uint64_t FrameSignature();
+  bool FindChangedRegions();
+  bool MergeChangedRegions();
+  void Paint(bool full);
+  size_t FirstShown(const Rect& area);
+  void DrawOne(const DrawItem& item);
+  void PaintGui();
   // Reused frame to frame, so a changing frame allocates nothing: the last frame's drawables
   // by component (sorted), which of them this frame still shows, and the regions to draw.
   std::vector<std::pair<const Component*, size_t>> before_;

@@ -59,7 +59,10 @@ struct IPointerExitHandler {
   virtual void OnPointerExit(PointerEvent& e) = 0;
 };
 
-enum class Key { Escape, F11, F12, Backquote };
+/// Besides Escape (back), the screenshot and console keys: what moves a highlight over the
+/// board and picks (Tab, Shift+Tab as BackTab, the arrows, Space and Enter; a switch for
+/// children who play with one sends Space or Enter).
+enum class Key { Escape, F11, F12, Backquote, Tab, BackTab, Left, Right, Up, Down, Space, Enter };
 
 class Input {
  public:
@@ -98,6 +101,9 @@ class Screen {
   static int width();
   static int height();
   static float dpi();
+  /// Window pixels per point: a CSS pixel on the page (3 on many phones), a window point on
+  /// the desktop (1 but on a scaled high-density screen). Sizes meant for a finger are in points.
+  static float pixelsPerPoint();
 };
 
 }  // namespace engine

@@ -150,6 +150,8 @@ struct CharBox {
 /// Lays a label out with its font; separators and control characters get no box.
 std::vector<CharBox> LayoutText(const Text& label);
 
+/// A press and a release on it make a click, while it is interactable: a press it could not
+/// take (say, in a full-screen ad's first moment) is no click when it is released later.
 class Button : public Component,
                public IPointerDownHandler,
                public IPointerUpHandler,
@@ -163,6 +165,7 @@ class Button : public Component,
 
  private:
   bool pressed_ = false;
+  bool armed_ = false;  // the press this click ends was taken while the button was pressable
   Vec3 restScale_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
@@ -28,8 +29,6 @@ constexpr AreaPlace kAreas[5] = {
 };
 constexpr float kItemsY = -372;
 constexpr float kItemsSpacing = 375;
-constexpr Vec2 kItemBox{313, 246.4f};
-constexpr float kInsertDistance = 100;
 
 // Upright: the band at the top that holds the home and camera controls and the banner, the
 // margins, and the gaps that keep a stencil straying `offset` beyond its area off the next one.
@@ -88,7 +87,6 @@ std::vector<BoardLayout::Slot> BoardLayout::LandscapePlan(const std::vector<Vec2
     Vec2 p = pictures[k];
     s.restScale = std::min(s.itemSize.x / std::max(1.f, p.x), s.itemSize.y / std::max(1.f, p.y));
     s.carriedScale = kStencilScale;
-    s.insertDistance = kInsertDistance;
     if (n == 5) {
       s.areaCentre = kAreas[k].centre;
       s.areaSize = kAreas[k].size;
@@ -115,12 +113,51 @@ std::vector<BoardLayout::Slot> BoardLayout::PortraitPlan(Rect world,
     int row, col;
   };
   auto cellOf = [&](int c) { return c < first ? Cell{0, c} : Cell{1, c - first}; };
-  // A silhouette is not laid straight above its own picture: the areas take the cells turned
-  // on by half a board.
+  // A silhouette straight above its own picture would give the match away: each picture's
+  // area takes a cell whose column shares no width with the picture's own, the cells turned on
+  // by half a board where that does (rows of two over two or three over three turn a column
+  // into itself, and three over two need other turns).
+  auto apart = [&](int a, int b) {
+    Cell ca = cellOf(a), cb = cellOf(b);
+    const float wa = 1.f / static_cast<float>(inRow(ca.row)),
+                wb = 1.f / static_cast<float>(inRow(cb.row));
+    return static_cast<float>(ca.col + 1) * wa <= static_cast<float>(cb.col) * wb + 1e-4f ||
+           static_cast<float>(cb.col + 1) * wb <= static_cast<float>(ca.col) * wa + 1e-4f;
+  };
   const int shift = n > 1 ? (n + 1) / 2 : 0;
+  // Which picture takes each area cell: a matching grown one picture at a time, each taking the
+  // first free cell of its turn or moving an earlier picture on to another.
+  std::vector<int> takenBy(n, -1);
+  std::vector<bool> tried;
+  std::function<bool(int)> take = [&](int k) {
+    for (int j = 0; j < n; ++j) {
+      const int c = (k + shift + j) % n;
+      if (tried[c] || !apart(c, k)) continue;
+      tried[c] = true;
+      if (takenBy[c] < 0 || take(takenBy[c])) {
+        takenBy[c] = k;
+        return true;
+      }
+    }
+    return false;
+  };
+  std::vector<int> areaOf(n, -1);
+  for (int k = 0; k < n; ++k) {
+    tried.assign(n, false);
+    take(k);
+  }
+  for (int c = 0; c < n; ++c)
+    if (takenBy[c] >= 0) areaOf[takenBy[c]] = c;
+  // A single picture has no other column: it keeps its own.
+  for (int k = 0, c = 0; k < n; ++k) {
+    if (areaOf[k] >= 0) continue;
+    while (takenBy[c] >= 0) ++c;
+    takenBy[c] = k;
+    areaOf[k] = c;
+  }
   std::vector<Cell> areaCell(n), trayCell(n);
   for (int k = 0; k < n; ++k) {
-    areaCell[k] = cellOf((k + shift) % n);
+    areaCell[k] = cellOf(areaOf[k]);
     trayCell[k] = cellOf(k);
   }
   auto cellWidth = [&](int row) { return W / std::max(1, inRow(row)); };
@@ -197,8 +234,6 @@ std::vector<BoardLayout::Slot> BoardLayout::PortraitPlan(Rect world,
                   std::max(pictures[k].y * scale[k], kMinTouch)};
     s.areaCentre = {cellX(a), areaY[a.row]};
     s.areaSize = {cellWidth(a.row) - kGap, area[a.row]};
-    // The snap distance grows with the pictures.
-    s.insertDistance = kInsertDistance * scale[k] / kStencilScale;
   }
   return plan;
 }
@@ -269,7 +304,6 @@ void BoardLayout::Apply() {
     if (!item) continue;
     const float rest = s.restScale;
     item->dragScale = s.carriedScale;
-    item->insertDistance = s.insertDistance;
     slot->SetSize(s.itemSize);
     GameObject* image = item->itemImageObject;
     auto scaleImage = [image](float v) {

@@ -13,6 +13,10 @@
 
 class GameController;
 
+/// The box a picture rests in on the wide board (world units): every item picture is fitted
+/// into it, and its slot takes the finger over all of it.
+inline constexpr engine::Vec2 kItemBox{313, 246.4f};
+
 class BoardLayout : public engine::Component {
  public:
   /// One item slot of a plan, in world units.
@@ -23,15 +27,14 @@ class BoardLayout : public engine::Component {
     float carriedScale = 1;   // while carried and once placed: the silhouette's own scale
     engine::Vec2 areaCentre;  // the area its stencil is placed in at random
     engine::Vec2 areaSize;
-    float insertDistance = 100;
   };
   /// The layout for the pictures (their native sizes, one per slot that has one, any count)
   /// in a window showing `world`; a wide board fits them into `itemBox` while they rest.
   static std::vector<Slot> Plan(engine::Rect world, const std::vector<engine::Vec2>& pictures,
-                                engine::Vec2 itemBox = {313, 246.4f});
+                                engine::Vec2 itemBox = kItemBox);
   /// The wide layout: the board as it was made for five pictures.
   static std::vector<Slot> LandscapePlan(const std::vector<engine::Vec2>& pictures,
-                                         engine::Vec2 itemBox = {313, 246.4f});
+                                         engine::Vec2 itemBox = kItemBox);
   /// The upright layout: silhouette rows over a tray of pictures.
   static std::vector<Slot> PortraitPlan(engine::Rect world,
                                         const std::vector<engine::Vec2>& pictures);

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "play/BalloonGenerator.h"
+#include "play/DropRule.h"
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
 #include "play/StencilController.h"
@@ -216,13 +217,13 @@ void GameController::PlaceStencil(GameObject& stencil, GameObject& area) {
   stencil.localPosition = {x, y, stencil.localPosition.z};
 }
 
-void GameController::CheckWrongStencilEnter(Vec3 checkingObjectPosition, float insertDistance) {
+void GameController::CheckWrongStencilEnter(const Rect& picture) {
   for (const Ref<GameObject>& ref : stencilObjects) {
     // Placed stencils are gone (or going at the end of this frame).
     GameObject* stencil = ref.get();
     // Hidden stencils have no item: nothing to tell the child about them.
     if (!stencil || stencil->destroyed() || !stencil->activeInHierarchy()) continue;
-    if (PlaneDistance(stencil->position(), checkingObjectPosition) < insertDistance) {
+    if (DropRule::Means(picture, stencil->worldRect())) {
       if (auto* sc = stencil->GetComponent<StencilController>()) sc->OnWrongStencilEnterAnimation();
       if (auto* sound = MusicSoundController::current.get()) sound->PlayWrongSound();
       return;

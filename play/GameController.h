@@ -10,6 +10,7 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "play/BoardLayout.h"
 
 class ItemController;
 
@@ -25,8 +26,8 @@ class GameController : public engine::Component {
   engine::Text* nextButtonText = nullptr;
   float restartDelay = 6;
   float offset = 10;
-  float itemsWidth = 313;
-  float itemsHeight = 246.4f;
+  float itemsWidth = kItemBox.x;
+  float itemsHeight = kItemBox.y;
   int _insertedItemsCount = 0;
   bool _isGameEnded = false;
   bool blockBtns = false;
@@ -35,7 +36,9 @@ class GameController : public engine::Component {
   void Start() override;
 
   void CheckGameEnd();
-  void CheckWrongStencilEnter(engine::Vec3 checkingObjectPosition, float insertDistance);
+  /// A picture let go over `picture` (world units) away from its own silhouette: the first
+  /// other silhouette the drop means shakes, with the wrong sound.
+  void CheckWrongStencilEnter(const engine::Rect& picture);
   void EndGame();
   void Restart();
   void GoHome();

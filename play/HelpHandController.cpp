@@ -54,7 +54,8 @@ Routine HelpHandController::DragAndDropHelpHend(Ref<ItemController> item, Vec3 s
   hand.SetPosition(item->gameObject().position());
   ShowHand(true);
   const float distance = PlaneDistance(hand.position(), stencil);
-  while (true) {
+  // A few trips, then the hand rests until the next touch: a board left alone stops moving.
+  for (int shown = 0; shown < hintTrips; ++shown) {
     if (!item) co_return;
     hand.SetPosition(item->gameObject().position());
     if (_handImg) _handImg->color = {1, 1, 1, 1};
@@ -76,6 +77,7 @@ Routine HelpHandController::DragAndDropHelpHend(Ref<ItemController> item, Vec3 s
       co_await NextFrame();
     }
   }
+  ShowHand(false);
 }
 
 void HelpHandController::DeactivateDragAndDropHelpHend() {

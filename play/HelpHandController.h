@@ -23,6 +23,8 @@ class HelpHandController : public engine::Component {
   engine::RoutineHandle _pressItemHelpHendCoroutine;
   float _currentDragAndDropHelpTimeOut = 5;
   float _currentPressItemHelpTimeOut = 6;
+  /// Times the hint glides before it waits for a touch.
+  int hintTrips = 3;
   engine::Image* _handImg = nullptr;
 
   void Start() override;

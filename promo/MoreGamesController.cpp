@@ -8,6 +8,7 @@
 #include "promo/Feed.h"
 #include "promo/MoreGameSave.h"
 #include "promo/MoreGameShowState.h"
+#include "shell/Links.h"
 
 using namespace engine;
 
@@ -53,20 +54,17 @@ Signal& MoreGamesController::LoadedFromServer() {
 
 std::string MoreGamesController::ServerUrl() {
   std::string url = serverUrl;
-  if (url.empty())
-    if (auto text = Assets::LoadText("Configs/Links")) {
-      auto j = nlohmann::json::parse(*text, nullptr, false);
-      if (j.is_object() && j.contains("PromotionServerUrl") && j["PromotionServerUrl"].is_string())
-        url = j["PromotionServerUrl"].get<std::string>();
-      // The setting is held to what --promo-url is: https, or http on this machine.
-      if (!url.empty() && url.rfind("https://", 0) != 0 && !Network::IsLoopback(url)) {
-        Debug::LogError(
-            "MoreGame: PromotionServerUrl in Configs/Links needs https, or http on this machine, "
-            "not '" +
-            url + "'; no promotion server is asked");
-        url.clear();
-      }
+  if (url.empty()) {
+    url = Links::Read().PromotionServerUrl;
+    // The setting is held to what --promo-url is: https, or http on this machine.
+    if (!url.empty() && url.rfind("https://", 0) != 0 && !Network::IsLoopback(url)) {
+      Debug::LogError(
+          "MoreGame: PromotionServerUrl in Configs/Links needs https, or http on this machine, "
+          "not '" +
+          url + "'; no promotion server is asked");
+      url.clear();
     }
+  }
   while (!url.empty() && url.back() == '/') url.pop_back();
   return url;
 }

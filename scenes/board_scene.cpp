@@ -4,16 +4,19 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "play/BalloonGenerator.h"
+#include "play/BoardKeys.h"
 #include "play/BoardLayout.h"
 #include "play/DestroyArea.h"
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
+#include "play/PickAndPlace.h"
 #include "play/StencilController.h"
 #include "scenes/board_templates.h"
 #include "scenes/house_ads_templates.h"
 #include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
+#include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
 
 using namespace engine;
@@ -28,28 +31,36 @@ constexpr float kStencilScale = 0.42f;
 // them for the window's shape once the pictures are drawn.
 using WidePlan = std::vector<BoardLayout::Slot>;
 
-GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide) {
+GameObject& MakeItemSlot(GameObject& parent, int k, const WidePlan& wide, bool calm) {
   auto& slot = GameObject::Create("Item" + std::to_string(k), &parent);
-  slot.SetSize({313, 246.4f});
+  slot.SetSize(kItemBox);
   slot.localPosition = {wide[k].item.x, wide[k].item.y, 0};
   auto& hit = slot.AddComponent<Image>();  // takes the finger over the whole box
   hit.color = {1, 1, 1, 0};
   auto& item = slot.AddComponent<ItemController>();
   item.dragScale = kStencilScale;
   item.offset = 0.6f;
-  item.insertDistance = 100;
   item.animationsNumber = 5;
   auto& anim = slot.AddComponent<Animator>();
-  anim.clips = board::FunMotions(item);
+  anim.clips = board::FunMotions(item, calm);
+
+  // Behind the picture: its outline in warm yellow while it is lifted by a tap.
+  auto& glow = GameObject::Create("Glow", &slot);
+  auto& glowImage = glow.AddComponent<Image>();
+  glowImage.silhouette = true;
+  glowImage.color = {1, 0.84f, 0.25f, 1};
+  glowImage.raycastTarget = false;
+  glow.SetActive(false);
+  item.glowObject = &glow;
 
   auto& picture = GameObject::Create("ItemImage", &slot);
-  picture.SetSize({313, 246.4f});
+  picture.SetSize(kItemBox);
   picture.AddComponent<Image>().raycastTarget = false;
   item.itemImageObject = &picture;
   return slot;
 }
 
-GameObject& MakeStencil(GameObject& area, int j) {
+GameObject& MakeStencil(GameObject& area, int j, bool calm) {
   auto& stencil = GameObject::Create("Stencil" + std::to_string(j), &area);
   stencil.SetSize({640, 640});
   stencil.localPosition = {0, 0, 0};
@@ -60,8 +71,8 @@ GameObject& MakeStencil(GameObject& area, int j) {
   image.color = {0.18f, 0.22f, 0.30f, 1};
   image.raycastTarget = false;
   auto& anim = stencil.AddComponent<Animator>();
-  anim.clips.push_back(board::WrongStencilEnter());
-  stencil.AddComponent<StencilController>().starsPrefab = board::StarBurst(1 / kStencilScale);
+  anim.clips.push_back(board::WrongStencilEnter(calm));
+  stencil.AddComponent<StencilController>().starsPrefab = board::StarBurst(1 / kStencilScale, calm);
   return stencil;
 }
 
@@ -69,6 +80,7 @@ GameObject& MakeStencil(GameObject& area, int j) {
 
 void BuildBoardScene() {
   const int kItems = ChildAge::PicturesPerBoard();
+  const bool calm = AccessSettings::CalmMotion();
   const WidePlan kWide = BoardLayout::LandscapePlan(std::vector<Vec2>(kItems, Vec2{640, 640}));
   auto& canvas = GameObject::Create("Canvas");
   canvas.SetSize({1920, 1080});
@@ -95,12 +107,19 @@ void BuildBoardScene() {
     area.localScale = {kStencilScale, kStencilScale, 1};
     area.SetSize({kWide[k].areaSize.x / kStencilScale, kWide[k].areaSize.y / kStencilScale});
     areaObjects.emplace_back(&area);
-    stencilObjects.emplace_back(&MakeStencil(area, k));
+    stencilObjects.emplace_back(&MakeStencil(area, k, calm));
   }
+
+  // The open board under the pictures: a picture lifted by a tap goes to the silhouette tapped
+  // here, or is put down.
+  auto& openBoard = GameObject::Create("OpenBoard", &canvas);
+  openBoard.SetSize({8000, 8000});
+  openBoard.AddComponent<Image>().color = {1, 1, 1, 0};
+  openBoard.AddComponent<PickAndPlace>();
 
   auto& items = GameObject::Create("Items", &canvas);
   std::vector<Ref<GameObject>> itemObjects;
-  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k, kWide));
+  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k, kWide, calm));
 
   auto& generatorObject = GameObject::Create("BalloonGenerator", &canvas);
   // Balloons start at the generator's world y taken as their local y, i.e. twice as low as
@@ -108,8 +127,9 @@ void BuildBoardScene() {
   generatorObject.localPosition = {0, -360, 0};
   generatorObject.SetSize({1800, 100});
   auto& generator = generatorObject.AddComponent<BalloonGenerator>();
-  generator.balloonPrefab = board::Balloon();
-  generator.delayBetweenBalloonGeneration = 0.5f;
+  generator.balloonPrefab = board::Balloon(calm);
+  // Calm: half as many balloons, rising at half the pace.
+  generator.delayBetweenBalloonGeneration = calm ? 1 : 0.5f;
   generator.balloonsGeneratorLifeTime = 4;
   generator.startBalloonGenerationDelay = 0.5f;
   generator.balloonsTipesNumber = 5;
@@ -146,7 +166,7 @@ void BuildBoardScene() {
 
   auto& home = GameObject::Create("HomeButton", &canvas);
   home.localPosition = {-870, 470, 0};
-  home.SetSize({130, 130});
+  home.SetSize({140, 140});  // 48 CSS pixels even on a phone turned on its side
   auto& homeImage = home.AddComponent<Image>();
   homeImage.picture = Assets::LoadPicture("Textures/UI/Home");
   homeImage.preserveAspect = true;
@@ -183,6 +203,8 @@ void BuildBoardScene() {
   hand.hendAccuracy = 0.01f;
   hand._secTransparentAnim = 1;
   hand._handImg = &handImage;
+  // Calm: the path shown once a rest.
+  hand.hintTrips = calm ? 1 : 3;
 
   // Where the top banner goes: the house banner draws here, network banners over it.
   auto& banner = GameObject::Create("TopBannerPlace", &canvas);
@@ -205,6 +227,10 @@ void BuildBoardScene() {
   layout.balloonGenerator = &generatorObject;
   layout.removalArea = &removal;
 
+  // Keys and one switch, after the layout: the highlight starts on the first picture laid out.
+  GameObject::Create("BoardKeys", &canvas).AddComponent<BoardKeys>().stepSeconds =
+      AccessSettings::kSwitchStepSeconds;
+
   game.itemsObjects = itemObjects;
   game.stencilObjects = stencilObjects;
   game.stencilAreasObjects = areaObjects;
@@ -213,6 +239,6 @@ void BuildBoardScene() {
   game.nextButtonText = &captionText;
   game.restartDelay = 6;
   game.offset = 10;
-  game.itemsWidth = 313;
-  game.itemsHeight = 246.4f;
+  game.itemsWidth = kItemBox.x;
+  game.itemsHeight = kItemBox.y;
 }

@@ -18,7 +18,8 @@ namespace board {
 namespace {
 // A child that flies from the centre along `angle` (radians) and fades out.
 void AddFlyingPiece(GameObject& root, const std::string& name, const std::string& picture,
-                    float size, float angle, float distance, float fall, float length, float spin) {
+                    float size, float angle, float distance, float fall, float length, float spin,
+                    bool calm = false) {
   auto& piece = GameObject::Create(name, &root);
   piece.SetSize({size, size});
   auto& image = piece.AddComponent<Image>();
@@ -30,29 +31,40 @@ void AddFlyingPiece(GameObject& root, const std::string& name, const std::string
   fly.Add(Track::PosX, {{0, 0}, {length, dx}});
   fly.Add(Track::PosY, {{0, 0}, {length * 0.5f, dy * 0.8f}, {length, dy - fall}});
   fly.Add(Track::Rotation, {{0, 0}, {length, spin}});
-  fly.Add(Track::ScaleX, {{0, 0.5f}, {length * 0.3f, 1.1f}, {length, 0.8f}});
-  fly.Add(Track::ScaleY, {{0, 0.5f}, {length * 0.3f, 1.1f}, {length, 0.8f}});
+  if (calm) {
+    // Growing only, gently: no pop.
+    fly.Add(Track::ScaleX, {{0, 0.6f}, {length, 0.9f}});
+    fly.Add(Track::ScaleY, {{0, 0.6f}, {length, 0.9f}});
+  } else {
+    fly.Add(Track::ScaleX, {{0, 0.5f}, {length * 0.3f, 1.1f}, {length, 0.8f}});
+    fly.Add(Track::ScaleY, {{0, 0.5f}, {length * 0.3f, 1.1f}, {length, 0.8f}});
+  }
   fly.Add(Track::Alpha, {{0, 1}, {length * 0.6f, 1}, {length, 0}});
   anim.clips.push_back(fly);
   anim.SetTrigger("Fly");
 }
 }  // namespace
 
-ObjectTemplate StarBurst(float scale) {
-  return {"StarsBurst", [scale](GameObject& root) {
+ObjectTemplate StarBurst(float scale, bool calm) {
+  return {"StarsBurst", [scale, calm](GameObject& root) {
             root.localScale = {scale, scale, 1};
-            root.AddComponent<SelfDestruction>().selfDestructionDelay = 1.5f;
+            root.AddComponent<SelfDestruction>().selfDestructionDelay = calm ? 2.2f : 1.5f;
             // The burst belongs to the silhouette's area, which is drawn under the items: it
             // sorts in front of them, so the stars fly over the picture that just snapped in.
             auto& front = root.AddComponent<Canvas>();
             front.overrideSorting = true;
             front.sortingOrder = 1;
-            const int stars = 8;
+            // Calm: four stars drifting out slowly without a spin.
+            const int stars = calm ? 4 : 8;
             for (int i = 0; i < stars; ++i) {
               float angle = 2 * std::numbers::pi_v<float> * i / stars + 0.2f;
               AddFlyingPiece(root, "Star" + std::to_string(i),
                              "Textures/Effects/Star" + std::to_string(i % 4 + 1), 96, angle,
-                             190 + 40 * (i % 2), 0, 1.2f, i % 2 ? 200.f : -200.f);
+                             calm ? 150.f : 190.f + 40 * (i % 2), 0, calm ? 2 : 1.2f,
+                             calm    ? 0.f
+                             : i % 2 ? 200.f
+                                     : -200.f,
+                             calm);
             }
           }};
 }
@@ -70,15 +82,15 @@ ObjectTemplate BalloonPieces() {
           }};
 }
 
-ObjectTemplate Balloon() {
-  return {"Balloon", [](GameObject& go) {
+ObjectTemplate Balloon(bool calm) {
+  return {"Balloon", [calm](GameObject& go) {
             go.SetSize({200, 300});
             auto& image = go.AddComponent<Image>();
             image.picture = Assets::LoadPicture("Textures/Balloons/Tipe1/Type1/Red");
             go.AddComponent<Collider2D>();
             auto& balloon = go.AddComponent<BalloonController>();
             // Each balloon rises at its own pace and starts its sway at its own phase.
-            balloon.speedY = Random::Range(220.f, 300.f);
+            balloon.speedY = calm ? Random::Range(110.f, 150.f) : Random::Range(220.f, 300.f);
             balloon.speedX = 2;
             balloon.amplitudeX = 1.5f;
             balloon.adder = Random::Range(0.f, 2 * std::numbers::pi_v<float>);
@@ -86,10 +98,42 @@ ObjectTemplate Balloon() {
           }};
 }
 
-std::vector<AnimationClip> FunMotions(ItemController& item) {
+namespace {
+// Calm: one slow move away from rest and back, eased, never past rest.
+std::vector<AnimationClip> CalmMotions() {
+  std::vector<AnimationClip> clips;
+  AnimationClip rise{"FunMotion1", 1.2f};
+  rise.Add(Track::PosY, {{0, 0}, {0.3f, 14}, {0.6f, 30}, {0.9f, 14}, {1.2f, 0}});
+  clips.push_back(rise);
+  AnimationClip grow{"FunMotion2", 1.2f};
+  grow.Add(Track::ScaleX, {{0, 1}, {0.3f, 1.03f}, {0.6f, 1.07f}, {0.9f, 1.03f}, {1.2f, 1}});
+  grow.Add(Track::ScaleY, {{0, 1}, {0.3f, 1.03f}, {0.6f, 1.07f}, {0.9f, 1.03f}, {1.2f, 1}});
+  clips.push_back(grow);
+  AnimationClip lean{"FunMotion3", 1.2f};
+  lean.Add(Track::Rotation, {{0, 0}, {0.3f, 3}, {0.6f, 7}, {0.9f, 3}, {1.2f, 0}});
+  clips.push_back(lean);
+  AnimationClip stretch{"FunMotion4", 1.2f};
+  stretch.Add(Track::ScaleY, {{0, 1}, {0.3f, 1.04f}, {0.6f, 1.08f}, {0.9f, 1.04f}, {1.2f, 1}});
+  clips.push_back(stretch);
+  AnimationClip step{"FunMotion5", 1.2f};
+  step.Add(Track::PosX, {{0, 0}, {0.3f, 8}, {0.6f, 18}, {0.9f, 8}, {1.2f, 0}});
+  clips.push_back(step);
+  return clips;
+}
+}  // namespace
+
+std::vector<AnimationClip> FunMotions(ItemController& item, bool calm) {
   auto raise = [&item] { item.inMotion = true; };
   auto lower = [&item] { item.inMotion = false; };
   std::vector<AnimationClip> clips;
+  if (calm) {
+    clips = CalmMotions();
+    for (auto& c : clips) {
+      c.onStart = raise;
+      c.onEnd = lower;
+    }
+    return clips;
+  }
 
   AnimationClip jump{"FunMotion1", 0.7f};
   jump.Add(Track::PosY, {{0, 0}, {0.25f, 90}, {0.45f, 0}, {0.58f, 25}, {0.7f, 0}});
@@ -130,7 +174,12 @@ std::vector<AnimationClip> FunMotions(ItemController& item) {
   return clips;
 }
 
-AnimationClip WrongStencilEnter() {
+AnimationClip WrongStencilEnter(bool calm) {
+  if (calm) {
+    AnimationClip sway{"WrongStencilEnter", 0.8f};
+    sway.Add(Track::PosX, {{0, 0}, {0.2f, -8}, {0.4f, -16}, {0.6f, -8}, {0.8f, 0}});
+    return sway;
+  }
   AnimationClip shake{"WrongStencilEnter", 0.45f};
   shake.Add(
       Track::PosX,

@@ -7,17 +7,13 @@
 #include "platform/assets.h"
 #include "platform/ui.h"
 #include "shell/GlobalController.h"
+#include "shell/Links.h"
 
 using namespace engine;
 
 namespace {
 std::string MoreGamesPage() {
-  if (auto text = Assets::LoadText("Configs/Links")) {
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object() && j.contains("MoreGamesUrl") && j["MoreGamesUrl"].is_string())
-      return j["MoreGamesUrl"].get<std::string>();
-  }
-  return "";
+  return Links::Read().MoreGamesUrl;
 }
 }  // namespace
 
@@ -26,15 +22,13 @@ ObjectTemplate HouseInterstitialTemplate() {
             go.SetSize({1920, 1080});
             go.AddComponent<CoverScreen>();          // the whole window, whatever its shape
             auto& shade = go.AddComponent<Image>();  // swallows taps meant for the game
-            shade.color = {0, 0, 0, 1};  // nothing of the game shows around the picture
-            go.AddComponent<CoverScreen>();  // the whole window, whatever its shape
+            shade.color = {0, 0, 0, 1};              // nothing of the game shows around the picture
             auto& inter = go.AddComponent<InterstitialBannerController>();
 
             auto& picture = GameObject::Create("InterstitialPicture", &go);
-            picture.SetSize({1280, 720});  // the designed size, fitted to the screen on show
+            picture.SetSize({1280, 720});  // the designed size, fitted to the window on show
             auto& image = picture.AddComponent<Image>();
             image.preserveAspect = true;
-            picture.AddComponent<Button>().onClick.Add([&inter] { inter.click(); });
             // Says it is an advertisement, in the picture's top-left corner.
             auto& badge = GameObject::Create("AdBadge", &picture);
             badge.SetSize({200, 64});  // placed once the picture is fitted
@@ -50,19 +44,33 @@ ObjectTemplate HouseInterstitialTemplate() {
             wordText.raycastTarget = false;
             if (auto* gc = GlobalController::current.get()) wordText.text = gc->GetText("AdBadge");
 
+            // The link is a labelled button on the card, not the whole picture: a child's
+            // next drag, begun where the picture now lies, opens nothing.
+            auto& open = GameObject::Create("InterstitialOpen", &picture);
+            open.SetSize({460, 120});  // placed once the picture is fitted
+            auto& openImage = open.AddComponent<Image>();
+            openImage.color = {0.13f, 0.13f, 0.15f, 1};
+            open.AddComponent<Button>().onClick.Add([&inter] { inter.click(); });
+            auto& openWord = GameObject::Create("Text", &open);
+            openWord.SetSize({460, 120});
+            auto& openText = openWord.AddComponent<Text>();
+            openText.fontSize = 48;
+            openText.font = "Fonts/Andika-Bold";
+            openText.color = {1, 1, 1, 1};
+            if (auto* gc = GlobalController::current.get())
+              openText.text = gc->GetText("AdOpenLink");
+
             auto& close = GameObject::Create("InterstitialClose", &go);
-            close.localPosition = {800, 390, 0};  // stays inside the screen once fitted
-            // Upright, the picture fills the width: the X sits in its top-right corner.
-            close.AddComponent<PortraitLayout>().position = Vec3{440, 210, 0};
+            close.SetSize({120, 120});  // in the picture's top-right corner once it is fitted
             auto& closeImage = close.AddComponent<Image>();
             closeImage.picture = Assets::LoadPicture("Textures/UI/Close");
-            closeImage.SetNativeSize();
             close.AddComponent<Button>().onClick.Add([&inter] { inter.Destroy(); });
             close.SetActive(false);
 
             inter.image = &image;
             inter.closeBtn = &close;
             inter.adBadge = &badge;
+            inter.openBtn = &open;
             inter.waitShowCloseBtn = 3;
             // No picture of our own yet: without the feed's, no house interstitial shows.
             inter.defaultUrlAndroid = inter.defaultUrlAndroidHMS = inter.defaultUrlIOS =

@@ -55,8 +55,9 @@ void BuildLoaderScene() {
   // Made after the global controller, before the mediation starts: the ids it replaces are
   // the ones the networks start with.
   auto& parameters = GameObject::Create("ProjectPlugisnsParameters");
-  parameters.AddComponent<ProjectPlugisnsParametersController>()
-      .projectPlugisnsParametersJSONFilePath = "Configs/ProjectParameters";
+  auto& replacer = parameters.AddComponent<ProjectPlugisnsParametersController>();
+  replacer.projectPlugisnsParametersJSONFilePath = "Configs/ProjectParameters";
+  replacer.rateUsGameLinkKeeper = GlobalController::RateUsGameLinkSetter;
   // The start-up steps of the ad SDKs, one after another (none registers one in this build).
   GameObject::Create("OrderAction").AddComponent<OrderActionController>();
 

@@ -15,6 +15,7 @@
 #include "shell/ChildAge.h"
 #include "shell/ExitWindow.h"
 #include "shell/GoodbyeScreen.h"
+#include "shell/Links.h"
 #include "shell/MainMenuController.h"
 #include "shell/MenuScrollController.h"
 #include "shell/MusicSoundController.h"
@@ -76,12 +77,7 @@ GameObject& BuildScroller(GameObject& canvas) {
 
 // The maker's page of games, the fallback of the more-games controls.
 std::string MoreGamesPageUrl() {
-  if (auto text = Assets::LoadText("Configs/Links")) {
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object() && j.contains("MoreGamesUrl") && j["MoreGamesUrl"].is_string())
-      return j["MoreGamesUrl"].get<std::string>();
-  }
-  return "";
+  return Links::Read().MoreGamesUrl;
 }
 
 // The corner card of the main screen: the maker's games in turn and, laid over them once the
@@ -173,7 +169,7 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   Upright(parents.gameObject(), {180, -10, 0}, Vec2{170, 170});
   Upright(settings.parentsText->gameObject(), {180, -160, 0}, Vec2{320, 80});
 
-  auto& close = PictureButton("Close", &c, {130, 130}, {520, 355, 0}, "Textures/UI/Close");
+  auto& close = PictureButton("Close", &c, {140, 140}, {520, 355, 0}, "Textures/UI/Close");
   Upright(close.gameObject(), {440, 630, 0}, Vec2{160, 160});
   close.onClick.Add([&panel] {
     panel.SetActive(false);
@@ -196,12 +192,13 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
   parents.titleText = &Label("Title", &c, {1300, 90}, {0, 420, 0}, 56);
   Upright(parents.titleText->gameObject(), {0, 790, 0}, Vec2{900, 90});
 
-  parents.ageText = &Label("AgeText", &c, {800, 70}, {-430, 320, 0}, 44);
+  parents.ageText = &Label("AgeText", &c, {800, 70}, {-430, 330, 0}, 44);
   Upright(parents.ageText->gameObject(), {0, 670, 0});
   for (int age = ChildAge::kYoungest; age <= ChildAge::kOldest; ++age) {
-    // The age as a big digit, and under it one star for each picture a board then shows.
-    float x = -760 + static_cast<float>(age - ChildAge::kYoungest) * 220;
-    auto& button = PictureButton("Age" + std::to_string(age), &c, {200, 200}, {x, 170, 0},
+    // The age as a big digit, under it one star for each picture a board then shows, and
+    // under the button the same in words.
+    const float step = static_cast<float>(age - ChildAge::kYoungest) * 220;
+    auto& button = PictureButton("Age" + std::to_string(age), &c, {200, 200}, {-760 + step, 190, 0},
                                  "Textures/UI/Panel");
     auto& face = *button.GetComponent<Image>();
     face.preserveAspect = false;
@@ -217,41 +214,65 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
                     "Textures/Effects/Star1")
           .raycastTarget = false;
     }
-    Upright(button.gameObject(),
-            {-330 + static_cast<float>(age - ChildAge::kYoungest) * 220, 530, 0});
+    Upright(button.gameObject(), {-330 + step, 540, 0});
+    auto& pictures = Label("Pictures", &button.gameObject(), {216, 44}, {0, -128, 0}, 28);
     button.onClick.Add([&parents, age] { parents.ChooseAge(age); });
-    parents.ageButtons.push_back({age, &face});
+    parents.ageButtons.push_back({age, &face, &pictures});
   }
+  parents.noAgeText = &Label("NoAgeText", &c, {860, 80}, {-430, 0, 0}, 28);
+  Upright(parents.noAgeText->gameObject(), {0, 330, 0}, Vec2{960, 80});
 
-  parents.limitText = &Label("LimitText", &c, {800, 70}, {-430, 10, 0}, 44);
-  Upright(parents.limitText->gameObject(), {0, 370, 0});
+  parents.limitText = &Label("LimitText", &c, {800, 70}, {-430, -75, 0}, 44);
+  Upright(parents.limitText->gameObject(), {0, 250, 0});
+  // "Off" is a word, longer in some languages than the numbers: its button is wider.
+  const float limitX[] = {-750, -565, -410, -255, -100};
+  const float uprightX[] = {-315, -120, 40, 200, 360};
   for (size_t i = 0; i < std::size(PlayTimeKeeper::kChoices); ++i) {
     int minutes = PlayTimeKeeper::kChoices[i];
-    float x = -780 + static_cast<float>(i) * 175;
-    auto& button = PictureButton("Limit" + std::to_string(minutes), &c, {160, 130}, {x, -115, 0},
-                                 "Textures/UI/Panel");
+    const float width = minutes == 0 ? 230 : 140;
+    auto& button = PictureButton("Limit" + std::to_string(minutes), &c, {width, 130},
+                                 {limitX[i], -185, 0}, "Textures/UI/Panel");
     auto& face = *button.GetComponent<Image>();
     face.preserveAspect = false;
     face.type = ImageType::Sliced;
     face.border = {64, 64, 64, 64};
-    auto& label = Label("Minutes", &button.gameObject(), {150, 110}, {}, 52);
+    auto& label = Label("Minutes", &button.gameObject(), {width - 16, 110}, {}, 52);
     label.text = std::to_string(minutes);
     if (minutes == 0) parents.offText = &label;
-    Upright(button.gameObject(), {-360 + static_cast<float>(i) * 180, 240, 0});
+    Upright(button.gameObject(), {uprightX[i], 135, 0});
     button.onClick.Add([&parents, minutes] { parents.ChooseLimit(minutes); });
     parents.limitButtons.push_back({minutes, &face});
   }
-  parents.todayText = &Label("TodayText", &c, {800, 70}, {-430, -260, 0}, 40);
-  Upright(parents.todayText->gameObject(), {0, 110, 0});
+  parents.todayText = &Label("TodayText", &c, {800, 50}, {-430, -285, 0}, 40);
+  Upright(parents.todayText->gameObject(), {0, 20, 0});
+  parents.timeLeftText = &Label("TimeLeftText", &c, {800, 50}, {-430, -335, 0}, 40);
+  Upright(parents.timeLeftText->gameObject(), {0, -40, 0});
+  // How the child plays: two switches side by side under the play time.
+  auto toggle = [&](const char* name, float x, Image*& card, engine::Text*& text, auto press) {
+    auto& button = PictureButton(name, &c, {400, 110}, {x, -425, 0}, "Textures/UI/Panel");
+    card = button.GetComponent<Image>();
+    card->preserveAspect = false;
+    card->type = ImageType::Sliced;
+    card->border = {64, 64, 64, 64};
+    text = &Label("Text", &button.gameObject(), {380, 100}, {}, 36);
+    Upright(button.gameObject(), {x > -430 ? 210.f : -210.f, -780, 0});
+    button.onClick.Add(press);
+  };
+  toggle("CalmMotion", -640, parents.calmCard, parents.calmText,
+         [&parents] { parents.SwitchCalmMotion(); });
+  toggle("OneSwitch", -220, parents.oneSwitchCard, parents.oneSwitchText,
+         [&parents] { parents.SwitchOneSwitch(); });
 
-  parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 320, 0}, 44);
-  parents.chart = &Panel("Chart", &c, {760, 440}, {440, 60, 0});
-  parents.legend = &Panel("Legend", &c, {760, 140}, {440, -270, 0});
-  Upright(parents.chartText->gameObject(), {0, -20, 0});
-  Upright(*parents.chart, {0, -300, 0});
-  Upright(*parents.legend, {0, -620, 0});
+  parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 330, 0}, 44);
+  parents.chart = &Panel("Chart", &c, {760, 440}, {440, 70, 0});
+  parents.nothingPlayedText = &Label("NothingPlayedText", &c, {640, 120}, {440, 110, 0}, 36);
+  parents.legend = &Panel("Legend", &c, {760, 140}, {440, -260, 0});
+  Upright(parents.chartText->gameObject(), {0, -110, 0});
+  Upright(*parents.chart, {0, -360, 0});
+  Upright(parents.nothingPlayedText->gameObject(), {0, -320, 0});
+  Upright(*parents.legend, {0, -650, 0});
 
-  auto& close = PictureButton("Close", &c, {130, 130}, {800, 430, 0}, "Textures/UI/Close");
+  auto& close = PictureButton("Close", &c, {140, 140}, {800, 430, 0}, "Textures/UI/Close");
   Upright(close.gameObject(), {420, 790, 0});
   close.onClick.Add([&panel] {
     panel.SetActive(false);
@@ -263,7 +284,7 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
 
 // The goodbye screen: a night sky over the whole window, the turtle asleep under
 // its snore, and a small control for the grown-ups in the corner.
-void BuildGoodbyeScreen(GameObject& canvas) {
+GameObject& BuildGoodbyeScreen(GameObject& canvas, GameObject& parentsPanel) {
   auto& holder = Panel("Goodbye", &canvas, {1920, 1080});
   auto& goodbye = holder.AddComponent<GoodbyeScreen>();
   auto& screen = Panel("GoodbyeScreen", &holder, {1920, 1080});
@@ -272,7 +293,8 @@ void BuildGoodbyeScreen(GameObject& canvas) {
   screen.AddComponent<CoverScreen>();
   screen.AddComponent<ShowBannerCntr>();
   goodbye.panel = &screen;
-  const Vec3 stars[] = {{-700, 380, 0}, {-420, 250, 0}, {560, 400, 0}, {760, 200, 0},
+  goodbye.grownUpsPanel = &parentsPanel;
+  const Vec3 stars[] = {{-700, 380, 0}, {-420, 250, 0}, {400, 440, 0}, {760, 200, 0},
                         {-820, -60, 0}, {300, 330, 0},  {820, -160, 0}};
   for (size_t i = 0; i < std::size(stars); ++i) {
     auto& star = PictureObject("NightStar" + std::to_string(i), &screen, {50, 50}, stars[i],
@@ -300,20 +322,22 @@ void BuildGoodbyeScreen(GameObject& canvas) {
       &Label("GoodbyeText", &screen, {1400, 120}, {0, -380, 0}, 56, {0.90f, 0.93f, 1, 1});
   Upright(goodbye.goodbyeText->gameObject(), {0, -420, 0}, Vec2{960, 200});
   // For the grown-up only: small, in the corner, words rather than a picture to press.
+  // 150 high: a finger's 48 CSS pixels on a phone, held either way.
   auto& grownUp =
-      PictureButton("GrownUpButton", &screen, {420, 100}, {700, 460, 0}, "Textures/UI/Panel");
+      PictureButton("GrownUpButton", &screen, {440, 150}, {690, 435, 0}, "Textures/UI/Panel");
   auto& face = *grownUp.GetComponent<Image>();
   face.preserveAspect = false;
   face.type = ImageType::Sliced;
   face.border = {40, 40, 40, 40};
   face.color = {1, 1, 1, 0.8f};
-  goodbye.grownUpText = &Label("GrownUpText", &grownUp.gameObject(), {390, 90}, {}, 30);
-  Upright(grownUp.gameObject(), {280, 820, 0});
+  goodbye.grownUpText = &Label("GrownUpText", &grownUp.gameObject(), {400, 120}, {}, 30);
+  Upright(grownUp.gameObject(), {270, 810, 0});
   grownUp.onClick.Add([&goodbye] { goodbye.AskForMoreTime(); });
   screen.SetActive(false);
+  return screen;
 }
 
-GameObject& BuildExitWindow(GameObject& canvas) {
+GameObject& BuildExitWindow(GameObject& canvas, GameObject& goodbye) {
   auto& window = Shade("ExitWindow", &canvas);
   auto& card = Card(&window, {1100, 820});
   auto& exit = window.AddComponent<ExitWindow>();
@@ -326,6 +350,9 @@ GameObject& BuildExitWindow(GameObject& canvas) {
   // Staying is the big, friendly choice in the middle; leaving is a worded button below it,
   // for the grown-up who reads, not a door where a close X usually sits.
   exit._buttonNo = &PictureButton("No", &c, {280, 280}, {0, 20, 0}, "Textures/UI/Play");
+  exit.stayPicture = Assets::LoadPicture("Textures/UI/Play");
+  exit.restPicture = Assets::LoadPicture("Textures/UI/Sleeping");
+  exit.restScreen = &goodbye;
   auto& leave = PictureButton("Yes", &c, {420, 140}, {0, -275, 0}, "Textures/UI/Button");
   leave.GetComponent<Image>()->preserveAspect = false;
   exit._buttonYes = &leave;
@@ -373,7 +400,7 @@ void BuildMenuScene() {
   // No door where the game cannot leave (a web page).
   if (Application::canQuit()) {
     auto& quit =
-        PictureButton("QuitButton", &canvas, {130, 130}, {-860, 450, 0}, "Textures/UI/Door");
+        PictureButton("QuitButton", &canvas, {140, 140}, {-860, 450, 0}, "Textures/UI/Door");
     Upright(quit.gameObject(), {-440, 850, 0}, Vec2{160, 160});
     quit.onClick.Add([&menu] { menu.OpenExitWindow(); });
   }
@@ -392,8 +419,8 @@ void BuildMenuScene() {
   auto& parentsPanel = BuildParentsPanel(canvas);
   settingsPanel.GetComponent<SettingsController>()->parentsPanel = &parentsPanel;
   // Over the menu and its windows, under the sum that ends it and the quit window.
-  BuildGoodbyeScreen(canvas);
-  menu.exitWindow = &BuildExitWindow(canvas);
+  auto& goodbye = BuildGoodbyeScreen(canvas, parentsPanel);
+  menu.exitWindow = &BuildExitWindow(canvas, goodbye);
   menu._messageWindow = MessageWindowTemplate();
 
   // Shown once, as the menu hands over to a board: not kept for the board's sake. Nor is the
@@ -404,6 +431,8 @@ void BuildMenuScene() {
   auto& loading =
       PictureObject("LoadingPanel", &canvas, {1920, 1080}, {}, "Textures/UI/LoadingPanel");
   loading.preserveAspect = false;
+  // A web page fetches this picture behind the menu: until it is here, its sky's colour.
+  if (!loading.picture) loading.color = kLoadingPanelSky;
   loading.gameObject().AddComponent<CoverScreen>();
   menu.LoadingPanel = &loading.gameObject();
   menu.LoadingText = &Label("LoadingText", &loading.gameObject(), {1200, 140}, {0, -60, 0}, 56);

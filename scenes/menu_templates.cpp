@@ -85,9 +85,17 @@ CalculatorController& AdultCheck() {
   answerBox.preserveAspect = false;
   answerBox.type = ImageType::Sliced;
   answerBox.border = {40, 40, 40, 40};
-  check.answerBox = &answerBox.gameObject();
   Upright(answerBox.gameObject(), {260, 400, 0});
   check.ResultPanelText = &Label("ResultPanelText", &answerBox.gameObject(), {320, 170}, {}, 110);
+  // The rest after a wrong answer: a clock in the answer box, its one hand going around.
+  auto& clock =
+      PictureObject("Clock", &answerBox.gameObject(), {140, 140}, {}, "Textures/UI/Clock");
+  clock.raycastTarget = false;
+  check.clock = &clock.gameObject();
+  check.clockHand = &Panel("ClockHand", &clock.gameObject(), {0, 0});
+  PictureObject("Hand", check.clockHand, {12, 48}, {0, 20, 0}, "Textures/UI/ClockHand")
+      .raycastTarget = false;
+  clock.gameObject().SetActive(false);
 
   // Keypad: 1–9 in rows like a phone, then back, 0 and OK.
   for (int d = 1; d <= 9; ++d) {
@@ -100,17 +108,21 @@ CalculatorController& AdultCheck() {
             {-210 + static_cast<float>(column) * 210, 150 - static_cast<float>(row) * 210, 0},
             Vec2{185, 185});
     key.onClick.Add([&check, d] { check.NumberEnter(d); });
+    check.keys.push_back(key.GetComponent<Image>());
   }
   auto& back = PictureButton("KeyBack", &c, {165, 165}, {160, -335, 0}, "Textures/UI/KeyBack");
   back.onClick.Add([&check] { check.DeleteDigit(); });
+  check.keys.push_back(back.GetComponent<Image>());
   Upright(back.gameObject(), {-210, -480, 0}, Vec2{185, 185});
   auto& zero = PictureButton("Key0", &c, {165, 165}, {345, -335, 0}, "Textures/UI/Key0");
   zero.onClick.Add([&check] { check.NumberEnter(0); });
+  check.keys.push_back(zero.GetComponent<Image>());
   Upright(zero.gameObject(), {0, -480, 0}, Vec2{185, 185});
   auto& ok = PictureButton("KeyOk", &c, {165, 165}, {530, -335, 0}, "Textures/UI/KeyOk");
   ok.onClick.Add([&check] { check.ConfirmAnswer(); });
+  check.keys.push_back(ok.GetComponent<Image>());
   Upright(ok.gameObject(), {210, -480, 0}, Vec2{185, 185});
-  auto& close = PictureButton("Close", &c, {130, 130}, {-600, 410, 0}, "Textures/UI/Close");
+  auto& close = PictureButton("Close", &c, {140, 140}, {-600, 410, 0}, "Textures/UI/Close");
   Upright(close.gameObject(), {-430, 680, 0}, Vec2{160, 160});
   close.onClick.Add([&check] { check.Hide(); });
   panel.SetActive(false);

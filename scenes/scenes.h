@@ -4,6 +4,8 @@
 
 /// The loader's background: the window shows it from the moment it opens.
 inline constexpr engine::Color kLoaderBackground{0.55f, 0.78f, 0.95f, 1};
+// The middle of the loading panel's sky (Textures/UI/LoadingPanel).
+inline constexpr engine::Color kLoadingPanelSky{0.61f, 0.73f, 0.92f, 1};
 
 void BuildLoaderScene();  // 0
 void BuildMenuScene();    // 1

@@ -1,22 +1,30 @@
 #include "shell/CalculatorController.h"
 
-#include <cmath>
-#include <numbers>
-#include <string>
 #include <utility>
 
+#include "platform/per_run.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "shell/GlobalController.h"
 #include "shell/MusicSoundController.h"
+#include "shell/SumCheck.h"
 
 using namespace engine;
 
 Ref<CalculatorController> CalculatorController::current;
 
 namespace {
+// One rule for the whole run: a rest that began in the menu goes on over a board's check, and
+// putting the panel away and opening it again does not end it.
+PerRun<SumCheck> g_check;
+
 void PickSound() {
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+// Real time: a house ad behind the check holds game time still.
+double Now() {
+  return Time::realtimeSinceStartup();
 }
 }  // namespace
 
@@ -36,74 +44,60 @@ void CalculatorController::SetupAndShowCalculator(std::function<void()> callback
 }
 
 void CalculatorController::GenerateTask() {
-  int a = Random::Range(1, 10);
-  int b = Random::Range(1, 10);
-  _rightAnswer = a + b;
-  if (TaskText) TaskText->text = std::to_string(a) + " + " + std::to_string(b) + " =";
-  if (ResultPanelText) ResultPanelText->text.clear();
+  g_check->NewSum([](int low, int high) { return Random::Range(low, high); });
+  _rightAnswer = g_check->a() + g_check->b();
+  Show();
 }
 
 void CalculatorController::NumberEnter(int buttonNumber) {
-  FinishWrongAnswer();
-  if (ResultPanelText && ResultPanelText->text.size() <= 1)
-    ResultPanelText->text += std::to_string(buttonNumber);
+  if (g_check->Paused(Now())) return;  // a resting keypad gives nothing to play with
+  g_check->Digit(buttonNumber, Now());
+  Show();
   PickSound();
 }
 
 void CalculatorController::DeleteDigit() {
-  FinishWrongAnswer();
-  if (ResultPanelText && !ResultPanelText->text.empty()) ResultPanelText->text.pop_back();
+  if (g_check->Paused(Now())) return;
+  g_check->Back(Now());
+  Show();
   PickSound();
 }
 
 void CalculatorController::ConfirmAnswer() {
-  FinishWrongAnswer();
-  // With no digit entered there is nothing to check: the sum stays.
-  if (ResultPanelText && !ResultPanelText->text.empty()) {
-    if (std::stoi(ResultPanelText->text) == _rightAnswer) {
-      // Taken out first: one right answer lets one thing through, once.
-      auto unlocked = std::exchange(_callBack, nullptr);
-      if (unlocked) unlocked();
-      if (СalculatorPanel) СalculatorPanel->SetActive(false);
-    } else if (answerBox && wrongAnswerSeconds > 0) {
-      shake_ = StartCoroutine(ShowWrongAnswer());
-    } else {
-      GenerateTask();
-    }
+  if (g_check->Paused(Now())) return;
+  if (g_check->Confirm(Now()) == SumCheck::Answer::Right) {
+    // Taken out first: one right answer lets one thing through, once.
+    auto unlocked = std::exchange(_callBack, nullptr);
+    if (unlocked) unlocked();
+    if (СalculatorPanel) СalculatorPanel->SetActive(false);
   }
+  Show();
   PickSound();
 }
 
 void CalculatorController::Hide() {
-  FinishWrongAnswer();
   _callBack = nullptr;  // put away unanswered: what it guarded stays shut
   if (СalculatorPanel) СalculatorPanel->SetActive(false);
   PickSound();
 }
 
-engine::Routine CalculatorController::ShowWrongAnswer() {
-  // The wrong answer stays in view, red, and the box shakes "no"; then a new sum.
-  boxRest_ = answerBox->localPosition;
-  answerColor_ = ResultPanelText->color;
-  ResultPanelText->color = {0.85f, 0.15f, 0.15f, 1};
-  // Real time: a house ad behind the check holds game time still.
-  for (float t = 0; t < wrongAnswerSeconds; t += Time::unscaledDeltaTime()) {
-    float fade = 1 - t / wrongAnswerSeconds;
-    answerBox->localPosition.x =
-        boxRest_.x + 28 * fade * std::sin(t * 2 * std::numbers::pi_v<float> * 6);
-    co_await NextFrame();
-  }
-  shake_.Reset();
-  answerBox->localPosition = boxRest_;
-  ResultPanelText->color = answerColor_;
-  GenerateTask();
+void CalculatorController::Update() {
+  if (resting_ ||
+      (СalculatorPanel && СalculatorPanel->activeInHierarchy() && g_check->Paused(Now())))
+    Show();
 }
 
-void CalculatorController::FinishWrongAnswer() {
-  if (!shake_.Running()) return;
-  StopCoroutine(shake_);
-  shake_.Reset();
-  answerBox->localPosition = boxRest_;
-  ResultPanelText->color = answerColor_;
-  GenerateTask();
+void CalculatorController::Show() {
+  const double now = Now();
+  if (TaskText) TaskText->text = g_check->Task();
+  if (ResultPanelText) ResultPanelText->text = g_check->entered();
+  bool rest = g_check->Paused(now);
+  if (clock) clock->SetActive(rest);
+  // The hand goes once around, clockwise, over the whole rest.
+  if (clockHand && rest)
+    clockHand->localRotation = static_cast<float>(-360 * g_check->PausePassed(now));
+  if (rest != resting_)
+    for (Image* key : keys)
+      if (key) key->color.a = rest ? 0.35f : 1;
+  resting_ = rest;
 }

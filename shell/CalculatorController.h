@@ -1,10 +1,12 @@
-// The adult check: a sum of two digits to solve on a keypad before an outward link or a
-// grown-ups' door opens. Every scene has one, in front of everything else when it opens.
+// The adult check: a sum to solve on a keypad before an outward link or a grown-ups' door
+// opens (its rule: SumCheck). Every scene has one, in front of everything else when it opens.
+// After a wrong answer the keypad rests for a while, shown by a clock in the answer box whose
+// hand goes once around; meanwhile the keys are pale and silent.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "platform/handle.h"
-#include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -19,11 +21,14 @@ class CalculatorController : public engine::Component {
   engine::GameObject* СalculatorPanel = nullptr;  // the first letter is a Cyrillic Es
   std::function<void()> _callBack;
   int _rightAnswer = 0;
-  /// The box around the answer; a wrong answer shakes it, in red, before the new sum comes.
-  engine::GameObject* answerBox = nullptr;
-  float wrongAnswerSeconds = 0.6f;
+  /// The clock shown in the answer box while the keypad rests, and its hand.
+  engine::GameObject* clock = nullptr;
+  engine::GameObject* clockHand = nullptr;
+  /// The keypad's keys, pale while it rests.
+  std::vector<engine::Image*> keys;
 
   void Start() override;
+  void Update() override;
 
   void SetupAndShowCalculator(std::function<void()> callback);
   void GenerateTask();
@@ -35,10 +40,7 @@ class CalculatorController : public engine::Component {
   void Hide();
 
  private:
-  engine::Routine ShowWrongAnswer();
-  /// Ends a shake still going on (a key pressed meanwhile): the new sum comes at once.
-  void FinishWrongAnswer();
-  engine::RoutineHandle shake_;
-  engine::Vec3 boxRest_;
-  engine::Color answerColor_;
+  /// Shows the sum, the answer and the rest as the rule holds them now.
+  void Show();
+  bool resting_ = false;
 };

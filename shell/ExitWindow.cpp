@@ -14,6 +14,12 @@ void ExitWindow::Awake() {
   }
 }
 
+void ExitWindow::OnEnable() {
+  const bool resting = restScreen && restScreen->activeInHierarchy();
+  if (auto* face = _buttonNo ? _buttonNo->GetComponent<Image>() : nullptr)
+    if (auto& picture = resting ? restPicture : stayPicture) face->picture = picture;
+}
+
 void ExitWindow::ClickExit() {
   Application::Quit();
 }

@@ -47,6 +47,13 @@ void GlobalController::RateGame() {
   Device::OpenURL(_rateUsGameLink);
 }
 
+std::function<void(const std::string&)> GlobalController::RateUsGameLinkSetter() {
+  if (!current) return nullptr;
+  return [keeper = current](const std::string& link) {
+    if (auto* global = keeper.get()) global->SetRateUsGameLink(link);
+  };
+}
+
 void GlobalController::SetRateUsGameLink(const std::string& rateUsGameLink) {
   _rateUsGameLink = rateUsGameLink;
 }

@@ -2,6 +2,7 @@
 // ends, reached by every scene through `current`. Holds the asset roots, the game's text table
 // and the entry points for ads and outward links.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 
@@ -40,6 +41,8 @@ class GlobalController : public engine::Component {
   void HideBanner();
   void RateGame();
   void SetRateUsGameLink(const std::string& rateUsGameLink);
+  /// The current controller's SetRateUsGameLink, or none while there is no controller.
+  static std::function<void(const std::string&)> RateUsGameLinkSetter();
   void OpenKickStarterGameURL();
   engine::PictureRef getDynamicBannerSprite() const { return dynamicBannerSprite; }
   void ReloadScene();

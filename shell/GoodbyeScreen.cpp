@@ -21,7 +21,8 @@ void GoodbyeScreen::Start() {
 void GoodbyeScreen::Update() {
   if (!panel) return;
   if (!shown()) {
-    if (PlayTimeKeeper::TimeIsUp()) Show();
+    if (PlayTimeKeeper::TimeIsUp() && !(grownUpsPanel && grownUpsPanel->activeInHierarchy()))
+      Show();
     return;
   }
   // Time given some other way (a new day, the limit switched off): play goes on.

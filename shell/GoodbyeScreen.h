@@ -16,6 +16,8 @@ class GoodbyeScreen : public engine::Component {
   std::vector<engine::Text*> snore;
   engine::Text* goodbyeText = nullptr;
   engine::Text* grownUpText = nullptr;
+  /// The grown-ups' corner: while a grown-up is in it, the goodbye waits for it to close.
+  engine::GameObject* grownUpsPanel = nullptr;
   float musicFadeSeconds = 4;
 
   void Start() override;

@@ -12,16 +12,20 @@ void Loader::Awake() {
 Routine Loader::DecodeEffects() {
   // After the first frame, which the decoding threads (on a machine of two cores) and the sound
   // device would only delay. The effects once, before the menu (a few kilobytes each), so later
-  // presses play at once.
+  // presses play at once; on a thread of their own, beside the menu's pictures, not on the
+  // game's (forty milliseconds on a fast machine).
   co_await WaitForEndOfFrame();
   if (!prefetch.empty()) Assets::PrefetchInBackground(prefetch);
-  for (auto& clip : Assets::List("Sounds")) Assets::LoadClip(clip);
+  Assets::PrefetchClipsInBackground(Assets::List("Sounds"));
 }
 
 Routine Loader::WaitAndOpenMenu() {
   co_await WaitForSeconds(0.1);
   // The menu's pictures have been decoding on several cores since the loader was built: let
-  // them finish, or the menu would decode the ones still missing again, one by one.
+  // them finish, or the menu would decode the ones still missing again, one by one, in its
+  // first frame (a page, which decodes them between frames, would hold the browser that long).
+  if (Assets::PrefetchDecodesBetweenFrames())
+    co_await WaitUntil([] { return !Assets::PrefetchDecodesBetweenFrames(); });
   Assets::WaitForPrefetch();
   SceneManager::LoadScene(1);
 }

@@ -1,5 +1,6 @@
 #include "shell/MusicSoundController.h"
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -25,6 +26,12 @@ void MusicSoundController::Start() {
 
 void MusicSoundController::PlayGameBackgroundMusic(const std::string& currentGameBackgroundMusic) {
   if (!currentMusicController) return;
+  // A web page fetches its music behind the menu: the tune is set (and started) once it is here.
+  if (Assets::PackState(kMusicFile) == Assets::PackArrival::Coming) {
+    awaitedMusic_ = currentGameBackgroundMusic;
+    if (!awaitingMusic_) StartCoroutine(PlayMusicOnArrival());
+    return;
+  }
   currentMusicController->clip = Assets::LoadClip(backgroundMusicPath + currentGameBackgroundMusic);
   // Coming back to the menu must not restart a tune that is already playing.
   if (!currentMusicController->isPlaying() && _musicMode == 1) currentMusicController->Play();
@@ -81,6 +88,15 @@ void MusicSoundController::PlaySound(const std::string& currentSound,
   }
   if (callback) StartCoroutine(CallAfterClip(clip->length, std::move(callback)));
   if (currentSoundController) currentSoundController->PlayOneShot(clip);
+}
+
+Routine MusicSoundController::PlayMusicOnArrival() {
+  awaitingMusic_ = true;
+  // Looked at a few times a second, not every frame: a menu at rest draws nothing meanwhile.
+  while (Assets::PackState(kMusicFile) == Assets::PackArrival::Coming)
+    co_await WaitForSecondsRealtime(0.25);
+  awaitingMusic_ = false;
+  PlayGameBackgroundMusic(awaitedMusic_);
 }
 
 Routine MusicSoundController::CallAfterClip(double seconds, std::function<void()> callback) {

@@ -19,6 +19,8 @@ class MusicSoundController : public engine::Component {
   engine::AudioSource* currentSoundController = nullptr;
   static constexpr const char* _soundModeVariableName = "soundMode";
   static constexpr const char* _musicModeVariableName = "musicMode";
+  /// The file a web page fetches its music in, behind the menu.
+  static constexpr const char* kMusicFile = "Music";
   int _soundMode = 1;
   int _musicMode = 1;
 
@@ -52,4 +54,7 @@ class MusicSoundController : public engine::Component {
 
  private:
   engine::Routine CallAfterClip(double seconds, std::function<void()> callback);
+  engine::Routine PlayMusicOnArrival();
+  std::string awaitedMusic_;
+  bool awaitingMusic_ = false;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/assets.h"
+#include "platform/prefs.h"
+#include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
 #include "shell/GlobalController.h"
 #include "shell/JsonHelper.h"
@@ -53,19 +55,35 @@ engine::Text& Caption(const std::string& name, GameObject* parent, Vec2 size, Ve
 }
 }  // namespace
 
-void ParentsPanel::Start() {
+void ParentsPanel::OnEnable() {
+  // Here rather than on the first frame: the panel opens mid-frame, and is read at once.
+  chosenLimit_ = -1;
   if (auto* global = GlobalController::current.get()) {
     global->SetText(titleText, "ParentsPanelTitle", true);
     global->SetText(ageText, "ChildAgeText", true);
     global->SetText(limitText, "PlayLimitText", true);
     global->SetText(offText, "PlayLimitOff", true);
     global->SetText(chartText, "BoardsChartText", true);
+    global->SetText(nothingPlayedText, "NothingPlayedText", true);
+    global->SetText(calmText, "CalmMotionText", true);
+    global->SetText(oneSwitchText, "OneSwitchText", true);
   }
+  for (auto& c : ageButtons)
+    if (c.picturesText)
+      c.picturesText->text =
+          Fill(TableText("AgePicturesText"), std::to_string(ChildAge::PicturesFor(c.value)));
+  if (noAgeText)
+    noAgeText->text = Fill(TableText("NoAgeText"), std::to_string(ChildAge::PicturesFor(0)));
   Refresh();
 }
 
-void ParentsPanel::OnEnable() {
-  Refresh();
+void ParentsPanel::OnDisable() {
+  ApplyLimit();
+}
+
+void ParentsPanel::ApplyLimit() {
+  if (chosenLimit_ >= 0) PlayTimeKeeper::SetLimitMinutes(chosenLimit_);
+  chosenLimit_ = -1;
 }
 
 void ParentsPanel::ChooseAge(int age) {
@@ -76,7 +94,19 @@ void ParentsPanel::ChooseAge(int age) {
 }
 
 void ParentsPanel::ChooseLimit(int minutes) {
-  PlayTimeKeeper::SetLimitMinutes(minutes);
+  chosenLimit_ = minutes;
+  Refresh();
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+void ParentsPanel::SwitchCalmMotion() {
+  AccessSettings::SetCalmMotion(PlayerPrefs::GetInt(AccessSettings::kCalmMotionKey, 0) == 0);
+  Refresh();
+  if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
+}
+
+void ParentsPanel::SwitchOneSwitch() {
+  AccessSettings::SetOneSwitch(PlayerPrefs::GetInt(AccessSettings::kOneSwitchKey, 0) == 0);
   Refresh();
   if (auto* sound = MusicSoundController::current.get()) sound->PlayPickSound();
 }
@@ -85,12 +115,24 @@ void ParentsPanel::Refresh() {
   int age = ChildAge::Get();
   for (auto& c : ageButtons)
     if (c.card) c.card->color = c.value == age ? kChosen : kNotChosen;
-  int limit = PlayTimeKeeper::LimitMinutes();
+  int limit = chosenLimit_ >= 0 ? chosenLimit_ : PlayTimeKeeper::LimitMinutes();
   for (auto& c : limitButtons)
     if (c.card) c.card->color = c.value == limit ? kChosen : kNotChosen;
+  // What the grown-up chose; a system that asks for calm motion keeps it calm all the same.
+  if (calmCard)
+    calmCard->color =
+        PlayerPrefs::GetInt(AccessSettings::kCalmMotionKey, 0) != 0 ? kChosen : kNotChosen;
+  if (oneSwitchCard)
+    oneSwitchCard->color =
+        PlayerPrefs::GetInt(AccessSettings::kOneSwitchKey, 0) != 0 ? kChosen : kNotChosen;
   if (todayText) {
     int minutes = static_cast<int>(PlayTimeKeeper::SecondsToday() / 60);
     todayText->text = Fill(TableText("PlayedTodayText"), std::to_string(minutes));
+  }
+  if (timeLeftText) {
+    // A part of a minute left counts as a minute: "0 min" only once the time is used up.
+    int left = static_cast<int>(std::ceil(PlayTimeKeeper::SecondsLeft(limit) / 60));
+    timeLeftText->text = limit > 0 ? Fill(TableText("TimeLeftText"), std::to_string(left)) : "";
   }
   BuildChart();
 }
@@ -128,8 +170,12 @@ void ParentsPanel::BuildChart() {
   const float labels = 56;  // the day under each column, its count above it
   const float barsHeight = area.y - 2 * labels;
   const float column = area.x / static_cast<float>(days.size());
-  int most = 1;
-  for (auto& d : days) most = std::max(most, d.total());
+  int most = 1, all = 0;
+  for (auto& d : days) {
+    most = std::max(most, d.total());
+    all += d.total();
+  }
+  if (nothingPlayedText) nothingPlayedText->gameObject().SetActive(all == 0);
   for (size_t i = 0; i < days.size(); ++i) {
     const auto& d = days[i];
     float x = -area.x / 2 + column * (static_cast<float>(i) + 0.5f);

@@ -1,15 +1,18 @@
 #include "shell/PlayTimeKeeper.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
+#include "ads/AdsController.h"
 #include "platform/datetime.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 
 using namespace engine;
+using Velmora::Ads::AdsController;
 
 Ref<PlayTimeKeeper> PlayTimeKeeper::current;
 
@@ -51,25 +54,27 @@ double PlayTimeKeeper::SecondsToday() {
 
 bool PlayTimeKeeper::TimeIsUp() {
   int limit = LimitMinutes();
-  if (limit == 0) return false;
-  int grants = 0;
+  return limit != 0 && SecondsLeft(limit) <= 0;
+}
+
+double PlayTimeKeeper::SecondsLeft(int limitMinutes) {
+  double from = 0;
   if (auto* keeper = current.get()) {
     keeper->FollowTheCalendar();
-    grants = keeper->grants_;
+    from = keeper->moreTimeFrom_;
   } else if (Stored(kDayKey, 0, 99991231) >= Today()) {
-    grants = Stored(kGrantsKey, 0, 1000);
+    from = Stored(kMoreTimeFromKey, 0, kMostSeconds);
   }
-  return SecondsToday() >= 60.0 * limit * (1 + grants);
+  return std::max(0.0, from + 60.0 * limitMinutes - SecondsToday());
 }
 
 void PlayTimeKeeper::GiveMoreTime() {
   if (auto* keeper = current.get()) {
     keeper->FollowTheCalendar();
     // The chosen time again from now: what was played over the limit is not taken from it.
-    int limit = LimitMinutes();
-    while (limit > 0 && keeper->seconds_ >= 60.0 * limit * (1 + keeper->grants_) &&
-           keeper->grants_ < 1000)
-      ++keeper->grants_;
+    if (!TimeIsUp()) return;
+    keeper->moreTimeFrom_ = keeper->seconds_;
+    keeper->grants_ = std::min(keeper->grants_ + 1, 1000);
     keeper->Save();
   }
 }
@@ -84,6 +89,7 @@ void PlayTimeKeeper::Load() {
   day_ = Stored(kDayKey, 0, 99991231);
   seconds_ = Stored(kSecondsKey, 0, kMostSeconds);
   grants_ = Stored(kGrantsKey, 0, 1000);
+  moreTimeFrom_ = Stored(kMoreTimeFromKey, 0, kMostSeconds);
   unsaved_ = 0;
   FollowTheCalendar();
 }
@@ -96,6 +102,7 @@ void PlayTimeKeeper::FollowTheCalendar() {
   day_ = today;
   seconds_ = 0;
   grants_ = 0;
+  moreTimeFrom_ = 0;
   Save();
 }
 
@@ -103,13 +110,17 @@ void PlayTimeKeeper::Save() {
   PlayerPrefs::SetInt(kDayKey, day_);
   PlayerPrefs::SetInt(kSecondsKey, static_cast<int>(std::min<double>(seconds_, kMostSeconds)));
   PlayerPrefs::SetInt(kGrantsKey, grants_);
+  PlayerPrefs::SetInt(kMoreTimeFromKey, static_cast<int>(moreTimeFrom_));
   unsaved_ = 0;
 }
 
 void PlayTimeKeeper::Update() {
   FollowTheCalendar();
   int scene = SceneManager::activeSceneIndex();
-  if (paused || (scene != 1 && scene != 2) || !Application::isVisible()) return;
+  // A full-screen ad over the board is no play: the child can only wait for a grown-up.
+  if (paused || AdsController::IsFullScreenUp() || (scene != 1 && scene != 2) ||
+      !Application::isVisible())
+    return;
   bool wasUp = TimeIsUp();
   // Real time, capped per frame by the engine: a machine asleep for an hour counts nothing.
   double dt = Time::unscaledDeltaTime();

@@ -8,18 +8,19 @@
 #include "shell/AdultGate.h"
 #include "shell/GlobalController.h"
 #include "shell/JsonHelper.h"
+#include "shell/Links.h"
 #include "shell/MusicSoundController.h"
 
 using namespace engine;
 
 std::string SettingsController::PrivacyPageUrl() {
   if (const char* env = std::getenv("SHADOW_MATCH_PRIVACY_URL"); env && *env) return env;
-  for (const char* config : {"Configs/ProjectParameters", "Configs/Links"}) {
-    auto text = Assets::LoadText(config);
-    if (!text) continue;
-    if (auto url = JsonHelper::getJsonString(*text, "PrivacyPolicyUrl", config); !url.empty())
+  if (auto text = Assets::LoadText("Configs/ProjectParameters"))
+    if (auto url =
+            JsonHelper::getJsonString(*text, "PrivacyPolicyUrl", "Configs/ProjectParameters");
+        !url.empty())
       return url;
-  }
+  if (auto& url = Links::Read().PrivacyPolicyUrl; !url.empty()) return url;
   return "https://example.org/index.php/Privacy_Policy";
 }
 

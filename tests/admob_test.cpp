@@ -34,12 +34,6 @@ constexpr const char* kBanner = "ca-app-pub-3940256099942544/6300978111";
 constexpr const char* kInterst = "ca-app-pub-3940256099942544/1033173712";
 constexpr const char* kReward = "ca-app-pub-3940256099942544/5224354917";
 
-long Logged(const Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
-
 void Pass(Harness& game, double seconds, double dt = 0.25) {
   double end = Time::realtimeSinceStartup() + seconds - 1e-9;
   while (Time::realtimeSinceStartup() < end) game.frame(dt);
@@ -217,6 +211,7 @@ TEST_F(AdMob, ALoadedInterstitialEndsItsRetrySoTheNextFailureStartsOverAt60Secon
   fill.Set(0);
   ASSERT_TRUE(admob->ShowInterst());
   game.frame();
+  Pass(game, 0.8, Harness::kFrame);  // no tap counts in the ad's first moment
   ASSERT_NE(AdNetwork::CloseControl(), nullptr);
   game.tap(AdNetwork::CloseControl());
   game.frame();
@@ -245,8 +240,11 @@ TEST_F(AdMob, AShownInterstitialTakesTheScreenUntilItsCloseControlThenReloads) {
   EXPECT_TRUE(AudioListener::pause());
   game.frame();
   EXPECT_EQ(events.Count("InterstShow"), 1);
+  EXPECT_EQ(AdNetwork::CloseControl(), nullptr) << "a tap in the ad's first moment";
+  Pass(game, 0.8, Harness::kFrame);
   GameObject* close = AdNetwork::CloseControl();
   ASSERT_NE(close, nullptr);
+  ASSERT_NE(game.find("AdCreative"), nullptr);
   EXPECT_NE(game.find("AdCreative")->Find("Card/Title"), nullptr);
   game.tapAt({300, 700});  // the game under the ad hears nothing
   game.frame();
@@ -298,7 +296,9 @@ TEST_F(AdMob, RewardedVideoCountsDownThenRewardsThenCloses) {
   game.frame();
   EXPECT_EQ(events.Count("RewardShow"), 1);
   EXPECT_EQ(AdNetwork::CloseControl(), nullptr);  // watched before it can be closed
-  auto* countdown = game.find("AdCreative")->Find("Card/Countdown")->GetComponent<Text>();
+  GameObject* creative = game.find("AdCreative");
+  ASSERT_TRUE(creative && creative->Find("Card/Countdown")) << "no countdown on the video";
+  auto* countdown = creative->Find("Card/Countdown")->GetComponent<Text>();
   Pass(game, 2, Harness::kFrame);
   EXPECT_EQ(countdown->text, "Reward in 3 s");
   Pass(game, 3.1, Harness::kFrame);

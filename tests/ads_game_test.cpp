@@ -31,11 +31,6 @@ using NameOrder = OrderActionController::NameOrder;
 namespace fs = std::filesystem;
 
 namespace {
-long Logged(const Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
 
 // The first run was two days ago: no first-run hold, the plain interval.
 void FirstRunLongAgo() {
@@ -140,9 +135,10 @@ struct ParametersFile : ::testing::Test {
       if (withGlobal)
         GameObject::Create("GlobalController").AddComponent<GlobalController>()._rateUsGameLink =
             "https://example.org/working-link";
-      GameObject::Create("Parameters")
-          .AddComponent<ProjectPlugisnsParametersController>()
-          .projectPlugisnsParametersJSONFilePath = "Configs/Params";
+      auto& replacer =
+          GameObject::Create("Parameters").AddComponent<ProjectPlugisnsParametersController>();
+      replacer.projectPlugisnsParametersJSONFilePath = "Configs/Params";
+      replacer.rateUsGameLinkKeeper = GlobalController::RateUsGameLinkSetter;
     });
     game.start(nullptr);
   }
@@ -308,6 +304,32 @@ TEST(AdsInTheMenu, EscapeUnderAFullScreenAdReachesNothingBehindIt) {
     game.engine().KeyDown(Key::Escape);  // the ad gone, the key is the menu's again
     game.runFrames(2);
     EXPECT_TRUE(game.find("ExitWindow")->activeSelf());
+  }
+}
+
+// A banner that finishes loading while a full-screen ad is up waits under it: it comes up when
+// the ad closes, not over the ad.
+TEST(AdsInTheMenu, ABannerLoadedUnderAFullScreenAdShowsOnlyOnceTheAdCloses) {
+  struct Case {
+    const char* name;
+    bool rewarded;
+  } cases[] = {{"an interstitial", false}, {"a rewarded video", true}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness game;
+    FirstRunLongAgo();
+    auto admob = FakeAds::Serve(Ads::AdMob);     // the banner's network
+    auto unity = FakeAds::Serve(Ads::UnityAds);  // the full-screen ad's
+    ASSERT_TRUE(RunToMenu(game));
+    ASSERT_FALSE(admob->bannerShown);
+    unity->Fire(c.rewarded ? unity->OnRewardShow : unity->OnInterstShow);
+    admob->banner = true;
+    admob->Fire(admob->OnLoadedBanner);
+    game.runFrames(2);
+    EXPECT_FALSE(admob->bannerShown) << "the banner came up over the ad";
+    unity->Fire(c.rewarded ? unity->OnRewardClose : unity->OnInterstClose);
+    game.runFrames(2);
+    EXPECT_TRUE(admob->bannerShown) << "the ad closed: the loaded banner shows";
   }
 }
 

@@ -35,12 +35,6 @@ void SchedulerScene() {
   SceneManager::Register(0, "Loader", [] {});
 }
 
-long Logged(const Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
-
 // Real seconds pass in quarter-second frames (the mediation measures real time).
 void Pass(Harness& game, double seconds) {
   double end = Time::realtimeSinceStartup() + seconds - 1e-9;

@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "play/BalloonController.h"
 #include "play/BalloonGenerator.h"
+#include "play/BoardLayout.h"
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
@@ -234,7 +235,7 @@ TEST(BoardLayout, DrawsDistinctPicturesAndMatchingSilhouettes) {
         EXPECT_EQ(it->stencilTransform->size().x, picture->layoutWidth());
         // The picture fits the item box with its proportions kept.
         float s = it->itemImageObject->localScale.x;
-        EXPECT_FLOAT_EQ(s, std::min(313.f / picture->width, 246.4f / picture->height));
+        EXPECT_FLOAT_EQ(s, std::min(kItemBox.x / picture->width, kItemBox.y / picture->height));
         EXPECT_FLOAT_EQ(it->itemImageObject->localScale.y, s);
       }
       EXPECT_EQ(pictures.size(), 5u);
@@ -409,57 +410,6 @@ TEST(BoardLayout, TheTrayLeavesAFingersRoomAboveTheBottomEdge) {
 }
 
 // ------------------------------------------------------------------ dragging
-
-TEST(BoardItems, SnapsInOnlyCloserThanTheInsertDistance) {
-  for (float distance : {100.f, 99.5f}) {
-    SCOPED_TRACE(distance);
-    // Finger positions map to item positions in float steps that may jump over the exact
-    // distance from a given silhouette: boards are drawn until one lets the finger hit it.
-    bool tried = false;
-    for (std::uint64_t seed = 1; seed <= 8 && !tried; ++seed) {
-      Board b("Animals", seed);
-      ASSERT_TRUE(b.ok);
-      auto& it = b.item(0);
-      Vec3 home = it.gameObject().position();
-      Vec3 stencil = it.stencilTransform->position();
-      // Straight below the stencil, where the finger comes from.
-      Vec3 want{stencil.x, stencil.y - distance, 0};
-      Vec2 finger = b.game.screenOf(Vec3{want.x + it.offset, want.y - it.offset, 0});
-      b.game.press(b.game.screenOf(it.gameObject()));
-      b.game.frame();
-      for (int i = 1; i <= 10; ++i) {
-        Vec2 from = b.game.screenOf(home);
-        b.game.move(from + (finger - from) * (i / 10.f));
-        b.game.frame();
-      }
-      // Settle the finger on the exact distance (sub-pixel steps, as a finger can), the last
-      // steps one representable position at a time.
-      for (int tries = 0; tries < 60; ++tries) {
-        float d = PlaneDistance(it.gameObject().position(), stencil);
-        if (d == distance) break;
-        if (std::fabs(d - distance) < 1e-3f)
-          finger.y = std::nextafter(finger.y, d > distance ? 1e9f : -1e9f);
-        else
-          finger.y += (d - distance) * 0.999f;
-        b.game.move(finger);
-        b.game.frame();
-      }
-      if (PlaneDistance(it.gameObject().position(), stencil) != distance) continue;
-      tried = true;
-      b.game.release(finger);
-      b.game.frame();
-      bool placed = distance < it.insertDistance;
-      EXPECT_EQ(it.InFunMode(), placed);
-      if (placed) {
-        EXPECT_EQ(it.gameObject().position(), stencil);
-        EXPECT_EQ(b.sounds("detailPut01"), 1);
-      } else {
-        EXPECT_EQ(it.gameObject().position(), home);
-      }
-    }
-    EXPECT_TRUE(tried) << "no board let the finger rest at exactly this distance";
-  }
-}
 
 TEST(BoardItems, AWrongSilhouetteShakesOnlyTheFirstNearOne) {
   Board b;

@@ -61,3 +61,33 @@ TEST(ClipLength, CutOrForeignFilesHaveNoLength) {
     if (c.hasLength) EXPECT_NEAR(*seconds, 1.0, 1e-6);  // 88200 bytes of 16-bit mono 44.1 kHz
   }
 }
+
+// A chunk of odd length is followed by a pad byte that its size does not count (a tagged WAV's
+// "LIST" chunk often is): a reader that forgets it reads the next chunk one byte off. Such a
+// file decodes whole, with its length from the headers the same.
+TEST(ClipLength, AWavWithPaddedChunksOfOddLengthDecodesWhole) {
+  Harness game;
+  auto le32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  auto chunk = [&](const std::string& id, const std::string& body) {
+    return id + le32(static_cast<std::uint32_t>(body.size())) + body +
+           (body.size() % 2 ? std::string(1, '\0') : "");
+  };
+  // 8-bit mono at 8000 Hz: one byte a sample, so the samples may be odd in number.
+  const std::string format =
+      std::string("\x01\0\x01\0", 4) + le32(8000) + le32(8000) + std::string("\x01\0\x08\0", 4);
+  const std::string body = "WAVE" + chunk("LIST", "INFOx") + chunk("fmt ", format) +
+                           chunk("data", std::string(8001, '\x80')) + chunk("note", "odd");
+  const std::string wav = "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body;
+  const fs::path file = fs::path(game.dataDir()) / "padded.wav";
+  std::ofstream(file, std::ios::binary) << wav;
+
+  auto seconds = detail::ClipSeconds(wav);
+  ASSERT_TRUE(seconds.has_value());
+  EXPECT_NEAR(*seconds, 8001 / 8000.0, 1e-9);
+  auto clip = detail::DecodeClip(file.string(), "Sounds/padded");
+  ASSERT_TRUE(clip) << "a valid WAV was refused";
+  EXPECT_NEAR(clip->length, 8001 / 8000.0, 0.005);
+}

@@ -24,12 +24,6 @@ using namespace engine;
 
 namespace {
 
-long Logged(const Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
-
 std::vector<std::string> ConsentEvents(const Harness& game) {
   std::vector<std::string> out;
   for (auto& e : game.analytics())
@@ -107,30 +101,47 @@ TEST(GDPRPermission, RegionsOfTheEuAndTheUkAreAsked) {
   }
 }
 
-TEST(ConsentWindow, AtAFirstStartInTheEuItOpensOverTheMenuAndAYesIsStored) {
-  Harness game({.lang = "de_AT"});
-  ASSERT_TRUE(RunToMenu(game));
-  GameObject* window = Window(game);
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(ConsentEvents(game), std::vector<std::string>{"OpenWnd"});
-  auto* policy = window->Find("Card/Policy")->GetComponent<Text>();
-  EXPECT_NE(policy->text.find("<u><color=#0D47A1>Datenschutzerklärung</color></u>"),
-            std::string::npos);
-  // The menu under the window takes no touch.
-  game.tap(game.find("SettingsButton"));
-  game.runFrames(2);
-  EXPECT_FALSE(game.find("SettingsPanel")->activeSelf());
-  game.tap(window->Find("Card/Yes"));
-  game.runFrames(2);
-  EXPECT_EQ(Window(game), nullptr);
-  EXPECT_EQ(PlayerPrefs::GetInt("GDPRFLAG"), 1);
-  EXPECT_EQ(ConsentEvents(game), (std::vector<std::string>{"OpenWnd", "ClickYes"}));
-  EXPECT_EQ(Logged(game, "Consent answered: yes"), 1);
+// A "No" is an answer as a "Yes" is: stored, and never asked again.
+TEST(ConsentWindow, AtAFirstStartInTheEuItOpensOverTheMenuAndTheAnswerIsKept) {
+  struct Case {
+    const char* button;
+    int stored;
+    const char* event;
+    const char* said;
+  } cases[] = {{"Card/Yes", 1, "ClickYes", "Consent answered: yes"},
+               {"Card/No", -1, "ClickNo", "Consent answered: no"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Harness game({.lang = "de_AT"});
+    ASSERT_TRUE(RunToMenu(game));
+    GameObject* window = Window(game);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ConsentEvents(game), std::vector<std::string>{"OpenWnd"});
+    GameObject* policyLabel = window->Find("Card/Policy");
+    ASSERT_NE(policyLabel, nullptr);
+    EXPECT_NE(policyLabel->GetComponent<Text>()->text.find(
+                  "<u><color=#0D47A1>Datenschutzerklärung</color></u>"),
+              std::string::npos);
+    // The menu under the window takes no touch.
+    game.tap(game.find("SettingsButton"));
+    game.runFrames(2);
+    EXPECT_FALSE(game.find("SettingsPanel")->activeSelf());
+    ASSERT_NE(window->Find(c.button), nullptr);
+    game.tap(window->Find(c.button));
+    game.runFrames(2);
+    EXPECT_EQ(Window(game), nullptr);
+    EXPECT_EQ(PlayerPrefs::GetInt("GDPRFLAG"), c.stored);
+    EXPECT_EQ(ConsentEvents(game), (std::vector<std::string>{"OpenWnd", c.event}));
+    EXPECT_EQ(Logged(game, c.said), 1);
 
-  // Answered: the next start asks no more.
-  Harness again({.dataDir = game.dataDir(), .lang = "de_AT"});
-  ASSERT_TRUE(RunToMenu(again));
-  EXPECT_EQ(Window(again), nullptr);
+    // Answered: the next start asks no more.
+    Harness again({.dataDir = game.dataDir(), .lang = "de_AT"});
+    ASSERT_TRUE(RunToMenu(again));
+    again.runFrames(10);
+    EXPECT_EQ(Window(again), nullptr) << "asked again after the answer";
+    EXPECT_EQ(ConsentEvents(again), (std::vector<std::string>{"OpenWnd", c.event}))
+        << "the same record: nothing more was asked";
+  }
 }
 
 TEST(ConsentWindow, OutsideTheEuNoWindowOpens) {
@@ -207,10 +218,10 @@ TEST(ConsentWindow, AsksAGrownUpInWordsOverTheWholeWindow) {
     const char* never;
   } cases[] = {
       {"en_IE", "Yes", "No", "never personalised, whatever you answer"},
-      {"ru_LV", "Да", "Нет", "никогда не подбирается лично под тебя, что бы ты ни ответил"},
-      {"es_ES", "Sí", "No", "nunca se personalizan, respondas lo que respondas"},
-      {"fr_FR", "Oui", "Non", "jamais personnalisées, quelle que soit ta réponse"},
-      {"de_AT", "Ja", "Nein", "nie personalisiert, egal was du antwortest"},
+      {"ru_LV", "Да", "Нет", "никогда не подбирается лично под вас, что бы вы ни ответили"},
+      {"es_ES", "Sí", "No", "nunca se personalizan, responda lo que responda"},
+      {"fr_FR", "Oui", "Non", "jamais personnalisées, quelle que soit votre réponse"},
+      {"de_AT", "Ja", "Nein", "nie personalisiert, egal was Sie antworten"},
       {"pt_PT", "Sim", "Não", "nunca são personalizados, seja qual for a sua resposta"}};
   // Relative luminance and contrast as the web's accessibility guidelines reckon them.
   auto luminance = [](Color c) {

@@ -450,29 +450,73 @@ TEST(ConfigRecords, ParseWithTheMembersTheGameReads) {
 
 }  // namespace
 
-// One form of address in each language, the familiar one a family game uses with parent and
-// child alike (French tu, German du, Russian ты, Spanish tú; Portuguese você throughout):
-// words of the other form appear in no text or term.
-TEST(TextTables, EachLanguageSpeaksToItsPlayersInOneForm) {
+// Two audiences, one form of address for each. The windows for grown-ups (the consent
+// window, the sum's caption, the grown-ups' corner, the goodbye's grown-up button, the quit
+// window, the network message and the mail) speak to them politely (French vous, German Sie,
+// Russian вы, Spanish usted); everything a child reads keeps the familiar form (tu, du, ты,
+// tú). Portuguese uses você with both. The words of the other form appear in none of the texts.
+TEST(TextTables, EachLanguageSpeaksToEachAudienceInOneForm) {
+  const std::set<std::string> grownUps{"CallsText",         "Privacy",
+                                       "needExit",          "Leave",
+                                       "internetNotFound",  "ParentsButtonText",
+                                       "ParentsPanelTitle", "ChildAgeText",
+                                       "PlayLimitText",     "PlayLimitOff",
+                                       "PlayedTodayText",   "BoardsChartText",
+                                       "TodayText",         "GoodbyeGrownUpText",
+                                       "Others/GDPRPolicy", "dontRemove",
+                                       "AgePicturesText",   "NoAgeText",
+                                       "TimeLeftText",      "NothingPlayedText",
+                                       "CalmMotionText",    "OneSwitchText",
+                                       "enterMessage"};
   struct Case {
     std::string language;
-    std::vector<std::string> otherForm;  // whole words, as they stand between spaces
-  } cases[] = {{"French", {"vous", "Vous", "votre", "vos", "Voulez-vous", "Vérifiez", "calculez"}},
-               {"German", {"Sie", "Ihr", "Ihre", "Ihnen", "Ihres", "Möchten"}},
-               {"Russian", {"вы", "Вы", "ваш", "вашим", "вашей", "решите", "Проверьте"}},
-               {"Spanish", {"usted", "Usted", "su"}},
-               {"Portuguese", {"tu", "Tu", "teu", "tua", "Escolhe", "resolve"}}};
+    // Whole words, as they stand between spaces: what a child's text must not say, and what
+    // a grown-up's must not.
+    std::vector<std::string> polite, familiar;
+  } cases[] = {
+      {"French",
+       {"vous", "Vous", "votre", "vos", "Voulez-vous", "Êtes-vous", "Vérifiez", "calculez"},
+       {"tu", "Tu", "te", "ton", "ta", "tes", "toi", "Veux-tu", "Es-tu", "calcule", "Vérifie",
+        "Découvre", "Écris"}},
+      {"German",
+       {"Sie", "Ihr", "Ihre", "Ihnen", "Ihres", "Möchten"},
+       {"du", "Du", "dein", "deine", "deinen", "dir", "dich", "Möchtest", "Bist", "prüfe",
+        "entferne", "Schreib", "liest"}},
+      {"Russian",
+       {"вы", "Вы", "вас", "вам", "ваш", "вашим", "вашей", "решите", "Проверьте", "Напишите"},
+       {"ты", "Ты", "тебя", "тебе", "твой", "реши", "Проверь", "попробуй", "читай", "удаляй",
+        "Напиши", "согласен"}},
+      {"Spanish",
+       {"usted", "Usted", "su", "Desea", "Compruebe", "Escriba"},
+       {"tú", "Tú", "tu", "tus", "te", "Quieres", "quieres", "Comprueba", "resuelve", "borres",
+        "Escribe", "respondas", "Estás"}},
+      {"Portuguese",
+       {"tu", "Tu", "teu", "tua", "Escolhe", "resolve"},
+       {"tu", "Tu", "teu", "tua", "Escolhe", "resolve"}},
+  };
+  auto words = [](const std::string& text) {
+    std::string out = " ";
+    for (char ch : text)
+      out += std::string(",.;:!?()\"«»¿¡").find(ch) == std::string::npos ? ch : ' ';
+    return out + ' ';
+  };
   for (auto& c : cases) {
     SCOPED_TRACE(c.language);
-    std::string all;
+    std::map<std::string, std::string> texts;  // key or term → its text
     const json table = ReadJson(Resolve("Localisation/" + c.language));
-    for (const auto& entry : table["list"]) all += " " + entry["Value"].get<std::string>();
     const json terms = ReadJson(Resolve("Terms/" + c.language));
-    for (auto& [key, value] : terms.items()) all += " " + value.get<std::string>();
-    std::string words;
-    for (char ch : all)
-      words += std::string(",.;:!?()\"«»").find(ch) == std::string::npos ? ch : ' ';
-    words += ' ';
-    for (const auto& w : c.otherForm) EXPECT_EQ(words.find(" " + w + " "), std::string::npos) << w;
+    for (const auto& entry : table["list"])
+      texts[entry["Variable"].get<std::string>()] = entry["Value"].get<std::string>();
+    for (auto& [key, value] : terms.items()) texts[key] = value.get<std::string>();
+    for (const auto& key : grownUps) EXPECT_TRUE(texts.count(key)) << key << " is gone";
+    // The play time's "Off" reads as a switch does, not as the answer "No".
+    EXPECT_NE(texts["PlayLimitOff"], texts["No"]);
+    for (auto& [key, text] : texts) {
+      const bool forGrownUps = grownUps.count(key) > 0;
+      const std::string shown = words(text);
+      for (const auto& w : forGrownUps ? c.familiar : c.polite)
+        EXPECT_EQ(shown.find(" " + w + " "), std::string::npos)
+            << key << (forGrownUps ? " (for grown-ups) says " : " (for children) says ") << w;
+    }
   }
 }

@@ -868,9 +868,12 @@ double RestFor(AudioDevice& sound, double seconds) {
 // Music off and no effect left: the device closes and stops waking the game; the next effect
 // opens it again at once, and music keeps it open.
 TEST(FrontendSound, ADeviceWithNothingToPlayRestsAndWakesForTheNextEffect) {
-  if (SoundThreads() > 0) GTEST_SKIP() << "the sound device is already open in this process";
   setenv("SDL_AUDIODRIVER", "dummy", 0);  // a device nobody hears, with a real device's thread
-  Harness game;
+  Harness game;                           // the clips earlier tests decoded go with their cache
+  // Earlier tests in this process may have opened the device (a silent one, to decode their
+  // clips): it starts closed and unchosen here, as in a run of its own.
+  ResetMixerAudio();
+  ASSERT_EQ(SoundThreads(), 0) << "the device of earlier tests is closed";
   SoundOnly fe(false);
   game.engine().SetFrontend(&fe);
   AudioSource *music = nullptr, *effects = nullptr;
@@ -1106,13 +1109,40 @@ std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
+
+// The GPU as a fresh run of the game finds it. A process keeps its first look for its life, and
+// an earlier test in this one may have looked with the OpenGL library taken away.
+RendererProbe FreshProbe() {
+  RendererProbe p;
+  const std::string look = "'" + std::string(SM_GAME_BINARY) + "' --renderer-probe";
+  std::FILE* out = popen(look.c_str(), "r");
+  if (!out) {
+    p.error = "cannot start " + look;
+    return p;
+  }
+  std::string text;
+  char buffer[512];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+  pclose(out);
+  std::istringstream lines(text);
+  std::string opened, accelerated;
+  if (std::getline(lines, opened) && std::getline(lines, accelerated) &&
+      std::getline(lines, p.name) && std::getline(lines, p.gl) && std::getline(lines, p.vendor) &&
+      std::getline(lines, p.version) && std::getline(lines, p.error)) {
+    p.opened = opened == "1";
+    p.accelerated = accelerated == "1";
+  } else {
+    p.error = "the probe gave no answer: " + text;
+  }
+  return p;
+}
 }  // namespace
 
 // Needs a display: ctest runs it under Xvfb (Mesa's software OpenGL) where xvfb-run is there.
 TEST(RendererWindow, SoftwareOpenGlGetsTheSoftwareCanvasAndTheGpuPathDrawsTheSameFrame) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run";
-  RendererProbe probe = ProbeRenderer();
+  if (!display || !*display) GTEST_FAIL() << "no display (DISPLAY unset): run under xvfb-run";
+  RendererProbe probe = FreshProbe();
   ASSERT_TRUE(probe.opened) << probe.error;
   const bool softGl = !probe.accelerated || IsSoftwareRasterizer(probe.gl);
   Picture chosen, gl;
@@ -1172,7 +1202,7 @@ TEST(RendererWindow, SoftwareOpenGlGetsTheSoftwareCanvasAndTheGpuPathDrawsTheSam
 // next start remembers what it found.
 TEST(RendererWindow, ARememberedGpuThatFailsToStartFallsBackToTheProbe) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run";
+  if (!display || !*display) GTEST_FAIL() << "no display (DISPLAY unset): run under xvfb-run";
   auto dir = std::filesystem::temp_directory_path() / ("sm-renderer-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   RememberedRenderer gpu{"x11",
@@ -1219,7 +1249,7 @@ TEST(RendererWindow, ARememberedGpuThatFailsToStartFallsBackToTheProbe) {
 
 TEST(RendererWindow, TheGameLooksAtItsGpuInAFreshRunOfItself) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run";
+  if (!display || !*display) GTEST_FAIL() << "no display (DISPLAY unset): run under xvfb-run";
   auto dir = std::filesystem::temp_directory_path() / ("sm-probe-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   // A first start: the window opens in software and the game, run again to look at the GPU,
@@ -1249,7 +1279,7 @@ TEST(RendererWindow, TheGameLooksAtItsGpuInAFreshRunOfItself) {
 // is when its window opens.
 TEST(RendererWindow, TheWindowLeavesTheUsersComposeSettingAsItWas) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run";
+  if (!display || !*display) GTEST_FAIL() << "no display (DISPLAY unset): run under xvfb-run";
   for (const char* users : {"", "/home/someone/.XCompose"}) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);

@@ -63,12 +63,6 @@ struct Drawn {
   std::unique_ptr<Frontend> fe;
 };
 
-bool Logged(const Harness& game, const std::string& part) {
-  auto lines = game.logLines();
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
 }  // namespace
 
 TEST(DamagedAssets, AMissingPictureLeavesAGapNotAWhiteBox) {

@@ -22,6 +22,7 @@
 #include "platform/core/detail.h"
 #include "platform/datetime.h"
 #include "platform/headless/harness.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -32,6 +33,7 @@
 #include "shell/MusicSoundController.h"
 #include "shell/PlayTimeKeeper.h"
 #include "shell/PlayedBoards.h"
+#include "shell/SumCheck.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -80,6 +82,10 @@ bool OpenBoard(Harness& game, const std::string& pack) {
 
 std::vector<ItemController*> Items() {
   std::vector<ItemController*> out;
+  if (!GameController::current) {
+    ADD_FAILURE() << "no board";
+    return out;
+  }
   for (auto& slot : GameController::current->itemsObjects)
     if (slot && slot->activeInHierarchy()) out.push_back(slot->GetComponent<ItemController>());
   return out;
@@ -87,7 +93,8 @@ std::vector<ItemController*> Items() {
 
 void FinishBoard(Harness& game) {
   for (auto* it : Items())
-    if (!it->InFunMode()) game.drag(&it->gameObject(), it->stencilTransform->position());
+    if (GameObject* stencil = it->stencilTransform.get(); stencil && !it->InFunMode())
+      game.drag(&it->gameObject(), stencil->position());
 }
 
 bool Overlap(const Rect& a, const Rect& b) {
@@ -178,7 +185,92 @@ TEST(ChildAge, APicturesButtonInTheCornerSetsTheAgeAndPressedAgainTakesItBack) {
   EXPECT_EQ(Items().size(), 5u);
 }
 
+TEST(ChildAge, EachAgeButtonSaysAndStarsThePicturesItsBoardsShow) {
+  Harness game;
+  ASSERT_TRUE(StartGame(game));
+  OpenTheCorner(game);
+  EXPECT_EQ(game.find("NoAgeText")->GetComponent<Text>()->text,
+            "Pictures on each board. No age chosen: 5. Press the chosen age again to clear it.");
+  for (int age = 2; age <= 5; ++age) {
+    SCOPED_TRACE(age);
+    GameObject* button = game.find("Age" + std::to_string(age));
+    std::string line = button->Find("Pictures")->GetComponent<Text>()->text;
+    int said = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d pictures", &said), 1) << line;
+    int stars = 0;
+    for (size_t i = 0; i < button->childCount(); ++i)
+      stars += button->child(i)->name.rfind("Star", 0) == 0;
+    EXPECT_EQ(stars, said) << "the stars count pictures, not years";
+    // And a board then shows as many.
+    game.tap(button);
+    ASSERT_TRUE(OpenBoard(game, "Farm"));
+    EXPECT_EQ(Items().size(), static_cast<size_t>(said));
+    SceneManager::LoadScene(1);
+    ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
+    game.runFrames(2);
+    OpenTheCorner(game);
+    game.tap(game.find("Age" + std::to_string(age)));  // taken back for the next
+  }
+}
+
 // ------------------------------------------------------------------ play time
+
+// The grown-up lowers the play time under what was played today: the panel stays theirs (it
+// says the time is used up), and the goodbye comes when it closes. Nor does the time running
+// out while they are in the panel put the goodbye over it.
+TEST(PlayTime, TheCornerIsNeverCoveredByTheGoodbyeWhichComesWhenItCloses) {
+  {
+    Harness game;
+    ASSERT_TRUE(StartGame(game));
+    game.runFor(11 * 60);  // on the menu, which counts as play too
+    OpenTheCorner(game);
+    EXPECT_EQ(game.find("TimeLeftText")->GetComponent<Text>()->text, "");  // no limit yet
+    game.tap(game.find("Limit10"));
+    EXPECT_EQ(game.find("TimeLeftText")->GetComponent<Text>()->text, "0 min left today");
+    game.runFor(5);
+    EXPECT_TRUE(Live(game, "ParentsPanel"));
+    EXPECT_FALSE(Live(game, "GoodbyeScreen")) << "the goodbye over the grown-up still choosing";
+    game.tap(game.find("Limit30"));
+    EXPECT_EQ(game.find("TimeLeftText")->GetComponent<Text>()->text, "19 min left today");
+    game.tap(game.find("Limit10"));
+    game.tap(game.find("ParentsPanel")->Find("Card/Close"));
+    game.runFrames(2);
+    EXPECT_EQ(PlayerPrefs::GetInt(PlayTimeKeeper::kLimitKey), 10);
+    EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  }
+  Harness later;
+  Flags flags;
+  flags.playLimit = 10;
+  ASSERT_TRUE(StartGame(later, flags));
+  later.runFor(9 * 60 + 30);
+  OpenTheCorner(later);
+  EXPECT_EQ(later.find("TimeLeftText")->GetComponent<Text>()->text, "1 min left today");
+  later.runFor(60);
+  EXPECT_TRUE(Live(later, "ParentsPanel"));
+  EXPECT_FALSE(Live(later, "GoodbyeScreen"));
+  later.tap(later.find("ParentsPanel")->Find("Card/Close"));
+  later.runFrames(2);
+  EXPECT_TRUE(Live(later, "GoodbyeScreen"));
+}
+
+TEST(PlayTime, ALimitChosenInTheCornerHoldsAsTheChildPlaysOn) {
+  Harness game;
+  ASSERT_TRUE(StartGame(game));
+  OpenTheCorner(game);
+  game.tap(game.find("Limit10"));
+  EXPECT_EQ(game.find("TimeLeftText")->GetComponent<Text>()->text, "10 min left today");
+  game.tap(game.find("ParentsPanel")->Find("Card/Close"));
+  game.tap(game.find("SettingsPanel")->Find("Card/Close"));
+  ASSERT_TRUE(OpenBoard(game, "Animals"));
+  game.runFor(9 * 60);
+  EXPECT_FALSE(PlayTimeKeeper::TimeIsUp());
+  game.runFor(70);
+  EXPECT_TRUE(PlayTimeKeeper::TimeIsUp());
+  FinishBoard(game);
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }, 20));
+  game.runFrames(2);
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+}
 
 TEST(PlayTime, WhenTheTimeIsUpTheBoardInPlayIsFinishedThenTheGoodbyeStaysUntilTheSum) {
   Harness game;
@@ -191,7 +283,7 @@ TEST(PlayTime, WhenTheTimeIsUpTheBoardInPlayIsFinishedThenTheGoodbyeStaysUntilTh
   EXPECT_TRUE(PlayTimeKeeper::TimeIsUp());
   EXPECT_EQ(SceneManager::activeSceneIndex(), 2);
   FinishBoard(game);
-  ASSERT_TRUE(GameController::current->IsGameEnded());
+  ASSERT_TRUE(GameController::current && GameController::current->IsGameEnded());
   // After the balloons comes the goodbye, not a new board.
   ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }, 20));
   game.runFrames(2);
@@ -214,7 +306,7 @@ TEST(PlayTime, WhenTheTimeIsUpTheBoardInPlayIsFinishedThenTheGoodbyeStaysUntilTh
   game.tap(game.find("Key0"));
   game.tap(game.find("Key1"));
   game.tap(game.find("KeyOk"));
-  game.runFor(1);
+  game.runFor(SumCheck::kFirstPause + 0.1);  // the keypad rests after a wrong answer
   EXPECT_TRUE(Live(game, "GoodbyeScreen"));
   AnswerTheSum(game);
   game.runFrames(2);
@@ -224,9 +316,42 @@ TEST(PlayTime, WhenTheTimeIsUpTheBoardInPlayIsFinishedThenTheGoodbyeStaysUntilTh
   int loadsAfter = 0;
   for (auto& e : game.analyticsEvents()) loadsAfter += e == "LoadScene:Game";
   EXPECT_EQ(loadsAfter, loads);
-  // The menu counts too: a minute on it and the goodbye is back.
-  game.runFor(62);
+  // The minute given is a whole one, from now (the board's overrun not taken from it), and
+  // the menu counts too: a minute on it and the goodbye is back.
+  EXPECT_GT(PlayTimeKeeper::SecondsToday(), 66);
+  game.runFor(58);
+  EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+  game.runFor(4);
   EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+}
+
+// Escape over the goodbye asks whether to leave; staying leads back to the sleeping turtle, so
+// the window shows the turtle, not the play button it shows over the menu.
+TEST(PlayTime, TheQuitWindowOverTheGoodbyePromisesNoPlay) {
+  Harness game;
+  Flags flags;
+  flags.playLimit = 1;
+  ASSERT_TRUE(StartGame(game, flags));
+  auto stayPicture = [&] {
+    auto* face = game.find("ExitWindow")->Find("Card/No")->GetComponent<Image>();
+    return face->picture ? face->picture->path : "";
+  };
+  game.engine().KeyDown(Key::Escape);
+  game.runFrames(2);
+  ASSERT_TRUE(Live(game, "ExitWindow"));
+  EXPECT_EQ(stayPicture(), "Textures/UI/Play");
+  game.tap(game.find("ExitWindow")->Find("Card/No"));
+  game.runFor(62);
+  ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  game.engine().KeyDown(Key::Escape);
+  game.runFrames(2);
+  ASSERT_TRUE(Live(game, "ExitWindow"));
+  EXPECT_EQ(stayPicture(), "Textures/UI/Sleeping");
+  game.tap(game.find("ExitWindow")->Find("Card/No"));
+  game.runFrames(2);
+  EXPECT_FALSE(Live(game, "ExitWindow"));
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  EXPECT_FALSE(Application::quitRequested());
 }
 
 TEST(PlayTime, MidnightStartsTheCountAgainAndAClockSetBackGivesNoTime) {
@@ -294,7 +419,7 @@ TEST(PlayedBoards, TheChartShowsTodaysBoardsPerPackAndKeepsThemAcrossARestart) {
     for (const char* pack : {"Animals", "Animals", "Sea"}) {
       ASSERT_TRUE(OpenBoard(game, pack));
       FinishBoard(game);
-      ASSERT_TRUE(GameController::current->IsGameEnded());
+      ASSERT_TRUE(GameController::current && GameController::current->IsGameEnded());
     }
   }
   // Started again, with yesterday's record beside today's as an earlier day left it.
@@ -311,11 +436,19 @@ TEST(PlayedBoards, TheChartShowsTodaysBoardsPerPackAndKeepsThemAcrossARestart) {
     PlayerPrefs::SetString(PlayedBoards::kKey, PlayedBoards::Format(days));
 
     OpenTheCorner(game);
+    EXPECT_FALSE(Live(game, "NothingPlayedText"));
     GameObject* chart = game.find("Chart");
+    ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->childCount(), static_cast<size_t>(PlayedBoards::kDays));
     GameObject* todayColumn = chart->Find("Day7");
     GameObject* yesterday = chart->Find("Day6");
     ASSERT_TRUE(todayColumn && yesterday);
+    // A missing label or bar fails here, not the whole test program further down.
+    for (const char* part : {"DayLabel", "Count", "BarAnimals", "BarSea"})
+      ASSERT_NE(todayColumn->Find(part), nullptr) << "today's " << part;
+    for (const char* part : {"Count", "BarFarm"})
+      ASSERT_NE(yesterday->Find(part), nullptr) << "yesterday's " << part;
+    ASSERT_TRUE(chart->Find("Day0") && chart->Find("Day0")->Find("Count"));
     EXPECT_EQ(todayColumn->Find("DayLabel")->GetComponent<Text>()->text, "Today");
     EXPECT_EQ(todayColumn->Find("Count")->GetComponent<Text>()->text, "3");
     EXPECT_EQ(yesterday->Find("Count")->GetComponent<Text>()->text, "4");
@@ -330,6 +463,14 @@ TEST(PlayedBoards, TheChartShowsTodaysBoardsPerPackAndKeepsThemAcrossARestart) {
     EXPECT_EQ(chart->Find("Day0")->Find("Count")->GetComponent<Text>()->text, "");
   }
   fs::remove_all(dir);
+}
+
+TEST(PlayedBoards, AnEmptyChartSaysNothingWasPlayedYet) {
+  Harness game;
+  ASSERT_TRUE(StartGame(game));
+  OpenTheCorner(game);
+  ASSERT_TRUE(Live(game, "NothingPlayedText"));
+  EXPECT_EQ(game.find("NothingPlayedText")->GetComponent<Text>()->text, "Nothing played yet");
 }
 
 TEST(PlayedBoards, AStoredRecordThatCannotBeReadIsLeftOutNotTrusted) {

@@ -187,8 +187,9 @@ TEST(PromoHouseAds, TheInterstitialStopsTimeMutesEffectsAndGivesEverythingBack) 
     auto* inter = game.find<InterstitialBannerController>();
     EXPECT_EQ(inter->image->picture, MGC::ourInterstitial);
     EXPECT_FALSE(Shown(game, "InterstitialClose"));
-    // A tap on the picture brings the close button at once, and its link after the sum.
-    game.tap(game.find("InterstitialPicture"));
+    // Its button brings the close button at once, and its link after the sum.
+    game.runFor(InterstitialBannerController::kNoTapSeconds);
+    game.tap(game.find("InterstitialOpen"));
     game.runFrames(2);
     AnswerAdultCheck(game);
     ASSERT_FALSE(game.urls().empty());
@@ -394,8 +395,11 @@ TEST(PromoHouseAds, BothSayTheyAreAdsAndTheInterstitialCoversTheWholeWindow) {
     EXPECT_LE(whole.y, 0.5f);
     EXPECT_GE(whole.x + whole.w, s.w - 0.5f);
     EXPECT_GE(whole.y + whole.h, s.h - 0.5f);
-    auto* badge = game.find("InterstitialPicture")->Find("AdBadge");
+    GameObject* shown = game.find("InterstitialPicture");
+    ASSERT_NE(shown, nullptr) << "no house interstitial on screen";
+    auto* badge = shown->Find("AdBadge");
     ASSERT_TRUE(badge && badge->activeInHierarchy());
+    ASSERT_NE(badge->Find("Text"), nullptr);
     EXPECT_EQ(badge->Find("Text")->GetComponent<Text>()->text, "Ad");
     Rect picture = game.engine().ScreenRectOf(*game.find("InterstitialPicture"));
     Rect corner = game.engine().ScreenRectOf(*badge);

@@ -178,12 +178,6 @@ inline bool RunUntilReal(Harness& game, const std::function<bool()>& pred, doubl
   return pred();
 }
 
-inline long Logged(Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
-
 /// A data folder whose cache holds all three promotions of FullFeed("c").
 inline void SeedCache(const std::string& dir) {
   FeedServer server(FullFeed("c"));

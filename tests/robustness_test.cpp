@@ -91,18 +91,7 @@ TEST(HugePack, DecodesAheadOnlyWhatTheNextBoardsShowWithinTheBudgetAndStopsWhenT
   }
 }
 
-namespace {
-bool Logged(const Harness& game, const std::string& part) {
-  auto lines = game.logLines();
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-long CountLogged(const Harness& game, const std::string& part) {
-  auto lines = game.logLines();
-  return std::count_if(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-}  // namespace
+namespace {}  // namespace
 
 TEST(BadBytes, AStrayByteCostsOneLetterAndAMissingTableFallsBackToEnglish) {
   {
@@ -226,7 +215,7 @@ TEST(Links, AnOverlongLinkIsRefusedSayingSoAndABrokenClipIsSaidOnce) {
   EXPECT_TRUE(Device::OpenURL("https://example.org/" + std::string(8000, 'a')));
   EXPECT_EQ(game.urls().size(), 1u);
   for (int k = 0; k < 5; ++k) EXPECT_FALSE(Assets::LoadClip("Sounds/pop"));
-  EXPECT_EQ(CountLogged(game, "cannot decode clip 'Sounds/pop'"), 1);
+  EXPECT_EQ(Logged(game, "cannot decode clip 'Sounds/pop'"), 1);
 }
 
 namespace {
@@ -412,7 +401,7 @@ TEST(StoredOrder, AnUnreadableOrderIsSaidOnceAndTheDefaultTakesItsPlace) {
     Harness game({.dataDir = dir});
     ASSERT_TRUE(RunToMenu(game));
     // log.txt holds both starts' lines.
-    EXPECT_EQ(CountLogged(game, "The stored \"OrderAds\" is unreadable"), 1) << "start " << start;
+    EXPECT_EQ(Logged(game, "The stored \"OrderAds\" is unreadable"), 1) << "start " << start;
   }
   fs::remove_all(dir);
 }

@@ -2,21 +2,29 @@
 // phones held upright, where the canvas stands upright and everything is laid out again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "ads/adapters/InterstitialBannerController.h"
+#include "platform/ad_network.h"
 #include "platform/assets.h"
 #include "platform/headless/harness.h"
 #include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "play/BalloonGenerator.h"
 #include "play/BoardLayout.h"
 #include "play/GameController.h"
 #include "play/ItemController.h"
+#include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
 #include "tests/game_steps.h"
+#include "tests/promo_steps.h"
 
 using namespace engine;
 
@@ -29,8 +37,13 @@ struct Shape {
   float pixelsPerCss;
 };
 const Shape kShapes[] = {
-    {"16:9", 1920, 1080, 1}, {"4:3", 1440, 1080, 1},    {"20:9", 2400, 1080, 1},
-    {"9:16", 1080, 1920, 3}, {"9:19.5", 1170, 2535, 3},
+    {"16:9", 1920, 1080, 1},
+    {"4:3", 1440, 1080, 1},
+    {"20:9", 2400, 1080, 1},
+    {"9:16", 1080, 1920, 3},
+    {"9:19.5", 1170, 2535, 3},
+    // A phone of 390 × 844 CSS pixels turned on its side: the wide layout, at its smallest.
+    {"phone on its side", 2532, 1170, 3},
 };
 const char* kPacks[] = {"Animals", "Farm", "Sea", "Vehicles", "Fruits", "Dinosaurs"};
 
@@ -61,11 +74,21 @@ struct Seen {
 std::vector<Seen> Pieces(Harness& game) {
   std::vector<Seen> out;
   auto* gc = GameController::current.get();
+  if (!gc) {
+    ADD_FAILURE() << "no board";
+    return out;
+  }
   for (auto& ref : gc->itemsObjects) {
     GameObject* slot = ref.get();
     if (!slot || !slot->activeInHierarchy()) continue;
     auto* item = slot->GetComponent<ItemController>();
-    std::string picture = item->itemImageObject->GetComponent<Image>()->picture->path;
+    auto* image =
+        item && item->itemImageObject ? item->itemImageObject->GetComponent<Image>() : nullptr;
+    if (!image || !image->picture) {
+      ADD_FAILURE() << slot->name << " shows no picture";
+      continue;
+    }
+    std::string picture = image->picture->path;
     out.push_back({"item " + picture, game.engine().ScreenRectOf(*item->itemImageObject)});
     if (GameObject* stencil = item->stencilTransform.get())
       out.push_back({"silhouette " + picture, game.engine().ScreenRectOf(*stencil)});
@@ -90,6 +113,7 @@ TEST(ScreenShapes, BoardsFitEveryShape) {
         SceneManager::LoadScene(2);
         game.runFrames(2);
         ASSERT_EQ(SceneManager::activeSceneIndex(), 2);
+        ASSERT_TRUE(GameController::current);
         auto seen = Pieces(game);
         ASSERT_GE(seen.size(), 6u);
         for (size_t i = 0; i < seen.size(); ++i) {
@@ -107,8 +131,11 @@ TEST(ScreenShapes, BoardsFitEveryShape) {
         for (GameObject* control : controls) {
           ASSERT_TRUE(control);
           Rect r = game.engine().ScreenRectOf(*control);
-          EXPECT_GE(r.w, finger) << control->name;
-          EXPECT_GE(r.h, finger) << control->name;
+          // The camera is the grown-ups', kept small and out of a child's way: on the smallest
+          // wide screen it is below a child's finger, on purpose.
+          const bool grownUps = control->name == "ButtonSaveScreenshot";
+          EXPECT_GE(r.w, grownUps ? finger / 2 : finger) << control->name;
+          EXPECT_GE(r.h, grownUps ? finger / 2 : finger) << control->name;
           EXPECT_TRUE(Inside(r, screen)) << control->name << Show(r);
           // The corner controls stay clear of the pictures.
           if (control->name != "NextButton" && control->name.rfind("Item", 0) != 0)
@@ -118,9 +145,9 @@ TEST(ScreenShapes, BoardsFitEveryShape) {
   }
 }
 
-// The plan alone, for every count a board may have and many draws of each pack's pictures:
-// areas apart (with the stray a stencil may take beyond its area), each inside the screen, the
-// tray's slots apart and below the areas.
+// The plan alone, for the pictures of every age and many draws of each pack's pictures: areas
+// apart (with the stray a stencil may take beyond its area), each inside the screen, the tray's
+// slots apart and below the areas, and upright no silhouette in its own picture's column.
 TEST(ScreenShapes, PlansForThreeToSixPictures) {
   for (const Shape& shape : kShapes) {
     Harness game({.width = shape.width, .height = shape.height});
@@ -131,10 +158,11 @@ TEST(ScreenShapes, PlansForThreeToSixPictures) {
         if (auto size = Assets::PictureSize(path))
           sizes.push_back({static_cast<float>(size->first), static_cast<float>(size->second)});
       ASSERT_GE(sizes.size(), 6u);
-      for (int n = 3; n <= 6; ++n)
+      for (int age = ChildAge::kYoungest; age <= ChildAge::kOldest; ++age)
         for (int draw = 0; draw < 30; ++draw) {
-          SCOPED_TRACE(std::string(shape.name) + " " + pack + " count " + std::to_string(n) +
-                       " draw " + std::to_string(draw));
+          const int n = ChildAge::PicturesFor(age);
+          SCOPED_TRACE(std::string(shape.name) + " " + pack + " age " + std::to_string(age) + ", " +
+                       std::to_string(n) + " pictures, draw " + std::to_string(draw));
           std::vector<Vec2> pictures, left = sizes;
           unsigned r = 2654435761u * (draw + 1) + n;
           for (int k = 0; k < n; ++k) {
@@ -163,6 +191,10 @@ TEST(ScreenShapes, PlansForThreeToSixPictures) {
               EXPECT_EQ(s.restScale, s.carriedScale);
               EXPECT_LE(shown.x, s.areaSize.x + 0.5f);
               EXPECT_LE(shown.y, s.areaSize.y + 0.5f);
+              // A silhouette straight above its own picture gives the match away: wherever in
+              // its area it lands, it stands in other columns than its picture.
+              EXPECT_TRUE(area.x >= tray.x + tray.w || tray.x >= area.x + area.w)
+                  << "silhouette " << k << Show(area) << " over its picture " << Show(tray);
             }
             // (The wide board's rows of areas touch; its stencils are checked apart on the boards.)
             if (Upright(shape))
@@ -195,7 +227,10 @@ TEST(ScreenShapes, TurningThePhoneMidBoardKeepsTheBoard) {
   auto items = game.findAll<ItemController>();
   ASSERT_EQ(items.size(), 5u);
   std::vector<GameObject*> areas;
-  for (auto* it : items) areas.push_back(it->stencilTransform->parent());
+  for (auto* it : items) {
+    ASSERT_TRUE(it->stencilTransform);
+    areas.push_back(it->stencilTransform->parent());
+  }
   for (int k : {0, 3}) {
     game.drag(&items[k]->gameObject(), items[k]->stencilTransform->position());
     game.runFor(1.5);  // its fun motion over
@@ -223,12 +258,14 @@ TEST(ScreenShapes, TurningThePhoneMidBoardKeepsTheBoard) {
   // Upright now: the child drags the other three home with a finger.
   for (auto* it : items)
     if (!it->InFunMode()) {
-      Vec3 target = it->stencilTransform->position();
-      game.drag(&it->gameObject(), target);
+      GameObject* stencil = it->stencilTransform.get();
+      ASSERT_TRUE(stencil) << "an unplaced picture lost its silhouette";
+      game.drag(&it->gameObject(), stencil->position());
       game.runFrames(2);
       EXPECT_TRUE(it->InFunMode());
     }
-  ASSERT_TRUE(GameController::current->IsGameEnded());
+  ASSERT_TRUE(GameController::current && GameController::current->IsGameEnded());
+  ASSERT_NE(game.find("NextButton"), nullptr);
   ASSERT_TRUE(game.runUntil([&] { return game.find("NextButton")->activeInHierarchy(); }, 10));
   Rect next = game.engine().ScreenRectOf(*game.find("NextButton"));
   EXPECT_TRUE(Inside(next, {0, 0, 1080, 1920})) << Show(next);
@@ -343,6 +380,36 @@ TEST(ScreenShapes, TheMenuAndItsSettingsFitEveryShape) {
 
 }  // namespace
 
+// The goodbye screen's one control, for the grown-up: a finger's height on every shape, inside
+// the window, and nothing of the night sky drawn over it.
+TEST(ScreenShapes, TheGoodbyesGrownUpButtonTakesAFingerWithNothingOverIt) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    Harness game({.width = shape.width, .height = shape.height});
+    PlayerPrefs::SetInt("PlayLimitMinutes", 1);
+    ASSERT_TRUE(RunToMenu(game));
+    game.runFor(62);
+    GameObject* goodbye = game.find("GoodbyeScreen");
+    ASSERT_TRUE(goodbye && goodbye->activeInHierarchy());
+    GameObject* button = game.find("GrownUpButton");
+    const Rect r = game.engine().ScreenRectOf(*button);
+    const Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+    EXPECT_GE(r.h, 48 * shape.pixelsPerCss) << Show(r);
+    EXPECT_TRUE(Inside(r, screen)) << Show(r);
+    game.engine().ForEachObject([&](GameObject& go) {
+      if (!go.activeInHierarchy() || &go == goodbye) return;
+      bool onSky = false, onButton = false;
+      for (GameObject* up = go.parent(); up; up = up->parent()) {
+        onSky |= up == goodbye;
+        onButton |= up == button;
+      }
+      if (!onSky || onButton || &go == button) return;
+      if (!go.GetComponent<Image>() && !go.GetComponent<Text>()) return;
+      EXPECT_FALSE(game.engine().ScreenRectOf(go).Overlaps(r)) << go.name << " over the button";
+    });
+  }
+}
+
 namespace {
 
 // A phone keeps a panel picture at fewer pixels than its file has; its card is still drawn
@@ -352,7 +419,7 @@ TEST(ScreenShapes, ASlicedCardKeptAtFewerPixelsDrawsItsMiddle) {
   auto picture = std::make_shared<Picture>();
   picture->width = picture->height = 107;  // a 256-pixel panel kept at 0.42
   picture->fileWidth = picture->fileHeight = 256;
-  picture->rgba.assign(107 * 107 * 4, 255);
+  picture->rgba.assign(size_t{107} * 107 * 4, 255);
   auto& card = GameObject::Create("Card").AddComponent<Image>();
   card.picture = picture;
   card.type = ImageType::Sliced;
@@ -369,33 +436,89 @@ TEST(ScreenShapes, ASlicedCardKeptAtFewerPixelsDrawsItsMiddle) {
 }  // namespace
 
 namespace {
-
-// Upright, the pictures are larger and so is the distance a release snaps in from: a picture
-// let go just inside it snaps, one let go just outside goes back to the tray.
-TEST(ScreenShapes, TheSnapDistanceGrowsWithThePictures) {
-  Harness game({.width = 1170, .height = 2535});
-  ASSERT_TRUE(RunToMenu(game));
-  MainMenuController::globalPackName = "Animals";
-  SceneManager::LoadScene(2);
-  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
-  game.runFrames(2);
-  auto items = game.findAll<ItemController>();
-  ASSERT_GE(items.size(), 2u);
-  for (auto [k, share, snaps] : {std::tuple{0, 0.9f, true}, std::tuple{1, 1.1f, false}}) {
-    ItemController& item = *items[k];
-    SCOPED_TRACE(share);
-    EXPECT_GT(item.insertDistance, 110);  // the wide board's is 100
-    Vec3 home = item.gameObject().position();
-    Vec3 target = item.stencilTransform->position();
-    // The finger carries the picture up and left of itself by the item's offset.
-    const float towardsMiddle = target.x > 0 ? -1.f : 1.f;
-    Vec3 release{target.x + towardsMiddle * share * item.insertDistance + item.offset,
-                 target.y - item.offset, 0};
-    game.drag(&item.gameObject(), release);
-    game.runFrames(2);
-    EXPECT_EQ(item.InFunMode(), snaps);
-    if (!snaps) EXPECT_NEAR(item.gameObject().position().x, home.x, 0.5f);
+// Plays on in real time until `until` holds (frames of a quarter second: the minute's wait for
+// the first interstitial of a run is long).
+bool PassUntil(Harness& game, double seconds, const std::function<bool()>& until) {
+  const double end = Time::realtimeSinceStartup() + seconds;
+  while (!until()) {
+    if (Time::realtimeSinceStartup() >= end) return false;
+    game.frame(0.25);
   }
+  return true;
 }
 
+// The close control (and, on the house interstitial, the button that opens its link) inside
+// the window and large enough for a finger.
+void ExpectReachable(Harness& game, const std::vector<GameObject*>& controls, int width, int height,
+                     float pixelsPerCss) {
+  const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  for (GameObject* control : controls) {
+    ASSERT_TRUE(control);
+    Rect r = game.engine().ScreenRectOf(*control);
+    EXPECT_TRUE(Inside(r, screen)) << control->name << Show(r);
+    EXPECT_GE(std::min(r.w, r.h), 48 * pixelsPerCss) << control->name << Show(r);
+  }
+}
 }  // namespace
+
+// A full-screen ad opened in a window of each shape, upright ones held so from the start: laid
+// out for that window from its first frame and again when it turns, its close control inside
+// and large enough for a finger, and a tap on it gives the board back.
+TEST(ScreenShapes, FullScreenAdsFitTheWindowTheyOpenInAndCloseUnderAFinger) {
+  promo_test::DataDir house;  // the feed's house interstitial cached, and its order: ours first
+  promo_test::SeedCache(house.path);
+  struct Kind {
+    const char* name;
+    bool house;
+  } kinds[] = {{"the network's test interstitial", false}, {"the house interstitial", true}};
+  for (const Kind& kind : kinds)
+    for (const Shape& shape : kShapes) {
+      SCOPED_TRACE(std::string(kind.name) + " at " + shape.name);
+      promo_test::DataDir fresh;
+      Harness game({.dataDir = kind.house ? house.path : fresh.path,
+                    .width = shape.width,
+                    .height = shape.height});
+      promo_test::StartOffline(game);  // a first run long ago: the plain interval
+      auto adUp = [&] {
+        return kind.house ? game.find<InterstitialBannerController>() != nullptr
+                          : AdNetwork::FullScreenShown();
+      };
+      // The first interstitial of a run comes a minute after start, at the next board.
+      game.runFor(0.5);
+      PassUntil(game, 61, [] { return false; });
+      game.tap(game.find("PackButton0"));
+      ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
+      ASSERT_TRUE(game.runUntil(adUp, 5)) << "no interstitial at the board's start";
+      game.frame();
+      GameObject* close =
+          kind.house ? game.find("InterstitialClose") : game.find("AdCreative")->Find("Close");
+      std::vector<GameObject*> controls{close};
+      if (kind.house) controls.push_back(game.find("InterstitialOpen"));
+      ExpectReachable(game, controls, shape.width, shape.height, shape.pixelsPerCss);
+      game.resize(shape.height, shape.width);  // turned while it is up
+      game.runFrames(2);
+      ExpectReachable(game, controls, shape.height, shape.width, shape.pixelsPerCss);
+      game.resize(shape.width, shape.height);
+      game.runFrames(2);
+
+      // Once it may be closed (the house one after its delay), a finger on the X.
+      ASSERT_TRUE(PassUntil(game, 5, [&] {
+        return kind.house ? close->activeInHierarchy() : AdNetwork::CloseControl() != nullptr;
+      }));
+      game.runFor(1);
+      ExpectReachable(game, controls, shape.width, shape.height, shape.pixelsPerCss);
+      Vec2 at = game.screenOf(*close);
+      game.press(at, 1);
+      game.frame();
+      game.release(at, 1);
+      game.runFrames(2);
+      EXPECT_FALSE(adUp()) << "the X did not close it";
+      ItemController* item = nullptr;
+      for (auto& ref : GameController::current->itemsObjects)
+        if (ref->activeInHierarchy() && !item) item = ref->GetComponent<ItemController>();
+      ASSERT_TRUE(item);
+      game.drag(&item->gameObject(), item->stencilTransform->position());
+      game.runFrames(2);
+      EXPECT_TRUE(item->InFunMode()) << "the board did not take the picture home";
+    }
+}

@@ -98,16 +98,24 @@ TEST(PackageTerms, ARefreshBringsNewTermsForTheLaterLookups) {
       {"CSV", "Key,Russian,English\nfreshCsv,\"Да, да\",\"Yes, \"\"quoted\"\"\"\n", "text/csv",
        "freshCsv", "Yes, \"quoted\""},
   };
+  // The terms a refresh brought stay in the process: each time this test runs in it, its terms
+  // are new ones.
+  static int runs = 0;
+  const std::string suffix = std::to_string(++runs);
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TermServer server(c.body, c.type);
+    const std::string term = c.term + suffix;
+    std::string body = c.body;
+    for (size_t at = 0; (at = body.find(c.term, at)) != std::string::npos; at += term.size())
+      body.replace(at, c.term.size(), term);
+    TermServer server(body, c.type);
     RemoteUrl url(server.url());
     Harness game;
     RunToMenu(game);
-    EXPECT_EQ(Extension::Localize(c.term), "");  // the caller that missed it stays empty
+    EXPECT_EQ(Extension::Localize(term), "");  // the caller that missed it stays empty
     ASSERT_TRUE(RunUntilRefreshed(game, 1));
     EXPECT_EQ(CountLines(game, "resabve new data:True"), 1);
-    EXPECT_EQ(Extension::Localize(c.term), c.expected);
+    EXPECT_EQ(Extension::Localize(term), c.expected);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "play/GameController.h"
 #include "play/ItemController.h"
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
@@ -381,6 +382,17 @@ TEST(MenuWindows, EscapeWhileABoardLoadsOpensNoQuitWindow) {
   EXPECT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
 }
 
+// A game that cannot end itself (a page's tab) has no door out: Escape opens no quit window.
+TEST(MenuWindows, WhereTheGameCannotQuitEscapeOpensNoQuitWindow) {
+  Harness game({.canQuit = false});
+  ASSERT_TRUE(RunToMenu(game));
+  EXPECT_FALSE(Visible(game, "QuitButton"));
+  game.engine().KeyDown(Key::Escape);
+  game.frame();
+  EXPECT_FALSE(Visible(game, "ExitWindow")) << "a quit window that could only fail";
+  EXPECT_FALSE(Application::quitRequested());
+}
+
 TEST(MenuPlay, AMissingJingleOpensTheBoardAtOnce) {
   // The game's assets without "bell03".
   std::string t = (fs::temp_directory_path() / "sm-nojingle-XXXXXX").string();
@@ -430,24 +442,41 @@ TEST(MenuTitle, WellDoneGreetsOnlyAChildBackFromAFinishedBoard) {
   EXPECT_TRUE(Visible(game, "MenuTitle"));
   EXPECT_EQ(game.find("MenuTitle")->GetComponent<Text>()->text, "Choose a game");
   EXPECT_FALSE(Visible(game, "CongratulationText")) << "no \"Well done!\" before any board";
-  auto toBoardAndHome = [&](bool finish) {
+  auto finish = [&] {
+    for (auto* it : game.findAll<ItemController>())
+      if (GameObject* stencil = it->stencilTransform.get())
+        game.drag(&it->gameObject(), stencil->position());
+  };
+  // Each board: finished or not; then, with `next`, a new one from its next button left as it
+  // came.
+  auto toBoardAndHome = [&](bool finished, bool next) {
     game.tap(game.find("PackButton0"));
     ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
     game.runFrames(2);
-    if (finish)
-      for (auto* it : game.findAll<ItemController>())
-        game.drag(&it->gameObject(), it->stencilTransform->position());
+    if (finished) finish();
+    if (next) {
+      ASSERT_TRUE(game.runUntil([&] { return Visible(game, "NextButton"); }, 20));
+      Ref<GameController> done = GameController::current;
+      game.tap(game.find("NextButton"));
+      ASSERT_TRUE(game.runUntil(
+          [&] { return GameController::current && GameController::current != done; }));
+      game.runFrames(2);
+    }
     game.tap(game.find("HomeButton"));
     ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
     game.runFrames(2);
   };
-  toBoardAndHome(false);
+  toBoardAndHome(false, false);
   EXPECT_FALSE(Visible(game, "CongratulationText")) << "home from a board with nothing placed";
   EXPECT_TRUE(Visible(game, "MenuTitle"));
-  toBoardAndHome(true);
+  toBoardAndHome(true, false);
   EXPECT_TRUE(Visible(game, "CongratulationText"));
   EXPECT_EQ(game.find("CongratulationText")->GetComponent<Text>()->text, "Well done!");
   EXPECT_FALSE(Visible(game, "MenuTitle"));
+  toBoardAndHome(true, true);
+  EXPECT_FALSE(Visible(game, "CongratulationText"))
+      << "home from the new board left unfinished after a finished one";
+  EXPECT_TRUE(Visible(game, "MenuTitle"));
 }
 
 TEST(MenuScene, BackgroundsAndShadesCoverEveryWindowShapeWhileTheLayoutStays) {

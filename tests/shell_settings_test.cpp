@@ -15,6 +15,7 @@
 #include "shell/CalculatorController.h"
 #include "shell/GlobalController.h"
 #include "shell/MusicSoundController.h"
+#include "shell/SumCheck.h"
 #include "tests/game_steps.h"
 
 using namespace engine;
@@ -128,7 +129,7 @@ TEST(AdultCheck, TheRightSumOpensThePrivacyPageAndClosesThePanel) {
   OpenPrivacyCheck(game);
   ASSERT_TRUE(Visible(game, "CalculatorPanel"));
   EXPECT_EQ(game.find("CalculatorPanel")->Find("Card/Caption")->GetComponent<Text>()->text,
-            "For parents: solve the sum");
+            "For grown-ups");
   EXPECT_TRUE(game.urls().empty());
   Enter(game, std::to_string(Sum(game)));
   game.tap(game.find("KeyOk"));
@@ -136,60 +137,70 @@ TEST(AdultCheck, TheRightSumOpensThePrivacyPageAndClosesThePanel) {
   EXPECT_FALSE(Visible(game, "CalculatorPanel"));
 }
 
-TEST(AdultCheck, AWrongAnswerShakesThenANewSumComesWithAnEmptyAnswer) {
+TEST(AdultCheck, AWrongAnswerRestsTheKeypadBehindAClockLongerEachTimeAndTheSumStays) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
   OpenPrivacyCheck(game);
-  GameObject* box = game.find("Answer");
-  const Vec3 rest = box->localPosition;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    SCOPED_TRACE(attempt);
-    std::string task = Shown(game, "TaskText");
-    std::string wrong = std::to_string(Sum(game) == 2 ? 3 : 1);
-    Enter(game, wrong);
+  GameObject* clock = game.find("Clock");
+  ASSERT_NE(clock, nullptr);
+  EXPECT_FALSE(clock->activeInHierarchy());
+  // The rest after the first, second and third wrong answer in a row.
+  for (double rest : {3.0, 6.0, 12.0}) {
+    SCOPED_TRACE(rest);
+    Enter(game, "100");
     game.tap(game.find("KeyOk"));
-    // First the wrong answer stays in view, red, and its box shakes.
-    EXPECT_EQ(Shown(game, "ResultPanelText"), wrong);
-    EXPECT_EQ(Shown(game, "TaskText"), task);
-    EXPECT_GT(game.find("ResultPanelText")->GetComponent<Text>()->color.r, 0.7f);
-    game.runFor(0.1);
-    EXPECT_NE(box->localPosition.x, rest.x);
-    // Then a new sum with an empty answer, the box back in its place.
-    game.runFor(0.6);
-    EXPECT_TRUE(Visible(game, "CalculatorPanel"));
     EXPECT_EQ(Shown(game, "ResultPanelText"), "");
-    EXPECT_EQ(box->localPosition.x, rest.x);
-    EXPECT_LT(game.find("ResultPanelText")->GetComponent<Text>()->color.r, 0.5f);
-    EXPECT_GT(Sum(game), 0);
+    EXPECT_TRUE(clock->activeInHierarchy());
+    EXPECT_LT(game.find("Key5")->GetComponent<Image>()->color.a, 0.5f) << "the keys rest, pale";
+    // A child's taps meanwhile take nothing and make no sound.
+    long clicks = Count(game.sounds(), "Sounds/pickItem003");
+    Enter(game, "5");
+    game.tap(game.find("KeyOk"));
+    EXPECT_EQ(Shown(game, "ResultPanelText"), "");
+    EXPECT_EQ(Count(game.sounds(), "Sounds/pickItem003"), clicks);
+    // Put away and opened again, the rest goes on.
+    game.tap(game.find("CalculatorPanel")->Find("Card/Close"));
+    OpenPrivacyCheck(game);
+    EXPECT_TRUE(clock->activeInHierarchy());
+    game.runFor(rest - 1);
+    EXPECT_TRUE(clock->activeInHierarchy());
+    game.runFor(1.1);
+    EXPECT_FALSE(clock->activeInHierarchy());
+    EXPECT_EQ(game.find("Key5")->GetComponent<Image>()->color.a, 1);
   }
   EXPECT_TRUE(game.urls().empty());
-  Enter(game, std::to_string(Sum(game)));  // no lock-out after wrong answers
+  Enter(game, std::to_string(Sum(game)));
   game.tap(game.find("KeyOk"));
   EXPECT_EQ(game.urls().size(), 1u);
+  // A right answer starts afresh: the next slip rests three seconds again.
+  OpenPrivacyCheck(game);
+  Enter(game, "100");
+  game.tap(game.find("KeyOk"));
+  game.runFor(3.1);
+  EXPECT_FALSE(clock->activeInHierarchy());
 }
 
-TEST(AdultCheck, AKeyDuringTheShakeBringsTheNewSumAtOnce) {
+TEST(AdultCheck, TheSumStaysWhileItIsAnsweredWrong) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
   OpenPrivacyCheck(game);
-  Enter(game, Sum(game) == 2 ? "3" : "1");
-  game.tap(game.find("KeyOk"));
-  Enter(game, "7");  // the parent types on at once
-  EXPECT_EQ(Shown(game, "ResultPanelText"), "7");
-  game.runFor(1);
-  EXPECT_EQ(Shown(game, "ResultPanelText"), "7") << "the late end of the shake wipes nothing";
-  game.tap(game.find("CalculatorPanel")->Find("Card/Close"));
-  EXPECT_FALSE(Visible(game, "CalculatorPanel"));
+  const std::string task = Shown(game, "TaskText");
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Enter(game, "100");
+    game.tap(game.find("KeyOk"));
+    game.runFor(SumCheck::PauseAfter(attempt + 1) + 0.1);
+    EXPECT_EQ(Shown(game, "TaskText"), task) << "no skipping to an easier sum";
+  }
 }
 
-TEST(AdultCheck, AtMostTwoDigitsAndEveryKeyClicks) {
+TEST(AdultCheck, AtMostThreeDigitsAndEveryKeyClicks) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
   OpenPrivacyCheck(game);
   long clicks = Count(game.sounds(), "Sounds/pickItem003");
-  Enter(game, "123");
-  EXPECT_EQ(Shown(game, "ResultPanelText"), "12");
-  EXPECT_EQ(Count(game.sounds(), "Sounds/pickItem003"), clicks + 3);
+  Enter(game, "1234");
+  EXPECT_EQ(Shown(game, "ResultPanelText"), "123");
+  EXPECT_EQ(Count(game.sounds(), "Sounds/pickItem003"), clicks + 4);
 }
 
 TEST(AdultCheck, TheBackKeyTakesTheLastDigitAwayAndAFixedAnswerOpens) {
@@ -200,43 +211,60 @@ TEST(AdultCheck, TheBackKeyTakesTheLastDigitAwayAndAFixedAnswerOpens) {
   game.tap(game.find("KeyBack"));  // nothing to take: nothing happens
   EXPECT_EQ(Shown(game, "ResultPanelText"), "");
   const std::string right = std::to_string(Sum(game));
-  const std::string slip = right.size() == 2 ? right.substr(0, 1) + "9" : "9";
+  // The last digit slips onto its neighbour, then is mended.
+  const std::string slip = right.substr(0, right.size() - 1) + (right.back() == '9' ? '8' : '9');
   Enter(game, slip);
   game.tap(game.find("KeyBack"));
   EXPECT_EQ(Shown(game, "ResultPanelText"), slip.substr(0, slip.size() - 1));
-  Enter(game, right.substr(slip.size() - 1));
+  Enter(game, right.substr(right.size() - 1));
   EXPECT_EQ(Shown(game, "ResultPanelText"), right);
   game.tap(game.find("KeyOk"));
   EXPECT_EQ(game.urls().size(), 1u);
 }
 
-TEST(AdultCheck, SumsRunFromTwoToEighteenAndZeroThenFiveAnswersFive) {
+// On every shape of window the back key is a key of its own: it takes the last digit away and
+// types none (upright it once lay on the 0).
+TEST(AdultCheck, OnEveryShapeTheBackKeyTakesADigitAwayAndTypesNone) {
+  struct Shape {
+    int width, height;
+  } shapes[] = {{1920, 1080}, {1080, 1920}, {1170, 2535}};
+  for (auto& shape : shapes) {
+    SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+    Harness game({.width = shape.width, .height = shape.height});
+    ASSERT_TRUE(RunToMenu(game));
+    OpenPrivacyCheck(game);
+    ASSERT_TRUE(Visible(game, "CalculatorPanel"));
+    Enter(game, "7");
+    ASSERT_EQ(Shown(game, "ResultPanelText"), "7");
+    ASSERT_NE(game.find("KeyBack"), nullptr);
+    game.tap(game.find("KeyBack"));
+    EXPECT_EQ(Shown(game, "ResultPanelText"), "") << "the back key typed a digit";
+    AnswerAdultCheck(game);
+    EXPECT_EQ(game.urls().size(), 1u);
+  }
+}
+
+TEST(AdultCheck, EverySumIsTwoTwoDigitNumbersWithAThreeDigitAnswer) {
   Harness game;
   ASSERT_TRUE(RunToMenu(game));
-  OpenPrivacyCheck(game);
-  CalculatorController::current->wrongAnswerSeconds = 0;  // hundreds of sums: no shakes
-  int lowest = 99, highest = 0;
-  bool five = false;
-  for (int i = 0; i < 400 && !five; ++i) {
-    int sum = Sum(game);
-    lowest = std::min(lowest, sum);
-    highest = std::max(highest, sum);
-    ASSERT_GE(sum, 2);
-    ASSERT_LE(sum, 18);
-    if (sum == 5 && i > 100) {
-      five = true;
-      break;
+  int lowest = 999, highest = 0;
+  for (int i = 0; i < 300; ++i) {
+    OpenPrivacyCheck(game);
+    int a = 0, b = 0;
+    ASSERT_EQ(std::sscanf(Shown(game, "TaskText").c_str(), "%d + %d =", &a, &b), 2);
+    for (int n : {a, b}) {
+      ASSERT_GE(n, 11);
+      ASSERT_LE(n, 99);
+      ASSERT_NE(n % 10, 0) << "no round numbers";
     }
-    Enter(game, "00");
-    game.tap(game.find("KeyOk"));
+    ASSERT_GE(a + b, 101) << "no answer a child can count";
+    lowest = std::min(lowest, a + b);
+    highest = std::max(highest, a + b);
+    game.tap(game.find("CalculatorPanel")->Find("Card/Close"));
+    game.tap(game.find("SettingsPanel")->Find("Card/Close"));
   }
-  ASSERT_TRUE(five);
-  EXPECT_LE(lowest, 3);
-  EXPECT_GE(highest, 17);
-  Enter(game, "05");
-  EXPECT_EQ(Shown(game, "ResultPanelText"), "05");
-  game.tap(game.find("KeyOk"));
-  EXPECT_EQ(game.urls().size(), 1u);
+  EXPECT_LE(lowest, 110);
+  EXPECT_GE(highest, 185);
 }
 
 TEST(SettingsSwitches, AStoredModeOtherThanOneShowsOffAndTheSwitchTurnsItOn) {

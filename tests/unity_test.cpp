@@ -9,6 +9,7 @@
 #include "ads/FirstRunData.h"
 #include "ads/RepeatRequest.h"
 #include "ads/adapters/UnityAds.h"
+#include "app/AdNetworks.h"
 #include "platform/ad_network.h"
 #include "platform/datetime.h"
 #include "platform/headless/harness.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr const char* kInterst = "Interstitial_Android";
 constexpr const char* kReward = "Rewarded_Android";
 constexpr const char* kBanner = "Banner_Android";
-
-long Logged(const Harness& game, const std::string& text) {
-  long n = 0;
-  for (auto& l : game.logLines()) n += l.find(text) != std::string::npos;
-  return n;
-}
 
 // The index of the first log line holding `text`, or -1.
 long LineOf(const Harness& game, const std::string& text) {
@@ -153,6 +148,8 @@ TEST_F(Unity, AnInterstitialShowsOnceThenReloadsAfterItsClose) {
   EXPECT_EQ(Logged(game, std::string("!unityAds ShowStart: ") + kInterst), 1);
   EXPECT_TRUE(AdNetwork::FullScreenShown());
   EXPECT_EQ(Time::timeScale(), 0);
+  Pass(game, 0.8, Harness::kFrame);  // no tap counts in the ad's first moment
+  ASSERT_NE(AdNetwork::CloseControl(), nullptr);
   game.tap(AdNetwork::CloseControl());
   game.frame();
   EXPECT_EQ(Logged(game, std::string("!unityAds ShowComplete: ") + kInterst), 1);
@@ -273,6 +270,7 @@ TEST_F(Unity, OneLoadAtATimePerPlacement) {
 // it once pacing allows.
 TEST(UnityMediation, TheStoredOrderUnityAdsAloneServesTheInterstitial) {
   Harness game;
+  OfferAdNetworks();  // the networks the game ships with, without the rest of the game
   PlayerPrefs::SetString("OrderAds", R"({"list":["UnityAds"]})");
   FirstRunData::RunData();
   SceneManager::Register(0, "Loader", [] {

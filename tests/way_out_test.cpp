@@ -13,6 +13,7 @@
 #include "platform/sdl/frontend.h"
 #include "platform/templates.h"
 #include "platform/ui.h"
+#include "shell/SumCheck.h"
 #include "tests/game_steps.h"
 #include "tests/promo_steps.h"
 
@@ -81,12 +82,12 @@ TEST(WaysOut, EveryLinkWaitsForTheSumAndOpensOnceAfterTheRightAnswer) {
        },
        "https://example.org/more-c", true},
       {"the house banner", StartOffline, TapHouseBanner, "https://example.org/banner-c", true},
-      {"the house interstitial's picture", StartOffline,
+      {"the house interstitial's button", StartOffline,
        [&ours](Harness& g) {
          ours = std::make_unique<Velmora::Ads::OurAds>(Templates::Find("InterstitialBanner"));
          ASSERT_TRUE(ours->ShowInterst());
-         g.runFrames(2);
-         g.tap(g.find("InterstitialPicture"));
+         g.runFor(1);
+         g.tap(g.find("InterstitialOpen"));
        },
        "https://example.org/inter-c", true},
       {"the house banner on a board",
@@ -127,7 +128,7 @@ TEST(WaysOut, EveryLinkWaitsForTheSumAndOpensOnceAfterTheRightAnswer) {
     AnswerAdultCheck(game, 1);
     EXPECT_TRUE(game.urls().empty()) << "opened on a wrong answer";
     EXPECT_TRUE(AdultCheckOpen(game));
-    game.runFrames(60);  // the wrong answer's shake, then a new sum
+    game.runFor(SumCheck::kFirstPause + 0.1);  // the keypad rests after the wrong answer
     AnswerAdultCheck(game);
     game.runFrames(10);
     auto urls = game.urls();
@@ -150,4 +151,26 @@ TEST(WaysOut, APutAwayCheckOpensNothingLater) {
   game.tap(game.find("PrivacyButton"));
   AnswerAdultCheck(game);
   EXPECT_EQ(game.urls(), std::vector<std::string>{"https://example.org/index.php/Privacy_Policy"});
+}
+
+// A feed's mail link waits for the sum like any link, and what opens after the sum is the link
+// as every link is cleaned: the mail client never gets the feed's attachment.
+TEST(WaysOut, AFeedsMailLinkOpensCleanedAfterTheSum) {
+  DataDir dir;
+  {
+    FeedServer server(
+        Plist({{"imageSmall", Str(Base64Png(64, 10, 20))},
+               {"actionUrlSmall", Str("mailto:promo@example.org?subject=Hi&attach=/etc/passwd")}}));
+    Harness seeding({.dataDir = dir.path});
+    StartGame(seeding, server.url());
+    ASSERT_TRUE(RunUntilReal(seeding, [] { return MGC::IsLoadedFromServer; }));
+  }
+  Harness game({.dataDir = dir.path});
+  StartOffline(game);
+  TapHouseBanner(game);
+  game.runFrames(2);
+  EXPECT_TRUE(game.urls().empty()) << "opened without the sum";
+  AnswerAdultCheck(game);
+  game.runFrames(10);
+  EXPECT_EQ(game.urls(), std::vector<std::string>{"mailto:promo@example.org?subject=Hi"});
 }

@@ -134,11 +134,10 @@ TEST(WebTls, TheFeedFromAnUntrustedServerIsRefusedAndLogged) {
     Harness game;
     promo_test::StartGame(game, server.url());
     promo_test::RunUntilReal(game, [&] {
-      return MoreGamesController::IsLoadedFromServer ||
-             promo_test::Logged(game, "Error on load MoreGame") > 0;
+      return MoreGamesController::IsLoadedFromServer || Logged(game, "Error on load MoreGame") > 0;
     });
     MoreGamesController::feedOptions = saved;
     EXPECT_EQ(MoreGamesController::IsLoadedFromServer, trusted);
-    EXPECT_EQ(promo_test::Logged(game, "certificate"), trusted ? 0 : 1);
+    EXPECT_EQ(Logged(game, "certificate"), trusted ? 0 : 1);
   }
 }

@@ -6,7 +6,7 @@
 #   tools/make-content.sh            # everything
 #
 # Needs: node + npm, rsvg-convert, ImageMagick, sox with OGG and FLAC support, the Andika font,
-# g++ with the SDL2_image headers (for tools/pack-check).
+# cmake, ninja and g++ with the game's build dependencies (tools/install-deps.sh), for tools/pack-check.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,6 +30,8 @@ need identify imagemagick
 need sox sox
 need soxi sox
 need fc-match fontconfig
+need cmake cmake
+need ninja ninja-build
 need g++ g++
 need pkg-config pkg-config
 pkg-config --exists sdl2 SDL2_image 2>/dev/null || missing+=("SDL2_image headers (apt-get install libsdl2-image-dev)")
@@ -104,10 +106,10 @@ ASSETS=$assets BUILD=$build xargs -P "$jobs" -d '\n' -n 1 bash -c 'raster "$0"' 
 # ------------------------------------------------------------------ pack check
 # Every pack's shadows must be told apart by a child: the same check as the content tests.
 say "checking the packs' shadows (tools/pack-check)"
-# shellcheck disable=SC2046
-g++ -std=c++20 -O2 -I"$root" "$root/tools/pack-check/main.cpp" "$root/tools/pack-check/silhouettes.cpp" \
-  $(pkg-config --cflags --libs sdl2 SDL2_image) -o "$build/pack-check"
-"$build/pack-check" "$assets" | sed 's/^/    /'
+# The validator as the release build makes it (its CMake target), so both run the same code.
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target pack-check >/dev/null) ||
+  { echo "make-content: tools/pack-check did not build (cmake --build --preset release --target pack-check)" >&2; exit 1; }
+"$root/build/release/pack-check" "$assets" | sed 's/^/    /'
 [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "make-content: a pack's shadows are too alike (see above)" >&2; exit 1; }
 
 # ------------------------------------------------------------------ sounds

@@ -68,20 +68,67 @@ void InterstitialBannerController::Start() {
   image->picture = texture;
   if (GameObject* place = GameObject::FindWithTag("banner"))
     if (auto* banner = place->GetComponent<BannerController>()) banner->show(false);
-  // Fitted into the reference canvas, whose units the layout is made in.
-  Vec2 designed = image->gameObject().size();
-  Vec2 canvas = Camera::ReferenceSize();
-  float s = std::min(canvas.y / designed.y, canvas.x / designed.x);
-  image->gameObject().SetSize(designed * s);
+  _designed = image->gameObject().size();
+  _closeDesigned = closeBtn->size();
+  if (openBtn) _openDesigned = openBtn->size();
+  _shownAt = Time::realtimeSinceStartup();
+  Fit();
+  SetTappable(false);  // this very frame's touches come before its every-frame call
+  OnOpen->Invoke();
+}
+
+void InterstitialBannerController::Fit() {
+  // Fitted into the window it shows in (a phone held upright included), not the reference
+  // canvas: the close button must be where the parent can reach it.
+  const Rect window = Camera::ScreenWorldRect();
+  _fittedTo = window;
+  const float s = std::min(window.h / _designed.y, window.w / _designed.x);
+  const Vec2 fitted = _designed * s;
+  image->gameObject().localPosition = {window.x + window.w / 2, window.y + window.h / 2, 0};
+  image->gameObject().SetSize(fitted);
   if (adBadge) {
-    Vec2 fitted = designed * s, badge = adBadge->size();
+    Vec2 badge = adBadge->size();
     adBadge->localPosition = {(badge.x - fitted.x) / 2, (fitted.y - badge.y) / 2, 0};
   }
-  if (auto* close = closeBtn->GetComponent<Image>(); close && close->picture)
-    closeBtn->SetSize(Vec2{static_cast<float>(close->picture->width),
-                           static_cast<float>(close->picture->height)} *
-                      s);
-  OnOpen->Invoke();
+  const float side = std::max(_closeDesigned.x * s, kSmallestControl);
+  const float margin = side * 0.15f;
+  closeBtn->SetSize({side, side});
+  closeBtn->localPosition =
+      image->gameObject().localPosition +
+      Vec3{fitted.x / 2 - margin - side / 2, fitted.y / 2 - margin - side / 2, 0};
+  if (openBtn) {
+    const Vec2 size{std::max(_openDesigned.x * s, 2.5f * kSmallestControl),
+                    std::max(_openDesigned.y * s, kSmallestControl)};
+    openBtn->SetSize(size);
+    openBtn->localPosition = {0, -fitted.y / 2 + margin + size.y / 2, 0};
+    for (size_t i = 0; i < openBtn->childCount(); ++i) {
+      GameObject* label = openBtn->child(i);
+      label->SetSize(size);
+      if (auto* text = label->GetComponent<Text>())
+        text->fontSize = static_cast<int>(size.y * 0.4f);
+    }
+  }
+}
+
+bool InterstitialBannerController::Tappable() const {
+  return Time::realtimeSinceStartup() - _shownAt >= kNoTapSeconds;
+}
+
+void InterstitialBannerController::SetTappable(bool tappable) {
+  for (GameObject* control : {closeBtn, openBtn})
+    if (auto* button = control ? control->GetComponent<Button>() : nullptr)
+      button->interactable = tappable;
+}
+
+void InterstitialBannerController::Update() {
+  if (!_frozeTime) return;  // not started
+  const Rect window = Camera::ScreenWorldRect();
+  if (window.x != _fittedTo.x || window.y != _fittedTo.y || window.w != _fittedTo.w ||
+      window.h != _fittedTo.h)
+    Fit();  // the window turned or was resized
+  const bool tappable = Tappable();
+  SetTappable(tappable);
+  if (Input::GetKeyDown(Key::Escape) && tappable && closeBtn->activeSelf()) Destroy();
 }
 
 void InterstitialBannerController::click() {

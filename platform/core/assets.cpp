@@ -1,9 +1,8 @@
 // Asset lookup on the file system. PNG and JPEG decode straight into the picture's own
-// buffer with libpng and libjpeg; anything else (or a file they refuse) goes through SDL2_image.
+// buffer with libpng and libjpeg; anything else (or a file they refuse) goes to the front end's
+// image library (DecodeOtherFormat, SDL2_image).
 #include "platform/assets.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <setjmp.h>
@@ -13,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +24,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/core/backend.h"
 #include "platform/core/detail.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -257,73 +258,6 @@ std::vector<std::uint8_t> ReadFile(const std::string& file) {
   return bytes;
 }
 
-// SDL2_image, for the odd WebP picture only, is opened the first time one comes: linked at
-// start it would load six more libraries before the window could open.
-SDL_Surface* LoadWebp(SDL_RWops* rw) {
-#ifdef __EMSCRIPTEN__  // linked into the page
-  return IMG_LoadWEBP_RW(rw);
-#else
-  static const auto load = [] {
-    void* lib = SDL_LoadObject("libSDL2_image-2.0.so.0");
-    return lib ? reinterpret_cast<decltype(&IMG_LoadWEBP_RW)>(
-                     SDL_LoadFunction(lib, "IMG_LoadWEBP_RW"))
-               : nullptr;
-  }();
-  return load ? load(rw) : nullptr;
-#endif
-}
-
-std::shared_ptr<Picture> FromSurface(SDL_Surface* s, std::string path, std::string* why) {
-  if (!s) {
-    if (why) *why = SDL_GetError();
-    return nullptr;
-  }
-  if (Check(static_cast<std::uint64_t>(s->w), static_cast<std::uint64_t>(s->h), why) !=
-      Decoded::Ok) {
-    SDL_FreeSurface(s);
-    return nullptr;
-  }
-  auto pic = std::make_shared<Picture>();
-  pic->width = s->w;
-  pic->height = s->h;
-  pic->path = std::move(path);
-  pic->rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
-  const size_t row = static_cast<size_t>(s->w) * 4;
-  if (s->format->format == SDL_PIXELFORMAT_RGBA32 || s->format->format == SDL_PIXELFORMAT_RGB24) {
-    // The two layouts decoders give most often, copied by hand: SDL's general converter is
-    // several times slower on a full-screen background.
-    SDL_LockSurface(s);
-    const bool rgb = s->format->format == SDL_PIXELFORMAT_RGB24;
-    for (int y = 0; y < s->h; ++y) {
-      const auto* src = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-      uint8_t* dst = pic->rgba.data() + y * row;
-      if (!rgb) {
-        std::memcpy(dst, src, row);
-        continue;
-      }
-      for (int x = 0; x < s->w; ++x, src += 3, dst += 4) {
-        dst[0] = src[0];
-        dst[1] = src[1];
-        dst[2] = src[2];
-        dst[3] = 255;
-      }
-    }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    return pic;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  if (!rgba) return nullptr;
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(pic->rgba.data() + y * row,
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                row);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return pic;
-}
 // Each new pixel's share of the old pixels it covers, in fixed point, summing to exactly `one`.
 struct AreaTaps {
   struct Tap {
@@ -507,11 +441,10 @@ std::shared_ptr<Picture> Decode(const std::vector<std::uint8_t>& bytes, std::str
     pic.reset();
     const char* type = OtherFormat(bytes, why);
     if (!type) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return nullptr;
-    SDL_Surface* s = std::strcmp(type, "BMP") == 0 ? SDL_LoadBMP_RW(rw, 0) : LoadWebp(rw);
-    SDL_RWclose(rw);
-    auto surfaced = FromSurface(s, std::move(path), why);
+    auto surfaced = DecodeOtherFormat(bytes, type, std::move(path), why,
+                                      [](std::uint64_t w, std::uint64_t h, std::string* reason) {
+                                        return Check(w, h, reason) == Decoded::Ok;
+                                      });
     if (surfaced) FitToScale(*surfaced, scale);
     return surfaced;
   } catch (const std::bad_alloc&) {
@@ -527,6 +460,11 @@ namespace {
 std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t spare = 0,
                                  size_t most = 8);
 std::thread g_background;
+std::thread g_clipsAhead;  // sounds decoding ahead; started and joined on the game thread
+thread_local bool t_clipsAhead = false;  // this is that thread
+void WaitForClipsAhead() {
+  if (g_clipsAhead.joinable()) g_clipsAhead.join();
+}
 
 // The browser build has no threads: everything decodes on the game's own, when it is needed.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -555,7 +493,7 @@ void OnThreads(size_t threads, const Work& work) {
   for (size_t i = 1; i < threads; ++i)
     workers.emplace_back([&] {
       work();
-      SDL_TLSCleanup();
+      EndDecodingThread();
     });
   work();
   for (auto& w : workers) w.join();
@@ -582,14 +520,18 @@ void DecodeAhead(const std::vector<std::string>& paths) {
 }  // namespace
 
 namespace {
-// Without threads (a web page): one picture a frame on the game's own thread, none while a
-// finger is down, so a drag never waits for a decode.
+// Without threads (a web page): a few pictures a frame on the game's own thread, for at most
+// a sixtieth of a second of decoding (a browser's frame stays short, and no task holds the page
+// for long), none while a finger is down, so a drag never waits for a decode.
 std::vector<std::string> g_betweenFrames;
 bool g_betweenPosted = false;
+constexpr auto kDecodeEachFrame = std::chrono::milliseconds(16);
 void DecodeNextBetweenFrames() {
   g_betweenPosted = false;
   if (!Engine::exists() || g_betweenFrames.empty()) return;
-  if (Engine::current().pointersDown() == 0) {
+  const auto until = std::chrono::steady_clock::now() + kDecodeEachFrame;
+  while (Engine::current().pointersDown() == 0 && !g_betweenFrames.empty() &&
+         std::chrono::steady_clock::now() < until) {
     std::string path = std::move(g_betweenFrames.front());
     g_betweenFrames.erase(g_betweenFrames.begin());
     Assets::LoadPicture(path);
@@ -629,8 +571,12 @@ void Assets::PrefetchPathsInBackground(std::vector<std::string> paths) {
   detail::EnsureAudioOpen();
   g_background = std::thread([paths = std::move(paths)] {
     DecodeAhead(paths);
-    SDL_TLSCleanup();
+    EndDecodingThread();
   });
+}
+
+bool Assets::PrefetchDecodesBetweenFrames() {
+  return !g_betweenFrames.empty();
 }
 
 void Assets::WaitForPrefetch() {
@@ -638,6 +584,7 @@ void Assets::WaitForPrefetch() {
 }
 
 void Assets::StopPrefetch() {
+  WaitForClipsAhead();
   g_betweenFrames.clear();
   g_stopPrefetch = true;
   WaitForPrefetch();
@@ -655,6 +602,7 @@ std::shared_mutex& detail::DecodeMutex() {
 
 void Assets::SetRoot(std::string root) {
   WaitForPrefetch();
+  WaitForClipsAhead();
   g_root = std::move(root);
   std::lock_guard lock(g_cacheMutex);
   g_pictures.clear();
@@ -887,9 +835,28 @@ std::vector<PictureRef> Assets::LoadAllPictures(std::string_view folder) {
   return out;
 }
 
+void Assets::PrefetchClipsInBackground(std::vector<std::string> paths) {
+  if (!kThreads) {
+    for (auto& p : paths) LoadClip(p);
+    return;
+  }
+  WaitForClipsAhead();
+  g_clipsAhead = std::thread([paths = std::move(paths)] {
+    t_clipsAhead = true;
+    for (auto& p : paths) LoadClip(p);
+    EndDecodingThread();
+  });
+}
+
 ClipRef Assets::LoadClip(std::string_view path) {
   std::string key(path);
   {
+    std::lock_guard lock(g_cacheMutex);
+    if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
+  }
+  // Asked for before the clips decoding ahead are done: they are nearly, and this may be one.
+  if (!t_clipsAhead && g_clipsAhead.joinable()) {
+    WaitForClipsAhead();
     std::lock_guard lock(g_cacheMutex);
     if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
   }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -24,6 +25,8 @@ class Renderer {
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual float dpi() const { return 96; }
+  /// Window pixels per point: a CSS pixel on the page, a window point on the desktop.
+  virtual float pixelsPerPoint() const { return 1; }
   virtual void Begin(Color clear) = 0;
   /// Redraws only `region` (window pixels) of the last presented frame: it is cleared and
   /// every draw until the next BeginRegion or Present is clipped to it; the rest of the screen
@@ -82,9 +85,24 @@ class Frontend {
   virtual void Wake() {}
 };
 
-std::unique_ptr<Renderer> MakeNullRenderer(int width, int height);
+std::unique_ptr<Renderer> MakeNullRenderer(int width, int height, float pixelsPerPoint = 1);
 /// SDL_mixer on the sound device, or on a silent one (headless, or no device) with the same
 /// timing.
 std::unique_ptr<AudioDevice> MakeMixerAudio(bool silent);
+/// Closes the sound device and forgets how it was opened, as a fresh process would have it: the
+/// next clip opens it anew, for a real device if a window asks for one first. For tests of the
+/// device itself; no clip decoded before may be left.
+void ResetMixerAudio();
+
+/// Whether a picture of w × h pixels may be decoded (the reason in `why` when not).
+using PictureFits = bool (*)(std::uint64_t w, std::uint64_t h, std::string* why);
+/// A BMP or WebP picture (`type` "BMP" or "WEBP", its header already checked by the caller),
+/// decoded by the front end's image library; none, with the reason in `why`, when it cannot.
+std::shared_ptr<Picture> DecodeOtherFormat(const std::vector<std::uint8_t>& bytes, const char* type,
+                                           std::string path, std::string* why, PictureFits fits);
+/// Frees what the image library keeps for a decoding thread, just before the thread ends.
+void EndDecodingThread();
+/// Tells the front end's library that the game's own main() starts the program.
+void MarkMainReady();
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #pragma once
 #include <charconv>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -12,6 +13,8 @@
 #include "platform/handle.h"
 
 namespace engine {
+
+class WebRequest;
 struct EngineOptions;
 struct WebOptions;
 class GameObject;
@@ -47,6 +50,10 @@ void CloseAnalytics();
 std::string DefaultDataDir();
 /// Web requests: allowed from OpenWeb on; CloseWeb cuts off the running ones and waits for them.
 void OpenWeb();
+/// Starts a GET in the build's web backend (libcurl on the desktop, fetch in a page); `picture`
+/// decodes the body, `local` reads a "file://" URL of the game's own.
+void StartRequest(std::shared_ptr<WebRequest> request, WebOptions options, bool picture,
+                  bool local);
 void CloseWeb();
 /// A stored integer read whole: "1abc", " 1" or "" are no number at all.
 inline bool WholeInt(std::string_view text, int& out) {

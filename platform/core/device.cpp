@@ -16,11 +16,9 @@
 #include <thread>
 
 #include "platform/core/detail.h"
+#include "platform/core/system.h"
 #include "platform/log.h"
 #include "platform/per_run.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/browser.h"
-#endif
 
 extern char** environ;
 
@@ -154,24 +152,13 @@ bool OpenNow(const std::string& url) {
     f << url << "\n";
     return true;
   }
-#ifdef __EMSCRIPTEN__
-  return web::OpenInNewTab(url);
-#endif
-  // The URL is one argument of xdg-open; no shell ever sees it.
-  std::string arg = url;
-  char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
-  pid_t pid = 0;
-  if (int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); rc != 0) {
-    Debug::LogError(rc == ENOENT ? std::string("OpenURL: xdg-open is not available")
-                                 : std::string("OpenURL: cannot start xdg-open: ") +
-                                       std::generic_category().message(rc));
-    return false;
-  }
-  // Reap it in the background so no zombie stays behind.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  return true;
+  return OpenWithSystem(url);
 }
 }  // namespace
+
+bool Device::ReducedMotion() {
+  return !g_device.headless && SystemAsksReducedMotion();
+}
 
 void Device::SetLinkGate(LinkGate gate) {
   *g_linkGate = std::move(gate);

@@ -28,7 +28,6 @@ namespace engine {
 
 namespace {
 Engine* g_engine = nullptr;
-constexpr float kDragThreshold = 10;  // window pixels before a press becomes a drag
 constexpr double kEpsilon = 1e-7;
 
 // Marks a pass over the walk list, so nothing rebuilds the list under it.
@@ -84,7 +83,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   active_ = scene_.get();
   persistent_.name = "DontDestroyOnLoad";
   detail::OpenServices(options_);
-  nullRenderer_ = MakeNullRenderer(options_.width, options_.height);
+  nullRenderer_ = MakeNullRenderer(options_.width, options_.height, options_.pixelsPerPoint);
 }
 
 Engine::~Engine() {
@@ -117,7 +116,7 @@ Renderer& Engine::renderer() {
 }
 
 void Engine::ResizeHeadless(int width, int height) {
-  nullRenderer_ = MakeNullRenderer(width, height);
+  nullRenderer_ = MakeNullRenderer(width, height, options_.pixelsPerPoint);
   Invalidate();
 }
 AudioDevice& Engine::audio() {
@@ -557,196 +556,7 @@ void Engine::RunDestroys() {
   }
 }
 
-// ---------------------------------------------------------------- input
-
-void Engine::PointerDown(int id, Vec2 s) {
-  inputQueue_.push_back({InputEvent::Down, id, s, {}});
-}
-void Engine::PointerMove(int id, Vec2 s) {
-  inputQueue_.push_back({InputEvent::Move, id, s, {}});
-}
-void Engine::PointerUp(int id, Vec2 s) {
-  inputQueue_.push_back({InputEvent::Up, id, s, {}});
-}
-void Engine::KeyDown(Key k) {
-  inputQueue_.push_back({InputEvent::KeyPress, 0, {}, k});
-}
-
-bool Engine::keyDown(Key k) const {
-  return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), k) != keysThisFrame_.end();
-}
-
-int Engine::pointersDown() const {
-  return static_cast<int>(
-      std::count_if(pointers_.begin(), pointers_.end(), [](auto& p) { return p.down; }));
-}
-
-bool Engine::guiTap(const Rect& r) const {
-  for (auto& [down, up] : tapsThisFrame_)
-    if (r.Contains(down) && r.Contains(up)) return true;
-  return false;
-}
-
-Rect Engine::ScreenRectOf(const GameObject& go) const {
-  return Camera::WorldToScreenRect(go.worldRect());
-}
-
-namespace {
-// A card slid out of a scroller's view is not there for the finger either.
-bool InsideMasks(const GameObject& go, Vec2 screen) {
-  for (const GameObject* up = go.parent(); up; up = up->parent()) {
-    auto* mask = up->GetComponent<RectMask2D>();
-    if (mask && mask->enabled() && up->hasRect &&
-        !Camera::WorldToScreenRect(up->worldRect()).Contains(screen))
-      return false;
-  }
-  return true;
-}
-
-// Whether one pointer target is under the point.
-bool TakesPointer(const Component& c, Vec2 screen, Vec2 world) {
-  const GameObject& go = c.gameObject();
-  if (Engine::KindsOf(c) & Engine::kGraphic)
-    return static_cast<const Graphic&>(c).raycastTarget && go.hasRect &&
-           Camera::WorldToScreenRect(go.worldRect()).Contains(screen) && InsideMasks(go, screen);
-  // Trigger regions (a removal area around the board) never swallow touches.
-  auto& col = static_cast<const Collider2D&>(c);
-  return !col.isTrigger && col.WorldBounds().Contains(world);
-}
-
-void VisitTargets(GameObject& go, Vec2 screen, Vec2 world, GameObject*& hit) {
-  if (!go.activeSelf() || go.destroyed()) return;
-  for (auto& c : go.components())
-    if (c->enabled() && (Engine::KindsOf(*c) & (Engine::kGraphic | Engine::kCollider)) &&
-        TakesPointer(*c, screen, world))
-      hit = &go;
-  for (size_t i = 0; i < go.childCount(); ++i) VisitTargets(*go.child(i), screen, world, hit);
-}
-}  // namespace
-
-GameObject* Engine::Raycast(Vec2 screen) {
-  if (walking_ == 0) CollectComponents();
-  if (!WalkCurrent()) return RaycastTree(screen);
-  Vec2 world = Camera::ScreenToWorldPoint(screen).xy();
-  // The targets in drawing order: the last one under the point is the topmost.
-  for (size_t k = pointerAt_.size(); k-- > 0;) {
-    Component* c = walk_[pointerAt_[k]].c;
-    if (c->enabled() && !c->gameObject().destroyed() && TakesPointer(*c, screen, world))
-      return &c->gameObject();
-  }
-  return nullptr;
-}
-
-// The same search over the tree itself, for when it changed during a pass over the walk list.
-GameObject* Engine::RaycastTree(Vec2 screen) {
-  GameObject* hit = nullptr;
-  Vec2 world = Camera::ScreenToWorldPoint(screen).xy();
-  for (Scene* s : {active_, &persistent_})
-    for (size_t i = 0; i < s->roots.size(); ++i) VisitTargets(*s->roots[i], screen, world, hit);
-  return hit;
-}
-
-namespace {
-// The first active component of one handler kind on the object or above it.
-Component* FindHandler(GameObject* go, int kind) {
-  for (; go; go = go->parent()) {
-    for (auto& c : go->components())
-      if ((Engine::KindsOf(*c) & kind) && c->isActiveAndEnabled()) return c.get();
-  }
-  return nullptr;
-}
-template <class I>
-I* As(const Ref<Component>& r) {
-  Component* c = r.get();
-  return c && c->isActiveAndEnabled() ? dynamic_cast<I*>(c) : nullptr;
-}
-}  // namespace
-
-void Engine::DeliverInput() {
-  keysThisFrame_.clear();
-  tapsThisFrame_.clear();
-  auto queue = std::move(inputQueue_);
-  inputQueue_.clear();
-  for (auto& ev : queue) {
-    if (ev.type == InputEvent::KeyPress) {
-      keysThisFrame_.push_back(ev.key);
-      continue;
-    }
-    auto it =
-        std::find_if(pointers_.begin(), pointers_.end(), [&](auto& p) { return p.id == ev.id; });
-    if (it == pointers_.end()) {
-      PointerState fresh;
-      fresh.id = ev.id;
-      fresh.pos = fresh.pressPos = ev.pos;
-      pointers_.push_back(fresh);
-      it = pointers_.end() - 1;
-    }
-    PointerState& p = *it;
-    PointerEvent e;
-    e.pointerId = ev.id;
-    e.screenPosition = ev.pos;
-    e.worldPosition = Camera::ScreenToWorldPoint(ev.pos);
-    e.delta = ev.pos - p.pos;
-    p.pos = ev.pos;
-    lastPointer_ = ev.pos;
-    GameObject* hit = Raycast(ev.pos);
-
-    // Enter / exit follow the pointer.
-    Component* hover = FindHandler(hit, kPointerEnter);
-    if (ev.type != InputEvent::Up && hover != p.hover.get()) {
-      Ref<Component> old = p.hover;
-      p.hover = Ref<Component>(hover);
-      if (auto* x = dynamic_cast<IPointerExitHandler*>(old.get())) x->OnPointerExit(e);
-      if (auto* n = As<IPointerEnterHandler>(p.hover)) n->OnPointerEnter(e);
-    }
-
-    switch (ev.type) {
-      case InputEvent::Down: {
-        p.down = true;
-        p.dragging = false;
-        p.pressPos = ev.pos;
-        p.pressTarget = Ref<Component>(FindHandler(hit, kPointerDown));
-        p.clickTarget = Ref<Component>(FindHandler(hit, kPointerClick));
-        p.dragTarget = Ref<Component>(FindHandler(hit, kDrag));
-        if (p.pressTarget) e.pressTarget = &p.pressTarget->gameObject();
-        if (auto* d = As<IPointerDownHandler>(p.pressTarget)) d->OnPointerDown(e);
-        break;
-      }
-      case InputEvent::Move: {
-        if (!p.down) break;
-        if (!p.dragging && p.dragTarget && (ev.pos - p.pressPos).length() >= kDragThreshold) {
-          p.dragging = true;
-          // A drag that another object takes over cancels the click.
-          if (p.dragTarget.get() != p.pressTarget.get()) p.clickTarget = nullptr;
-          if (auto* b = As<IBeginDragHandler>(p.dragTarget)) b->OnBeginDrag(e);
-        }
-        if (p.dragging)
-          if (auto* d = As<IDragHandler>(p.dragTarget)) d->OnDrag(e);
-        break;
-      }
-      case InputEvent::Up: {
-        if (!p.down) break;
-        p.down = false;
-        if (auto* u = As<IPointerUpHandler>(p.pressTarget)) u->OnPointerUp(e);
-        if (p.clickTarget && FindHandler(hit, kPointerClick) == p.clickTarget.get())
-          if (auto* c = As<IPointerClickHandler>(p.clickTarget)) c->OnPointerClick(e);
-        if (p.dragging)
-          if (auto* d = As<IEndDragHandler>(p.dragTarget)) d->OnEndDrag(e);
-        tapsThisFrame_.push_back({p.pressPos, ev.pos});
-        p.pressTarget = p.clickTarget = p.dragTarget = nullptr;
-        p.dragging = false;
-        if (ev.id != 0) {  // a lifted finger leaves whatever it was over; the mouse stays
-          Ref<Component> old = p.hover;
-          p.hover = nullptr;
-          if (auto* x = As<IPointerExitHandler>(old)) x->OnPointerExit(e);
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
-}
+// ---------------------------------------------------------------- input (input.cpp)
 
 // ---------------------------------------------------------------- physics
 
@@ -797,55 +607,7 @@ Rect Collider2D::WorldBounds() const {
   return {p.x - w / 2, p.y - h / 2, w, h};
 }
 
-// ---------------------------------------------------------------- drawing
-
-namespace {
-// FNV-1a over what a frame would show, so an unchanged screen is not drawn again.
-struct Signature {
-  std::uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, size_t n) {
-    auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void Add(const T& v) {
-    if constexpr (std::is_pointer_v<T>)
-      Add(reinterpret_cast<std::uintptr_t>(v));  // a picture counts by which one it is
-    else
-      Bytes(&v, sizeof v);
-  }
-  void Add(const std::string& s) {
-    Add(s.size());
-    Bytes(s.data(), s.size());
-  }
-};
-}  // namespace
-
-namespace {
-Rect Intersect(const Rect& a, const Rect& b) {
-  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-}
-Rect Union(const Rect& a, const Rect& b) {
-  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-float Area(const Rect& r) {
-  return r.w * r.h;
-}
-// The pixels a drawable may touch: rotation swings the corners out, filtering and glyph
-// overhang spill a little past the rectangle.
-Rect Reach(const Rect& r, float rotation, float margin) {
-  Rect out = r;
-  if (rotation != 0) {
-    float half = std::sqrt(r.w * r.w + r.h * r.h) / 2;
-    out = {r.x + r.w / 2 - half, r.y + r.h / 2 - half, 2 * half, 2 * half};
-  }
-  return {out.x - margin, out.y - margin, out.w + 2 * margin, out.h + 2 * margin};
-}
-}  // namespace
+// ---------------------------------------------------------------- drawing (draw.cpp)
 
 void Engine::RedrawNow() {
   WalkPass pass(walking_);
@@ -853,225 +615,6 @@ void Engine::RedrawNow() {
   Invalidate();
   Draw();
   redrawing_ = false;
-}
-
-void Engine::Draw() {
-  CollectComponents();
-  if (!redrawing_) {
-    gui_.clear();
-    for (auto& ref : walk_)
-      if (Component* c = ref.get(); c && c->started_ && c->isActiveAndEnabled()) c->OnGUI();
-  }
-  if (!options_.draw && !redrawing_) return;
-
-  Renderer& r = renderer();
-  const float textScale = Camera::Scale();
-  // What this frame shows, each drawable with the pixels it reaches and a hash of its looks.
-  items_.clear();
-  for (auto [at, isText] : drawableAt_) {
-    Component* c = walk_[at].get();
-    if (!c || !c->enabled() || !c->gameObject().hasRect || !c->gameObject().activeInHierarchy())
-      continue;
-    GameObject& go = c->gameObject();
-    Signature sig;
-    Rect screen = ScreenRectOf(go);
-    float rotation = go.worldRotation();
-    sig.Add(screen);
-    sig.Add(rotation);
-    if (!isText) {
-      auto* img = static_cast<Image*>(c);
-      sig.Add(img->color);
-      sig.Add(img->picture.get());
-      sig.Add(img->silhouette);
-      sig.Add(img->preserveAspect);
-      sig.Add(img->material ? img->material->shader : std::string());
-      items_.push_back({c, screen, Reach(screen, rotation, 2), sig.h, false});
-    } else {
-      auto* txt = static_cast<Text*>(c);
-      sig.Add(txt->text);
-      sig.Add(txt->fontSize);
-      sig.Add(txt->color);
-      sig.Add(txt->alignment);
-      sig.Add(txt->wrap);
-      float overhang = txt->fontSize * textScale * std::fabs(go.lossyScale().y) * 0.6f + 2;
-      items_.push_back({c, screen, Reach(screen, 0, overhang), sig.h, true});
-    }
-    DrawItem& item = items_.back();
-    for (GameObject* up = go.parent(); up; up = up->parent()) {
-      auto* mask = up->GetComponent<RectMask2D>();
-      if (!mask || !mask->enabled() || !up->hasRect) continue;
-      Rect m = ScreenRectOf(*up);
-      if (item.masked) m = Intersect(m, item.clip);
-      item.masked = true;
-      item.clip = m;
-    }
-    if (item.masked) {
-      item.reach = Intersect(item.reach, item.clip);
-      Signature clipped{item.hash};
-      clipped.Add(item.clip);
-      item.hash = clipped.h;
-    }
-  }
-  Signature frame;
-  frame.Add(r.width());
-  frame.Add(r.height());
-  for (auto& it : items_) {
-    frame.Add(it.c);
-    frame.Add(it.hash);
-  }
-  for (auto& g : gui_) {
-    frame.Add(g.kind);
-    frame.Add(g.rect);
-    frame.Add(g.picture.get());
-    frame.Add(g.color);
-    frame.Add(g.text);
-    frame.Add(g.size);
-  }
-  if (frame.h == lastSignature_) return;  // the screen already shows this frame
-  const bool canKeep = lastSignature_ != 0 && gui_.empty() && lastGuiEmpty_;
-  lastSignature_ = frame.h;
-  lastGuiEmpty_ = gui_.empty();
-
-  // Where this frame differs from the last: drawables that moved, changed, came or went.
-  std::vector<Rect>& dirty = dirty_;
-  dirty.clear();
-  bool full = !canKeep;
-  if (!full) {
-    auto& before = before_;
-    before.clear();
-    for (size_t i = 0; i < shown_.size(); ++i) before.emplace_back(shown_[i].c, i);
-    std::sort(before.begin(), before.end());
-    kept_.assign(shown_.size(), 0);
-    size_t lastIndex = 0;
-    bool any = false;
-    for (auto& it : items_) {
-      auto found = std::lower_bound(before.begin(), before.end(),
-                                    std::pair<const Component*, size_t>{it.c, 0});
-      if (found == before.end() || found->first != it.c) {
-        dirty.push_back(it.reach);
-        continue;
-      }
-      const size_t index = found->second;
-      const DrawItem* old = &shown_[index];
-      if (any && index < lastIndex) {
-        full = true;  // the drawing order changed
-        break;
-      }
-      any = true;
-      lastIndex = index;
-      if (old->hash != it.hash) {
-        dirty.push_back(old->reach);
-        dirty.push_back(it.reach);
-      }
-      kept_[index] = 1;
-    }
-    for (size_t i = 0; i < shown_.size(); ++i)
-      if (!kept_[i]) dirty.push_back(shown_[i].reach);  // gone from the screen
-  }
-  // A few merged regions, or the whole screen when they would cover most of it anyway.
-  if (!full) {
-    const Rect screenRect{0, 0, static_cast<float>(r.width()), static_cast<float>(r.height())};
-    auto onScreen = [&](Rect& d) {
-      float x0 = std::max(d.x, 0.f), y0 = std::max(d.y, 0.f);
-      float x1 = std::min(d.x + d.w, screenRect.w), y1 = std::min(d.y + d.h, screenRect.h);
-      d = {x0, y0, x1 - x0, y1 - y0};
-      return d.w <= 0 || d.h <= 0;
-    };
-    std::erase_if(dirty, onScreen);  // what moved off screen needs no drawing
-    // Merge the pair that wastes least while pairs overlap or sit close, or while there are
-    // more regions than are worth a pass each.
-    while (dirty.size() > 1) {
-      size_t bi = 0, bj = 1;
-      float best = 1e30f;
-      for (size_t i = 0; i < dirty.size(); ++i)
-        for (size_t j = i + 1; j < dirty.size(); ++j) {
-          float waste = Area(Union(dirty[i], dirty[j])) - Area(dirty[i]) - Area(dirty[j]);
-          if (dirty[i].Overlaps(dirty[j])) waste = -1;
-          if (waste < best) best = waste, bi = i, bj = j;
-        }
-      float both = Area(dirty[bi]) + Area(dirty[bj]);
-      if (best > 0.25f * both && dirty.size() <= 8) break;
-      dirty[bi] = Union(dirty[bi], dirty[bj]);
-      dirty.erase(dirty.begin() + static_cast<long>(bj));
-    }
-    float covered = 0;
-    for (auto& d : dirty) covered += Area(d);
-    if (covered > 0.6f * r.width() * r.height()) full = true;
-  }
-
-  const Color clear{0.55f, 0.78f, 0.95f, 1};
-  auto drawItem = [&](const DrawItem& it) {
-    GameObject& go = it.c->gameObject();
-    r.SetClip(it.masked ? &it.clip : nullptr);
-    if (it.text) {
-      r.DrawText(*static_cast<Text*>(it.c), it.screen, textScale * std::fabs(go.lossyScale().y));
-      return;
-    }
-    auto* img = static_cast<Image*>(it.c);
-    // An image fitted to a picture, or drawn as its shape, shows nothing while it has none (a
-    // picture missing from the assets leaves a gap, not a white box); any other is a panel of
-    // its colour.
-    if (img->type == ImageType::Sliced && img->picture && !img->silhouette) {
-      // Nine plain pictures, so every renderer draws a sliced panel the same way.
-      for (auto& piece : img->Slices(it.screen, textScale * std::fabs(go.lossyScale().y)))
-        r.DrawPicture(*piece.picture, piece.screen, img->color);
-    } else if (img->picture)
-      r.DrawImage(*img, it.screen, go.worldRotation());
-    else if (!img->silhouette && !img->preserveAspect)
-      r.DrawRect(it.screen, img->color);
-  };
-  // What lies under an opaque picture that covers the whole area is not drawn (a loading
-  // panel over the menu, a board's background over the clear colour).
-  auto firstShown = [&](const Rect& area) -> size_t {
-    for (size_t i = items_.size(); i-- > 0;) {
-      const DrawItem& it = items_[i];
-      if (it.text) continue;
-      auto* img = static_cast<Image*>(it.c);
-      const Rect& s = it.screen;
-      if (!it.masked && img->picture && !img->silhouette && !img->material &&
-          !img->preserveAspect && img->color.a >= 1 && it.c->gameObject().worldRotation() == 0 &&
-          s.x <= area.x && s.y <= area.y && s.x + s.w >= area.x + area.w &&
-          s.y + s.h >= area.y + area.h && r.IsOpaque(img->picture))
-        return i;
-    }
-    return 0;
-  };
-  bool partial = !full && !dirty.empty();
-  if (partial) {
-    for (auto& d : dirty) {
-      r.SetClip(nullptr);
-      if (!r.BeginRegion(clear, d)) {
-        partial = false;
-        break;
-      }
-      for (size_t i = firstShown(d); i < items_.size(); ++i)
-        if (items_[i].reach.Overlaps(d)) drawItem(items_[i]);
-    }
-  }
-  r.SetClip(nullptr);
-  if (!partial) {
-    r.Begin(clear);
-    const Rect canvas{0, 0, static_cast<float>(r.width()), static_cast<float>(r.height())};
-    for (size_t i = firstShown(canvas); i < items_.size(); ++i) drawItem(items_[i]);
-    r.SetClip(nullptr);
-    for (auto& g : gui_) {
-      switch (g.kind) {
-        case GuiCommand::Texture:
-          r.DrawPicture(*g.picture, g.rect, g.color);
-          break;
-        case GuiCommand::Fill:
-          r.DrawRect(g.rect, g.color);
-          break;
-        case GuiCommand::Label:
-          r.DrawLabel(g.rect, g.text, g.size, g.color);
-          break;
-      }
-    }
-  }
-  r.Present();
-  drawnFrame_ = clock.frame;
-  shown_.swap(items_);
-  if (++framesDrawn_ == 1) Trace::Mark("first-frame");
 }
 
 // ---------------------------------------------------------------- dump
@@ -1144,7 +687,7 @@ int Application::targetFrameRate() {
   return g_engine->clock.targetFps;
 }
 bool Application::canQuit() {
-  return !Browser::present();
+  return !Browser::present() && g_engine->options().canQuit;
 }
 void Application::Quit() {
   // A page that stopped its loop would only freeze: the tab stays open whatever it does.
@@ -1188,6 +731,9 @@ int Screen::height() {
 }
 float Screen::dpi() {
   return g_engine->renderer().dpi();
+}
+float Screen::pixelsPerPoint() {
+  return g_engine->renderer().pixelsPerPoint();
 }
 
 namespace {

@@ -1,13 +1,13 @@
 // Opens the process-wide services an engine runs on: the data dir, log, preferences,
 // analytics, asset root, randomness and device facts.
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/assets.h"
+#include "platform/core/backend.h"
 #include "platform/core/detail.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -38,11 +38,13 @@ void OpenServices(const EngineOptions& o) {
   OpenPrefs(dir + "/prefs.sqlite", /*holdFresh=*/true);
   OpenAnalytics(dir + "/analytics.jsonl");
   OpenWeb();
+  // The system's wish for less motion is asked once, in the background, long before a board.
+  if (!o.headless) Device::ReducedMotion();
   if (!o.assetsRoot.empty()) Assets::SetRoot(o.assetsRoot);
   Random::Seed(o.seed ? o.seed
                       : static_cast<std::uint64_t>(
                             std::chrono::steady_clock::now().time_since_epoch().count()));
-  SDL_SetMainReady();
+  MarkMainReady();
 }
 
 void CloseServices() {

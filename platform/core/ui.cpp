@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/time.h"
@@ -128,6 +129,7 @@ void PortraitLayout::Apply() {
 // ---------------------------------------------------------------- Button
 
 void Button::OnPointerDown(PointerEvent&) {
+  armed_ = interactable;
   if (!interactable) return;
   pressed_ = true;
   restScale_ = gameObject().localScale;
@@ -141,7 +143,8 @@ void Button::OnPointerUp(PointerEvent&) {
 }
 
 void Button::OnPointerClick(PointerEvent&) {
-  if (interactable) onClick.Invoke();
+  // A press the button could not take (it was not pressable yet) is no click of it either.
+  if (std::exchange(armed_, false) && interactable) onClick.Invoke();
 }
 
 // ---------------------------------------------------------------- HorizontalLayoutGroup

@@ -1,45 +1,21 @@
 #include "platform/web.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-
 #include <atomic>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "platform/core/detail.h"
+#include "platform/core/system.h"
 #include "platform/per_run.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/browser.h"
-#endif
 
 namespace engine {
 
 namespace {
-std::atomic<bool> g_offline{false};
+// Per run: a test that switched the network off leaves it on for the next.
+PerRun<std::atomic<bool>> g_offline;
 PerRun<std::optional<NetworkReachability>> g_simulated;
 
-// The interfaces the kernel has a route through (IPv4 and IPv6 tables).
-std::set<std::string> RoutedInterfaces() {
-  std::set<std::string> out;
-  std::ifstream v4("/proc/net/route");
-  std::string line;
-  std::getline(v4, line);  // the header
-  while (std::getline(v4, line)) {
-    std::istringstream in(line);
-    std::string iface;
-    if (in >> iface) out.insert(iface);
-  }
-  std::ifstream v6("/proc/net/ipv6_route");
-  while (std::getline(v6, line)) {
-    std::istringstream in(line);
-    std::string field, iface;
-    for (int i = 0; i < 10 && in >> field; ++i) iface = field;  // the device is the tenth field
-    if (!iface.empty() && iface != "lo") out.insert(iface);
-  }
-  return out;
-}
 }  // namespace
 
 bool Network::IsLoopback(std::string_view url) {
@@ -89,28 +65,35 @@ bool detail::ReadUrlFile(const std::string& url, std::size_t maxBody, std::strin
   return true;
 }
 
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebOptions options) {
+  auto request = std::make_shared<WebRequest>(std::move(url));
+  detail::StartRequest(request, options, false, false);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions options) {
+  auto request = std::make_shared<WebRequest>(std::move(url));
+  detail::StartRequest(request, options, true, false);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetFile(const std::string& path, WebOptions options) {
+  auto request = std::make_shared<WebRequest>("file://" + path);
+  detail::StartRequest(request, options, false, true);
+  return request;
+}
+
+std::shared_ptr<WebRequest> WebRequest::GetPictureFile(const std::string& path,
+                                                       WebOptions options) {
+  auto request = std::make_shared<WebRequest>("file://" + path);
+  detail::StartRequest(request, options, true, true);
+  return request;
+}
+
 NetworkReachability Network::internetReachability() {
   if (offline()) return NetworkReachability::NotReachable;
   if (auto& s = *g_simulated) return *s;
-#ifdef __EMSCRIPTEN__
-  // A page sees no interfaces; the browser knows whether it is online.
-  return web::Online() ? NetworkReachability::ReachableViaLocalAreaNetwork
-                       : NetworkReachability::NotReachable;
-#endif
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
-  std::set<std::string> up;
-  for (ifaddrs* a = list; a; a = a->ifa_next) {
-    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK)) continue;
-    if (!(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING)) continue;
-    int family = a->ifa_addr->sa_family;
-    if (family == AF_INET || family == AF_INET6) up.insert(a->ifa_name);
-  }
-  freeifaddrs(list);
-  if (up.empty()) return NetworkReachability::NotReachable;
-  for (auto& iface : RoutedInterfaces())
-    if (up.count(iface)) return NetworkReachability::ReachableViaLocalAreaNetwork;
-  return NetworkReachability::NotReachable;
+  return SystemReachability();
 }
 
 NetworkReachability Network::Reachability(std::string_view url) {
@@ -120,10 +103,10 @@ NetworkReachability Network::Reachability(std::string_view url) {
 }
 
 void Network::SetOffline(bool off) {
-  g_offline = off;
+  *g_offline = off;
 }
 bool Network::offline() {
-  return g_offline;
+  return *g_offline;
 }
 void Network::Simulate(std::optional<NetworkReachability> r) {
   *g_simulated = r;

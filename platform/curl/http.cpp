@@ -200,7 +200,7 @@ void StartWorker(std::function<std::function<void()>(const std::atomic<bool>&)> 
   g_workers.push_back({std::move(thread), stop, finished});
 }
 
-void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture, bool local = false) {
+void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture, bool local) {
   StartWorker([request = std::move(request), o, picture,
                local](const std::atomic<bool>& stop) mutable -> std::function<void()> {
     auto out = std::make_shared<Outcome>(Fetch(request->url, o, picture, local, stop));
@@ -218,32 +218,12 @@ void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture, bool
 
 }  // namespace
 
-std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebOptions options) {
-  auto request = std::make_shared<WebRequest>(std::move(url));
-  Start(request, options, false);
-  return request;
-}
-
-std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions options) {
-  auto request = std::make_shared<WebRequest>(std::move(url));
-  Start(request, options, true);
-  return request;
-}
-
-std::shared_ptr<WebRequest> WebRequest::GetFile(const std::string& path, WebOptions options) {
-  auto request = std::make_shared<WebRequest>("file://" + path);
-  Start(request, options, false, true);
-  return request;
-}
-
-std::shared_ptr<WebRequest> WebRequest::GetPictureFile(const std::string& path,
-                                                       WebOptions options) {
-  auto request = std::make_shared<WebRequest>("file://" + path);
-  Start(request, options, true, true);
-  return request;
-}
-
 namespace detail {
+void StartRequest(std::shared_ptr<WebRequest> request, WebOptions options, bool picture,
+                  bool local) {
+  Start(std::move(request), options, picture, local);
+}
+
 HttpAnswer GetOverUnixSocket(const std::string& url, const std::string& socket,
                              const WebOptions& o) {
   const std::atomic<bool> stop{false};

@@ -42,8 +42,10 @@ Harness::Harness(HarnessOptions o) {
   eo.draw = o.draw;
   eo.simulatedTime = true;
   eo.keepLog = o.keepLog;
+  eo.canQuit = o.canQuit;
   eo.width = o.width;
   eo.height = o.height;
+  eo.pixelsPerPoint = o.pixelsPerPoint;
   engine_ = std::make_unique<Engine>(eo);
 }
 
@@ -140,6 +142,11 @@ void Harness::drag(const GameObject* from, Vec3 toWorld, int steps, int id) {
   if (from) dragScreen(screenOf(*from), screenOf(toWorld), steps, id);
 }
 
+void Harness::key(Key k) {
+  engine_->KeyDown(k);
+  frame();
+}
+
 std::vector<nlohmann::json> Harness::analytics() const {
   std::vector<nlohmann::json> out;
   for (auto& l : Lines(dataDir_ + "/analytics.jsonl")) out.push_back(nlohmann::json::parse(l));
@@ -157,6 +164,12 @@ std::vector<std::string> Harness::urls() const {
 }
 std::vector<std::string> Harness::logLines() const {
   return Lines(dataDir_ + "/log.txt");
+}
+
+long Logged(const Harness& game, const std::string& text) {
+  long n = 0;
+  for (auto& line : game.logLines()) n += line.find(text) != std::string::npos;
+  return n;
 }
 
 }  // namespace engine

@@ -26,10 +26,13 @@ struct HarnessOptions {
   std::string lang = "en";
   std::uint64_t seed = 1;
   int width = 1920, height = 1080;
-  bool draw = false;  // build pixels (needs a real renderer)
+  float pixelsPerPoint = 1;  // window pixels per CSS pixel: 3 for a phone's page
+  bool draw = false;         // build pixels (needs a real renderer)
   /// Every log type reaches log.txt (as with --log), so tests read the lines the game's
   /// exceptions-only filter would drop; false to see the filter at work.
   bool keepLog = true;
+  /// false: the game runs as in a page, which cannot quit.
+  bool canQuit = true;
 };
 
 class Harness {
@@ -86,6 +89,8 @@ class Harness {
   /// Press on `from`, move to `to` in `steps` frames, release there.
   void drag(const GameObject* from, Vec3 toWorld, int steps = 10, int id = 0);
   void dragScreen(Vec2 from, Vec2 to, int steps = 10, int id = 0);
+  /// A key pressed and let go, then a frame.
+  void key(Key k);
 
   // --- what left the game ---
   std::vector<nlohmann::json> analytics() const;
@@ -100,5 +105,8 @@ class Harness {
   bool ownsDir_ = false;
   std::unique_ptr<Engine> engine_;
 };
+
+/// How many of the run's log lines hold `text`.
+long Logged(const Harness& game, const std::string& text);
 
 }  // namespace engine

@@ -10,9 +10,10 @@ namespace engine {
 namespace {
 class NullRenderer : public Renderer {
  public:
-  NullRenderer(int w, int h) : w_(w), h_(h) {}
+  NullRenderer(int w, int h, float ratio) : w_(w), h_(h), ratio_(ratio) {}
   int width() const override { return w_; }
   int height() const override { return h_; }
+  float pixelsPerPoint() const override { return ratio_; }
   void Begin(Color) override {}
   void DrawImage(const Image&, const Rect&, float) override {}
   void DrawText(const Text&, const Rect&, float) override {}
@@ -30,11 +31,12 @@ class NullRenderer : public Renderer {
 
  private:
   int w_, h_;
+  float ratio_;
 };
 }  // namespace
 
-std::unique_ptr<Renderer> MakeNullRenderer(int w, int h) {
-  return std::make_unique<NullRenderer>(w, h);
+std::unique_ptr<Renderer> MakeNullRenderer(int w, int h, float pixelsPerPoint) {
+  return std::make_unique<NullRenderer>(w, h, pixelsPerPoint > 0 ? pixelsPerPoint : 1);
 }
 
 }  // namespace engine

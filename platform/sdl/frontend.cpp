@@ -718,6 +718,9 @@ void SdlFrontend::FollowProbe() {
 
 void SdlFrontend::SetIcon() {
   iconSet_ = true;
+#ifdef __EMSCRIPTEN__
+  return;  // a page's icons are its manifest's; the picture is not in its download
+#endif
   // The window keeps its own copy: a megabyte of pixels need not stay cached beside it.
   Assets::KeepOnlyWhileHeld("Textures/UI/Icon");
   if (auto icon = Assets::LoadPicture("Textures/UI/Icon")) {
@@ -943,6 +946,17 @@ bool SdlFrontend::PollEvents(Engine& engine) {
           engine.KeyDown(Key::F12);  // the game's screenshot key
         } else if (k == SDLK_F9) {
           WriteDump(engine);
+        } else if (k == SDLK_TAB) {
+          engine.KeyDown(e.key.keysym.mod & KMOD_SHIFT ? Key::BackTab : Key::Tab);
+        } else if (k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN) {
+          engine.KeyDown(k == SDLK_LEFT    ? Key::Left
+                         : k == SDLK_RIGHT ? Key::Right
+                         : k == SDLK_UP    ? Key::Up
+                                           : Key::Down);
+        } else if (k == SDLK_SPACE) {
+          engine.KeyDown(Key::Space);
+        } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+          engine.KeyDown(Key::Enter);
         }
         break;
       }

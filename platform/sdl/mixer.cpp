@@ -385,6 +385,16 @@ std::unique_ptr<AudioDevice> MakeMixerAudio(bool silent) {
   return std::make_unique<MixerAudio>(silent);
 }
 
+void ResetMixerAudio() {
+  std::lock_guard lock(g_mixerMutex);
+  std::unique_lock decoding(detail::DecodeMutex());
+  if (g_awake) Mix.CloseAudio();
+  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_open = g_awake = g_wantSound = false;
+  g_silent = true;
+  g_quietSince = 0;
+}
+
 namespace detail {
 ClipRef DecodeClip(const std::string& file, const std::string& path) {
   // Clips are decoded for the device's format: a resting device opens for it.

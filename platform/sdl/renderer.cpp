@@ -57,6 +57,14 @@ float SdlRenderer::dpi() const {
   return d;
 }
 
+float SdlRenderer::pixelsPerPoint() const {
+  // The page's canvas has devicePixelRatio pixels per CSS pixel; SDL's window size is in CSS
+  // pixels there, and in points on a scaled desktop.
+  int ww = 0, wh = 0;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  return ww > 0 && w_ > 0 ? static_cast<float>(w_) / static_cast<float>(ww) : 1;
+}
+
 void SdlRenderer::RefreshSize() {
   int w = 0, h = 0;
   if (drawing_ && target_) return;  // a frame keeps the size it began with

@@ -35,6 +35,7 @@ class SdlRenderer : public Renderer {
   int width() const override { return w_; }
   int height() const override { return h_; }
   float dpi() const override;
+  float pixelsPerPoint() const override;
   void Begin(Color clear) override;
   bool BeginRegion(Color clear, const Rect& region) override;
   void DrawImage(const Image& image, const Rect& screen, float rotation) override;

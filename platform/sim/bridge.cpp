@@ -8,14 +8,12 @@
 #include <cstdlib>
 
 #include "platform/core/detail.h"
+#include "platform/core/system.h"
 #include "platform/jobs.h"
 #include "platform/log.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/browser.h"
-#endif
 
 extern char** environ;
 
@@ -133,10 +131,7 @@ bool DeviceBridge::RequestPermission(std::string_view permission, int requestCod
 
 void DeviceBridge::ScanFile(const std::string& path, const std::string& mimeType) {
   Debug::Log("Media scanner: " + path + " (" + mimeType + ")");
-#ifdef __EMSCRIPTEN__
-  // A page has no pictures folder of the user's: the new file goes to the browser's downloads.
-  web::OfferDownload(path, mimeType);
-#endif
+  OfferToUser(path, mimeType);
 }
 
 void DeviceBridge::ShowToast(const std::string& text) {

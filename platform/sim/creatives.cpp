@@ -1,10 +1,12 @@
 #include "platform/sim/creatives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/ad_network.h"
 #include "platform/audio.h"
+#include "platform/input.h"
 #include "platform/per_run.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -62,16 +64,49 @@ struct State {
 };
 PerRun<State> g;
 
-// The creative on screen: counts a rewarded video down, and ends at its close control.
+// The card as designed, and the close control: 160 reference units are at least 48 CSS
+// pixels on the narrowest phone (360 CSS pixels across, upright or lying).
+constexpr Vec2 kCardSize{1240, 760};
+constexpr float kCloseSize = 160, kMargin = 24;
+// A finger already on its way when the ad came up lands in its first moment: no tap counts
+// until then, as a good SDK does.
+constexpr double kNoTapSeconds = 0.8;
+
+// The creative on screen: laid out for the window it is in (a real SDK lays out for the
+// device), counts a rewarded video down, and ends at its close control or the back key.
 class AdCreative : public Component {
  public:
   FullScreenAd ad;
   Text* countdown = nullptr;
+  GameObject* card = nullptr;
   GameObject* closeControl = nullptr;
   double shownAt = 0;
   float savedTimeScale = 1;
 
+  /// The close control may be pressed: not in the first moment, not during a video.
+  bool Closable() const {
+    return closeControl->activeSelf() && Time::realtimeSinceStartup() - shownAt >= kNoTapSeconds;
+  }
+
+  // The card as large as fits below the close control's band, the X in the window's top-right
+  // corner: every shape of window, from the first frame and again whenever it changes.
+  void Layout() {
+    const Rect window = Camera::ScreenWorldRect();
+    const Vec2 mid{window.x + window.w / 2, window.y + window.h / 2};
+    gameObject().localPosition = {mid.x, mid.y, 0};
+    const float band = kCloseSize + 2 * kMargin;
+    const float s = std::min(
+        {1.0f, (window.w - 2 * kMargin) / kCardSize.x, (window.h - 2 * band) / kCardSize.y});
+    card->localScale = {s, s, 1};
+    closeControl->SetSize({kCloseSize, kCloseSize});
+    closeControl->localPosition = {window.w / 2 - kMargin - kCloseSize / 2,
+                                   window.h / 2 - kMargin - kCloseSize / 2, 0};
+  }
+
   void Update() override {
+    Layout();
+    if (auto* button = closeControl->GetComponent<Button>()) button->interactable = Closable();
+    if (Input::GetKeyDown(Key::Escape) && Closable()) return Close();
     if (ad.kind != FullScreenAd::Rewarded || rewarded_) return;
     const double left = kRewardSeconds - (Time::realtimeSinceStartup() - shownAt);
     if (left > 0) {
@@ -110,7 +145,7 @@ bool ShowFullScreen(FullScreenAd ad) {
   // Wider than any window: the letterbox bars are the ad's too, and so is every touch.
   Box("Backdrop", &root, {Camera::kReferenceWidth * 4, Camera::kReferenceHeight * 4}, {},
       kBackdrop);
-  auto& card = Box("Card", &root, {1240, 760}, {0, -20, 0}, kPaper);
+  auto& card = Box("Card", &root, kCardSize, {}, kPaper);
   auto& badge = Box("Badge", &card, {190, 64}, {-500, 320, 0}, kBadge);
   Caption("Label", &badge, {190, 64}, {}, 34, kInk, true).text = "Test Ad";
   Caption("Title", &card, {1100, 150}, {0, 150, 0}, 96, kInk, true).text =
@@ -119,21 +154,18 @@ bool ShowFullScreen(FullScreenAd ad) {
   auto& countdown = Caption("Countdown", &card, {1100, 110}, {0, -170, 0}, 64, kInk, true);
   countdown.text = rewarded ? "Reward in 5 s" : "This is a test ad.";
 
-  auto& close = Box("Close", &root, {130, 130}, {855, 445, 0}, kPaper);
-  // On a phone held upright the card fits the width and the X sits in the top corner.
-  card.AddComponent<PortraitLayout>().scale = 0.8f;
-  auto& upright = close.AddComponent<PortraitLayout>();
-  upright.position = Vec3{Camera::kReferenceHeight / 2 - 105, Camera::kReferenceWidth / 2 - 105, 0};
-  upright.size = Vec2{150, 150};
-  close.AddComponent<Button>();
-  Caption("X", &close, {130, 130}, {}, 88, kInk, true).text = "X";
+  auto& close = Box("Close", &root, {kCloseSize, kCloseSize}, {}, kPaper);
+  close.AddComponent<Button>().interactable = false;
+  Caption("X", &close, {kCloseSize, kCloseSize}, {}, 96, kInk, true).text = "X";
 
   auto& creative = root.AddComponent<AdCreative>();
   creative.countdown = &countdown;
+  creative.card = &card;
   creative.closeControl = &close;
   creative.shownAt = Time::realtimeSinceStartup();
   creative.savedTimeScale = Time::timeScale();
   creative.ad = std::move(ad);
+  creative.Layout();
   close.GetComponent<Button>()->onClick.Add([&creative] { creative.Close(); });
   if (rewarded) close.SetActive(false);  // a video is watched before it can be closed
 
@@ -179,7 +211,9 @@ namespace engine {
 
 GameObject* AdNetwork::CloseControl() {
   auto* close = sim::g->close.get();
-  return close && !close->destroyed() && close->activeInHierarchy() ? close : nullptr;
+  if (!close || close->destroyed() || !close->activeInHierarchy()) return nullptr;
+  auto* button = close->GetComponent<Button>();
+  return button && button->interactable ? close : nullptr;
 }
 
 bool AdNetwork::FullScreenShown() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/browser.h"
+#include "platform/core/system.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 
@@ -76,9 +77,7 @@ void Browser::Wake() {
   AskFrame();
 }
 
-namespace web {
-
-bool OpenInNewTab(const std::string& url) {
+bool OpenWithSystem(const std::string& url) {
   // noopener: the page opened gets no handle back on the game's (and window.open then answers
   // null even when the tab opened, so there is nothing to check). A blocked pop-up is the
   // browser's to tell.
@@ -86,7 +85,16 @@ bool OpenInNewTab(const std::string& url) {
   return true;
 }
 
-void OfferDownload(const std::string& path, const std::string& mimeType) {
+bool SystemAsksReducedMotion() {
+  return EM_ASM_INT({
+           return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches
+                      ? 1
+                      : 0;
+         }) != 0;
+}
+
+void OfferToUser(const std::string& path, const std::string& mimeType) {
+  // A page has no pictures folder of the user's: the new file goes to the browser's downloads.
   EM_ASM(
       {
         var path = UTF8ToString($0);
@@ -106,6 +114,15 @@ void OfferDownload(const std::string& path, const std::string& mimeType) {
       },
       path.c_str(), mimeType.c_str());
 }
+
+// A page sees no interfaces; the browser knows whether it is online.
+NetworkReachability SystemReachability() {
+  return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0
+             ? NetworkReachability::ReachableViaLocalAreaNetwork
+             : NetworkReachability::NotReachable;
+}
+
+namespace web {
 
 void PersistDataDir() {
   // Writes that come while a copy runs are taken by one more copy after it.
@@ -129,10 +146,6 @@ void PersistDataDir() {
     };
     FS.syncfs(false, done);
   });
-}
-
-bool Online() {
-  return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
 }
 
 }  // namespace web

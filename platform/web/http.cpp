@@ -74,7 +74,7 @@ void Fetched(emscripten_fetch_t* fetch) {
   delete p;
 }
 
-void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture, bool local = false) {
+void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture, bool local) {
   const std::string& url = request->url;
   Outcome out;
   if (url.rfind("file://", 0) == 0) {
@@ -105,32 +105,12 @@ void Start(std::shared_ptr<WebRequest> request, WebOptions o, bool picture, bool
 
 }  // namespace
 
-std::shared_ptr<WebRequest> WebRequest::Get(std::string url, WebOptions options) {
-  auto request = std::make_shared<WebRequest>(std::move(url));
-  Start(request, options, false);
-  return request;
-}
-
-std::shared_ptr<WebRequest> WebRequest::GetPicture(std::string url, WebOptions options) {
-  auto request = std::make_shared<WebRequest>(std::move(url));
-  Start(request, options, true);
-  return request;
-}
-
-std::shared_ptr<WebRequest> WebRequest::GetFile(const std::string& path, WebOptions options) {
-  auto request = std::make_shared<WebRequest>("file://" + path);
-  Start(request, options, false, true);
-  return request;
-}
-
-std::shared_ptr<WebRequest> WebRequest::GetPictureFile(const std::string& path,
-                                                       WebOptions options) {
-  auto request = std::make_shared<WebRequest>("file://" + path);
-  Start(request, options, true, true);
-  return request;
-}
-
 namespace detail {
+void StartRequest(std::shared_ptr<WebRequest> request, WebOptions options, bool picture,
+                  bool local) {
+  Start(std::move(request), options, picture, local);
+}
+
 // The page has no threads: the work runs on the game thread after this frame, and its result
 // the same way, so `done` still never fires inside the call that started it.
 void StartWorker(std::function<std::function<void()>()> work) {

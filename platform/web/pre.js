@@ -31,9 +31,11 @@ Module.smWakeOnInput = function() {
 // The picture packs: each a file of its own, listed with its files in packs/index.json
 // (tools/web/pack-files.py), both fetched by the names the build gave them through
 // Module.locateFile (a site may rename them). The menu comes up without them; they are
-// fetched one after another behind it (first what the game shows only later: the balloons a
-// board ends with), and a pressed card's pack at once. A pack's files land under /assets/Textures only, whatever the
-// list says.
+// fetched one after another behind it (first what every board shows beside its pack, then the
+// music, which no browser plays before the first touch, then what the game shows only later:
+// the balloons a board ends with), and a
+// pressed card's pack at once. A pack's files land under /assets/Textures, /assets/Sounds and
+// /assets/Music only, whatever the list says.
 Module.smPacks = (function() {
   var locate = function(name) { return Module.locateFile ? Module.locateFile(name, "") : name; };
   var indexUrl = locate("packs/index.json");
@@ -42,7 +44,8 @@ Module.smPacks = (function() {
   // (Only once the game runs: the list may come before the code.)
   var wake = function() { if (Module.calledRun && Module._sm_pack_arrived) Module._sm_pack_arrived(); };
   var safe = function(p) {
-    return typeof p === "string" && p.indexOf("/assets/Textures/") === 0 &&
+    return typeof p === "string" &&
+      /^\/assets\/(Textures|Sounds|Music)\//.test(p) &&
       !/(^|\/)\.\.?(\/|$)/.test(p.substring(1));
   };
   function loadIndex() {
@@ -55,7 +58,7 @@ Module.smPacks = (function() {
       var list = {};
       (j.packs || []).forEach(function(p) {
         if (typeof p.name !== "string" || typeof p.url !== "string" || !Array.isArray(p.files)) return;
-        list[p.name] = { url: p.url, files: p.files, first: !!p.first, state: 1 };
+        list[p.name] = { url: p.url, files: p.files, first: !!p.first, board: !!p.board, state: 1 };
       });
       packs = list;
       indexLoading = null;
@@ -120,7 +123,15 @@ Module.smPacks = (function() {
     // need not be here for it to open.)
     state: function(name) {
       if (!packs) return indexFailed ? 2 : 1;
-      return packs[name] ? packs[name].state : 0;  // not a pack of its own: came with the page
+      var p = packs[name];
+      if (!p) return 0;  // not a pack of its own: came with the page
+      var s = p.state;
+      // A picture pack's board needs what every board shows too: failed if either failed.
+      if (!p.first) Object.keys(packs).forEach(function(n) {
+        var b = packs[n].state;
+        if (packs[n].board) s = s === 2 || b === 2 ? 2 : Math.max(s, b);
+      });
+      return s;
     },
     fetchNow: function(name) {
       var go = function() {
@@ -128,11 +139,13 @@ Module.smPacks = (function() {
         var then = function() {
           Object.keys(packs).forEach(function(n) { if (packs[n].first) fetchOne(n); });
         };
-        // What the queue fetches behind the menu makes way: the pressed pack has the line.
+        // What the queue fetches behind the menu makes way: the pressed pack has the line, beside
+        // what every board needs.
         Object.keys(packs).forEach(function(n) {
           var q = packs[n];
-          if (n !== name && q.loading && q.behind && q.abort) { q.yielded = true; q.abort.abort(); }
+          if (n !== name && !q.board && q.loading && q.behind && q.abort) { q.yielded = true; q.abort.abort(); }
         });
+        Object.keys(packs).forEach(function(n) { if (packs[n].board) fetchOne(n); });
         var p = fetchOne(name);
         if (p) p.then(then); else then();
       };

@@ -10,7 +10,8 @@
 // plays a board, with the sound still off and the promotion from its cache. Back online, a site
 // rebuilt with one changed picture is picked up by one reload, with no file of the old build.
 // On a phone held upright (390x844 at scale 3, French): the page speaks French, the menu shows
-// one large card, the settings fit the width, and a whole board is played.
+// one large card, the settings fit the width, and a whole board is played by dragging, the
+// next one by taps alone.
 //
 // What the game shows is read from the scene dump the page exposes (Module._sm_scene_dump),
 // through the DevTools protocol without a user gesture, so that only the test's touches count
@@ -138,11 +139,22 @@ function assetFile(picture) {
   fail("no asset for the picture " + picture);
 }
 
+// A screenshot in CSS pixels, taken through DevTools: Playwright's own gives the page a user
+// activation, after which a browser lets sound start without any touch.
+async function shoot(t, name) {
+  const [w, h] = await value(t, "[innerWidth, innerHeight]");
+  const { data } = await t.cdp.send("Page.captureScreenshot",
+    { format: "png", clip: { x: 0, y: 0, width: w, height: h, scale: 1 } });
+  const shot = Buffer.from(data, "base64");
+  fs.writeFileSync(path.join(webDir, name), shot);
+  return shot;
+}
+
 // A screenshot (CSS pixels) is a picture of the game: many colours, none covering almost all
 // of it, and where the dump puts a picture the screen has that picture's own colours (the mean
 // over its opaque pixels, the screen's mean over the same pixels).
 async function checkScreen(t, lab, name, objects) {
-  const shot = await t.page.screenshot({ path: path.join(webDir, `screenshot-${name}.png`), scale: "css" });
+  const shot = await shoot(t, `screenshot-${name}.png`);
   const rects = [];
   for (const o of objects) rects.push({ path: o.path, picture: o.picture, rect: await cssRect(t, o.screen),
     data: fs.readFileSync(assetFile(o.picture)).toString("base64"), type: assetFile(o.picture).endsWith(".jpg") ? "jpeg" : "png" });
@@ -230,6 +242,34 @@ async function playBoard(t, label, turn) {
       !stencils(s).some((st) => st.picture === picture) && s);
   }
   step(`${label}: all ${count} pictures placed by touch`);
+  await balloonsAndTheNextBoard(t, label);
+}
+
+// The same by taps alone, no finger held down: a picture tapped lifts and glows, its shadow
+// tapped takes it.
+async function playBoardByTaps(t, label) {
+  let scene = await dump(t);
+  const count = items(scene).length;
+  for (let n = 0; n < count; n++) {
+    scene = await dump(t);
+    const item = items(scene).find((i) => stencils(scene).some((st) => st.picture === pictureOf(scene, i)));
+    if (!item) fail("no picture left with a shadow on the board");
+    const picture = pictureOf(scene, item);
+    await tap(t, scene, item.path + "/ItemImage");
+    scene = await waitFor(t, picture + " to lift and glow", (s) => {
+      const glow = find(s, item.path + "/Glow");
+      return glow && glow.active && s;
+    });
+    const stencil = stencils(scene).find((st) => st.picture === picture);
+    await tap(t, scene, stencil.path);
+    await waitFor(t, picture + " to fly to its shadow", (s) =>
+      !stencils(s).some((st) => st.picture === picture) && s);
+  }
+  step(`${label}: all ${count} pictures placed by taps alone`);
+  await balloonsAndTheNextBoard(t, label);
+}
+
+async function balloonsAndTheNextBoard(t, label) {
   await waitFor(t, "the balloons", (s) => balloons(s).length > 0);
   step(`${label}: balloons rise`);
   const width = await value(t, "Module.canvas.width");
@@ -295,6 +335,11 @@ async function tablet(url, lab, feed, port) {
     await until(t, "the sound to start with the first touch",
       "(window.smAudioContexts || []).length > 0 && window.smAudioContexts.every((a) => a.state === 'running')");
     step(`sound waits for the first touch (before it: ${JSON.stringify(before)}), then runs`);
+    // The music comes behind the menu, in a file of its own, and plays once it is here.
+    await until(t, "the music to play once it has come",
+      `Module.smAudio && Object.values(Module.smAudio.channels).some((voices) =>
+        voices.some((v) => v.main && v.src.loop && v.gain.gain.value > 0))`);
+    step("the music, fetched behind the menu, plays");
     if (sound.picture !== "Textures/UI/SoundOn") fail("the sound starts as " + sound.picture);
     await tap(t, await dump(t), sound.path);
     sound = await waitFor(t, "the sound switch to show off",
@@ -509,7 +554,50 @@ async function phone(url, lab) {
     }
     await checkScreen(t, lab, "phone-board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));
     await playBoard(t, "phone 390x844 at scale 3", [390, 844]);
+    await playBoardByTaps(t, "phone 390x844 at scale 3");
     if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
+  } finally {
+    await browser.close();
+  }
+}
+
+// The page's first paint on a slow phone network (slow 4G: 1.6 Mbit/s, 150 ms), a second after
+// navigation, long before the game's code has come: the page's own loading picture and its
+// loading line in the page's language (German here), not a blank screen.
+async function firstPaint(url, lab) {
+  const browser = await chromium.launch({ executablePath: browserPath, headless: true, args: chromiumArgs });
+  try {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+      isMobile: true, hasTouch: true, locale: "de-DE", serviceWorkers: "block" });
+    const t = await attach(await context.newPage());
+    await t.cdp.send("Network.enable");
+    await t.cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+    await t.cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 150,
+      downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+    await t.page.goto(url, { waitUntil: "commit" });
+    await until(t, "a second after navigation", "performance.now() >= 1000");
+    const shot = await shoot(t, "screenshot-first-paint-slow-4g.png");
+    const words = await value(t, `(() => { const s = document.getElementById("status");
+      return getComputedStyle(s).display === "none" ? "" : s.textContent; })()`);
+    const { colours, top } = await lab.evaluate(async (png) => {
+      const i = new Image();
+      i.src = "data:image/png;base64," + png;
+      await i.decode();
+      const c = new OffscreenCanvas(i.width, i.height).getContext("2d", { willReadFrequently: true });
+      c.drawImage(i, 0, 0);
+      const all = c.getImageData(0, 0, i.width, i.height).data;
+      const counts = new Map();
+      for (let k = 0; k < all.length; k += 4) {
+        const key = (all[k] >> 4) << 8 | (all[k + 1] >> 4) << 4 | (all[k + 2] >> 4);
+        counts.set(key, (counts.get(key) || 0) + 1);
+      }
+      return { colours: counts.size, top: Math.max(...counts.values()) / (all.length / 4) };
+    }, shot.toString("base64"));
+    if (colours < 16 || top > 0.5)
+      fail(`a second into a slow 4G load the page shows ${colours} colours, the commonest on ` +
+        `${Math.round(top * 100)} % (build/web/screenshot-first-paint-slow-4g.png): no loading picture`);
+    if (!/^Wird geladen…/.test(words)) fail(`a second into a slow 4G load the German page says "${words}"`);
+    step(`a second into a slow 4G load: the loading picture (${colours} colours) and "${words}"`);
   } finally {
     await browser.close();
   }
@@ -524,14 +612,24 @@ async function main() {
   const port = await freePort();
   servers.nginx = await startNginx(port, path.join(work, "www"));
   const url = `http://127.0.0.1:${port}/`;
-  const headers = (await fetch(url + stage.current.files.find((f) => f.endsWith(".wasm")),
-    { headers: { "Accept-Encoding": "gzip" } })).headers;
-  if (headers.get("content-encoding") !== "gzip" || !/immutable/.test(headers.get("cache-control")) ||
-      headers.get("content-type") !== "application/wasm")
-    fail("nginx sends the game's wasm as " + JSON.stringify(Object.fromEntries(headers)));
+  // The build's Brotli copy to a browser that takes it, its gzip one to one that does not.
+  const wasm = url + stage.current.files.find((f) => f.endsWith(".wasm"));
+  for (const [accepts, sent] of [["gzip, deflate, br", "br"], ["gzip", "gzip"]]) {
+    const response = await fetch(wasm, { headers: { "Accept-Encoding": accepts } });
+    const headers = response.headers;
+    const bytes = (await response.arrayBuffer()).byteLength;
+    if (headers.get("content-encoding") !== sent || !/immutable/.test(headers.get("cache-control")) ||
+        headers.get("content-type") !== "application/wasm")
+      fail(`nginx sends the game's wasm, to a browser taking ${accepts}, as ` +
+        JSON.stringify(Object.fromEntries(headers)));
+    // (Node's fetch decodes both: the bytes are the wasm's own.)
+    if (bytes !== fs.statSync(path.join(siteDir, stage.current.files.find((f) => f.endsWith(".wasm")))).size)
+      fail(`the wasm sent as ${sent} is not the build's`);
+  }
   const lab = await chromium.launch({ executablePath: browserPath, headless: true, args: ["--no-sandbox"] });
   try {
     const labPage = await lab.newPage();
+    await firstPaint(url, labPage);
     await tablet(url, labPage, feed, port);
     await phone(url, labPage);
   } finally {

@@ -50,7 +50,11 @@ function nginxConfig(port, www) {
     fail("packaging/web/shadow-match.conf has no 'listen 80;' and 'root /var/www/shadow-match;' to fill in");
   fs.writeFileSync(path.join(work, "site.conf"), site);
   const t = (n) => path.join(work, n);
-  fs.writeFileSync(t("nginx.conf"), `${process.getuid() === 0 ? "user root;\n" : ""}worker_processes 1;
+  // Debian's own nginx.conf loads the installed modules (the static Brotli one) so; their lines
+  // name the module files from nginx's own prefix, which -p moves here.
+  if (!fs.existsSync(t("modules"))) fs.symlinkSync("/usr/share/nginx/modules", t("modules"));
+  fs.writeFileSync(t("nginx.conf"), `${process.getuid() === 0 ? "user root;\n" : ""}include /etc/nginx/modules-enabled/*.conf;
+worker_processes 1;
 daemon off;
 pid ${t("nginx.pid")};
 error_log ${t("error.log")} warn;
@@ -125,7 +129,7 @@ function stage(site, name, feedUrl, flags = []) {
       if (e.isDirectory()) { fs.mkdirSync(path.join(dir, r), { recursive: true }); walk(r); continue; }
       if (r.startsWith("index.html")) continue;
       fs.symlinkSync(path.join(fs.realpathSync(site), r), path.join(dir, r));
-      if (!r.endsWith(".gz")) files.push(r);
+      if (!/\.(gz|br)$/.test(r)) files.push(r);  // the compressed copies are the same files
     }
   };
   walk("");

@@ -14,7 +14,7 @@ import { drawnSea } from './lib/sea.mjs';
 const drawnItems = { ...drawnDinos, ...drawnFruits, ...drawnFarm, ...drawnAnimals, ...drawnSea };
 import {
   balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg, captionBandSvg,
-  loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg, fieldSvg,
+  loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg, fieldSvg, clockSvg, clockHandSvg,
 } from './lib/pictures.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -99,6 +99,8 @@ add('Textures/UI/KeyOk.png', keySvg('Ok'), 160, 160);
 add('Textures/UI/KeyBack.png', keySvg('Back'), 160, 160);
 add('Textures/UI/Panel.png', panelSvg(), 256, 256);
 add('Textures/UI/Field.png', fieldSvg(), 128, 128);
+add('Textures/UI/Clock.png', clockSvg(), 160, 160);
+add('Textures/UI/ClockHand.png', clockHandSvg(), 24, 96);
 // The goodbye screen's sleeper and the grown-ups' button: a turtle, kept with the interface so
 // that the menu needs no pack to show it.
 add('Textures/UI/Sleeping.png', svgDoc(1024, 1024, emoji('turtle', 0, 0, 1024)), 1024, 1024, 'trim', 640, 12);

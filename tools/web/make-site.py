@@ -7,8 +7,11 @@ Every file but the page (index.html), the service worker (sw.js) and favicon.ico
 its content hash (shadow-match.1a2b3c4d5e6f.wasm), so a host may keep it forever and a new
 build never mixes with an old one: the page names the files of its own build only. The page
 finds them through the name map written into it (Module.locateFile). The site is written
-next to the old one and swapped in with one rename (build/web/site is a link to it). Compressible files get a .gz sibling for
-servers that send them as they are (nginx's gzip_static, tools/serve-web).
+next to the old one and swapped in with one rename (build/web/site is a link to it). Compressible files get a .br
+sibling (Brotli at its best, a seventh smaller than gzip's) and a .gz one, for servers that send
+them as they are (nginx's brotli_static and gzip_static, tools/serve-web) to browsers that take
+them. Brotli's best takes seconds for the wasm: each .br is kept in BUILD_DIR/brotli under its
+file's hashed name and written again only for new content.
 """
 import gzip
 import hashlib
@@ -17,6 +20,7 @@ import os
 import re
 import shutil
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -24,6 +28,8 @@ NAME = "Shadow Match"
 THEME = "#81d4fa"  # the icon's sky
 BACKGROUND = "#8fc9e8"  # the page's own colour while it loads
 COMPRESS = (".html", ".js", ".wasm", ".data", ".webmanifest", ".ico", ".json")
+HASHED = re.compile(r"\.[0-9a-f]{12}\.[a-z0-9]+$")
+BROTLI = shutil.which("brotli") or sys.exit("brotli is missing (tools/install-deps.sh --web)")
 
 
 # --- PNG, just what the icons need: 8-bit RGBA in, 8-bit RGBA out --------------------------
@@ -153,6 +159,21 @@ def icons(icon_png, cache):
 
 
 # --- the site ------------------------------------------------------------------------------
+def brotli(body, cache, name):
+    """Brotli at quality 11 (Debian's brotli tool), from `cache` when the name is a hashed one."""
+    kept = os.path.join(cache, os.path.basename(name) + ".br") if HASHED.search(name) else None
+    if kept and os.path.exists(kept):
+        return open(kept, "rb").read()
+    packed = subprocess.run([BROTLI, "-q", "11", "-c"], input=body, stdout=subprocess.PIPE,
+                            check=True).stdout
+    if kept:
+        os.makedirs(cache, exist_ok=True)
+        with open(kept + ".tmp", "wb") as f:
+            f.write(packed)
+        os.replace(kept + ".tmp", kept)
+    return packed
+
+
 def hashed(name, body):
     stem, dot, ext = name.rpartition(".")
     return f"{stem}.{hashlib.sha256(body).hexdigest()[:12]}.{ext}"
@@ -233,6 +254,7 @@ def main():
     folder = ".site-" + build_id
     fresh = os.path.join(build, folder)
     shutil.rmtree(fresh, ignore_errors=True)
+    brotli_cache = os.path.join(build, "brotli")
     for n, body in files_out.items():
         p = os.path.join(fresh, n)
         os.makedirs(os.path.dirname(p), exist_ok=True)
@@ -240,6 +262,8 @@ def main():
         if n.endswith(COMPRESS):
             with open(p + ".gz", "wb") as f:
                 f.write(gzip.compress(body, 9, mtime=0))
+            with open(p + ".br", "wb") as f:
+                f.write(brotli(body, brotli_cache, n))
     if os.path.isdir(site) and not os.path.islink(site):
         shutil.rmtree(site)
     link = site + ".link"
@@ -250,10 +274,17 @@ def main():
     for old in os.listdir(build):
         if old.startswith(".site-") and old != folder:
             shutil.rmtree(os.path.join(build, old), ignore_errors=True)
+    # Only this build's Brotli files are kept for the next.
+    if os.path.isdir(brotli_cache):
+        wanted = {os.path.basename(n) + ".br" for n in files_out}
+        for old in os.listdir(brotli_cache):
+            if old not in wanted:
+                os.remove(os.path.join(brotli_cache, old))
     total = sum(len(files_out[names[n]]) for n in first)
     packed = sum(os.path.getsize(os.path.join(site, names[n]) + ".gz") for n in first)
+    br = sum(os.path.getsize(os.path.join(site, names[n]) + ".br") for n in first)
     print(f"site: {site} ({len(files_out)} files, build {build_id}; first download "
-          f"{total // 1024} KB, {packed // 1024} KB compressed)")
+          f"{total // 1024} KB, {packed // 1024} KB gzip, {br // 1024} KB Brotli)")
 
 
 if __name__ == "__main__":

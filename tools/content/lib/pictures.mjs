@@ -187,6 +187,22 @@ export const fieldSvg = () => svgDoc(128, 128,
   `<rect x="5" y="5" width="118" height="118" rx="28" fill="#FFFFFF" stroke="#1E88E5" stroke-width="8"/>` +
   `<rect x="13" y="13" width="102" height="10" rx="5" fill="#BBDEFB"/>`);
 
+// The adult check's clock, shown while its keypad rests: a calm face with twelve marks; the
+// game draws its one hand over it.
+export const clockSvg = () => {
+  let marks = '';
+  for (let i = 0; i < 12; i++) {
+    const a = (i * Math.PI) / 6, quarter = i % 3 === 0;
+    const x = (80 + 56 * Math.sin(a)).toFixed(1), y = (80 - 56 * Math.cos(a)).toFixed(1);
+    marks += `<circle cx="${x}" cy="${y}" r="${quarter ? 7 : 4}" fill="${quarter ? '#1E88E5' : '#90CAF9'}"/>`;
+  }
+  return svgDoc(160, 160,
+    `<circle cx="80" cy="80" r="74" fill="#FFFFFF" stroke="#1E88E5" stroke-width="8"/>` + marks +
+    `<circle cx="80" cy="80" r="8" fill="#213880"/>`);
+};
+
+export const clockHandSvg = () => svgDoc(24, 96, `<rect x="4" y="4" width="16" height="88" rx="8" fill="#213880"/>`);
+
 // The pale band behind a caption that sits on a busy background (the board's "Next").
 export const captionBandSvg = () => svgDoc(340, 84,
   `<rect x="3" y="3" width="334" height="78" rx="39" fill="#FFFDF5" fill-opacity="0.88" stroke="#FFB74D" stroke-width="5"/>`);

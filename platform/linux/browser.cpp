@@ -1,5 +1,4 @@
 // The desktop has no page: platform/web/browser.cpp is the browser build's.
-#ifndef __EMSCRIPTEN__
 #include "platform/browser.h"
 
 namespace engine {
@@ -16,4 +15,3 @@ void Browser::RunFrames(std::function<double()> frame) {
 void Browser::Wake() {}
 
 }  // namespace engine
-#endif

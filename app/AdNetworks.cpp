@@ -1,15 +1,18 @@
-#include "ads/AdsNetworks.h"
+#include "app/AdNetworks.h"
 
+#include <string>
+
+#include "ads/AdsController.h"
 #include "ads/adapters/AppodealAds.h"
 #include "ads/adapters/GoogleAds.h"
 #include "ads/adapters/HMSAds.h"
 #include "ads/adapters/OurAds.h"
 #include "ads/adapters/UnityAds.h"
 
-namespace Velmora::Ads {
+using namespace Velmora::Ads;
 
-const std::vector<AdsNetwork>& AdsNetworks() {
-  static const std::vector<AdsNetwork> table = {
+void OfferAdNetworks() {
+  const std::pair<Ads, AdsController::Factory> networks[] = {
       {Ads::AdMob,
        [](const ConfigAds& c) {
          return std::make_shared<GoogleAds>(c.BannerId(), c.InterestitialId(), c.RewardId());
@@ -25,7 +28,6 @@ const std::vector<AdsNetwork>& AdsNetworks() {
       {Ads::Our,
        [](const ConfigAds& c) { return std::make_shared<OurAds>(c.InterstitialPrefab()); }},
   };
-  return table;
+  for (auto& [name, make] : networks)
+    AdsController::OfferNetwork(std::string(ToString(name)), make);
 }
-
-}  // namespace Velmora::Ads
