@@ -141,6 +141,7 @@ add_custom_target(
   web-site ALL
   COMMAND "${SM_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/check-first-download.py"
           "$<TARGET_FILE_DIR:shadow-match>/shadow-match.js" "${SM_SOURCE_ASSETS}"
+          "${CMAKE_BINARY_DIR}/packs/index.json"
   COMMAND "${SM_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/make-site.py" "${CMAKE_BINARY_DIR}"
           "${SM_SOURCE_ASSETS}/Textures/UI/Icon.png" "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sw.js"
   VERBATIM)

@@ -510,8 +510,11 @@ function rebuild(feedUrl) {
   return { site, changed: name };
 }
 
-async function phone(url, lab) {
-  const browser = await chromium.launch({ executablePath: browserPath, headless: true, args: chromiumArgs });
+// `soft`: a browser without WebGL, where the game draws on its software canvas.
+async function phone(url, lab, soft = false) {
+  const name = soft ? "phone-soft" : "phone";
+  const browser = await chromium.launch({ executablePath: browserPath, headless: true,
+    args: chromiumArgs.concat(soft ? ["--disable-webgl", "--disable-3d-apis"] : []) });
   try {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
       isMobile: true, hasTouch: true, locale: "fr-FR" });
@@ -536,13 +539,13 @@ async function phone(url, lab) {
     });
     const card = cards(scene).reduce((a, b) => (middle(a) < middle(b) ? a : b));
     if (card.screen[2] < 0.7 * width) fail(`upright, the pack card is ${card.screen[2]} of ${width} pixels across`);
-    await checkScreen(t, lab, "phone-menu", [card]);
+    await checkScreen(t, lab, name + "-menu", [card]);
     await tap(t, scene, "Canvas/SettingsButton");
     await waitFor(t, "the sound switch", (s) => s.objects.find((o) => o.path.endsWith("/SoundSwitch") && o.active));
     const panel = find(await dump(t), "Canvas/SettingsPanel/Card");
     if (!panel || panel.screen[0] < 0 || panel.screen[0] + panel.screen[2] > width)
       fail("upright, the settings window does not fit the width");
-    await t.page.screenshot({ path: path.join(webDir, "screenshot-phone-settings.png") });
+    await t.page.screenshot({ path: path.join(webDir, `screenshot-${name}-settings.png`) });
     const close = active(await dump(t), (o) => o.path.endsWith("/Close") && o.path.includes("SettingsPanel"))[0];
     await tap(t, await dump(t), close.path);
     await waitFor(t, "the settings to close", (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
@@ -552,8 +555,8 @@ async function phone(url, lab) {
       const image = find(scene, item.path + "/ItemImage");
       if (image.screen[2] < 0.22 * width) fail(`upright, ${image.picture} is ${image.screen[2]} of ${width} pixels across`);
     }
-    await checkScreen(t, lab, "phone-board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));
-    await playBoard(t, "phone 390x844 at scale 3", [390, 844]);
+    await checkScreen(t, lab, name + "-board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));
+    await playBoard(t, `phone 390x844 at scale 3${soft ? " without WebGL" : ""}`, [390, 844]);
     await playBoardByTaps(t, "phone 390x844 at scale 3");
     if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
   } finally {
@@ -632,6 +635,7 @@ async function main() {
     await firstPaint(url, labPage);
     await tablet(url, labPage, feed, port);
     await phone(url, labPage);
+    await phone(url, labPage, true);
   } finally {
     await lab.close();
     await feed.stop().catch(() => {});
