@@ -420,10 +420,6 @@ async function oneRun(browser, browserPid) {
   out.packHere = (await page.evaluate(() => sm.shown[2])) - before;
   await settle(6500);
   out.hintCpu = await cpu(browserPid, 10);
-  // The same board a minute after it opened, never touched: the hint has shown its three
-  // trips and waits, nothing moves, and the page should cost what a static one does.
-  await settle(60000 - 6500 - 10000);
-  out.untouchedCpu = await cpu(browserPid, 10);
 
   // A drag: a picture held and moved about for two seconds, a move every 8 ms.
   {
@@ -465,6 +461,14 @@ async function oneRun(browser, browserPid) {
   await press(page, close.path);
   await settle(3000);
   out.quietCpu = await cpu(browserPid, 20);
+
+  // A board a minute after it opened, never touched, still without music and sound: the hint
+  // has shown its three trips and waits, nothing moves, and the page should cost what a
+  // static one does.
+  await press(page, card(0));
+  await waitFor(page, "the board", onBoard);
+  await settle(60000);
+  out.untouchedCpu = await cpu(browserPid, 10);
   await ctx.close();
   return out;
 }
@@ -521,8 +525,9 @@ const rows = [
   ["a pack fetched already: card to board, loopback", ms(m("packHere")), "", ""],
   ["CPU, menu at rest, music on (20 s)", pc(m("menuCpu")), pc(m("floorCpu")), "≤ 2 %"],
   ["CPU, menu at rest, music and sound off (20 s)", pc(m("quietCpu")), pc(m("floorCpu")), "≤ 1 %"],
+  ["CPU, a board untouched for 60 s, music and sound off (10 s)", pc(m("untouchedCpu")),
+    pc(m("floorCpu")), "≤ 1.2× floor"],
   ["CPU, the hint on a board (10 s)", pc(m("hintCpu")), pc(m("floorCpu")), ""],
-  ["CPU, a board untouched for 60 s (10 s)", pc(m("untouchedCpu")), pc(m("floorCpu")), "≤ 1.2× floor"],
   ["CPU, tab hidden on the menu (20 s)", pc(m("hiddenCpu")), pc(m("floorCpu")), "≤ 0.2 %"],
   ["  frames the game ran meanwhile", `${m("hiddenFrames")}`, "", "0"],
   ["page memory after five boards: renderer RSS", `${m("rss").toFixed(0)} MB`, "", ""],

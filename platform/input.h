@@ -61,8 +61,37 @@ struct IPointerExitHandler {
 
 /// Besides Escape (back), the screenshot and console keys: what moves a highlight over the
 /// board and picks (Tab, Shift+Tab as BackTab, the arrows, Space and Enter; a switch for
-/// children who play with one sends Space or Enter).
-enum class Key { Escape, F11, F12, Backquote, Tab, BackTab, Left, Right, Up, Down, Space, Enter };
+/// children who play with one sends Space or Enter), and the digits and Backspace a grown-up
+/// types the sum with.
+enum class Key {
+  Escape,
+  F11,
+  F12,
+  Backquote,
+  Tab,
+  BackTab,
+  Left,
+  Right,
+  Up,
+  Down,
+  Space,
+  Enter,
+  Backspace,
+  Digit0,
+  Digit1,
+  Digit2,
+  Digit3,
+  Digit4,
+  Digit5,
+  Digit6,
+  Digit7,
+  Digit8,
+  Digit9,
+};
+/// The key of a digit, 0 to 9.
+constexpr Key DigitKey(int d) {
+  return static_cast<Key>(static_cast<int>(Key::Digit0) + d);
+}
 
 class Input {
  public:
@@ -72,6 +101,9 @@ class Input {
   static bool GetKeyDown(Key k);
   /// Pointers held down now.
   static int touchCount();
+  /// The topmost object under a screen point that takes pointers (what a tap there would
+  /// reach first), or nullptr.
+  static GameObject* ObjectAt(Vec2 screen);
 };
 
 /// The main camera: the 1920 × 1080 reference canvas, as large as fits, centred in the window;

@@ -8,6 +8,7 @@
 #include "play/ItemController.h"
 #include "play/PickAndPlace.h"
 #include "shell/AccessSettings.h"
+#include "shell/KeyFocus.h"
 
 using namespace engine;
 
@@ -61,20 +62,8 @@ std::vector<GameObject*> BoardKeys::Targets() const {
 }
 
 void BoardKeys::Step(int by) {
-  auto targets = Targets();
-  if (targets.empty()) {
-    on_ = nullptr;
-    Show();
-    return;
-  }
-  auto at = std::find(targets.begin(), targets.end(), on_.get());
-  int i = 0;
-  if (at != targets.end()) {
-    const int n = static_cast<int>(targets.size());
-    i = ((static_cast<int>(at - targets.begin()) + by) % n + n) % n;
-  }
-  on_ = targets[static_cast<size_t>(i)];
-  shown_ = true;
+  on_ = KeyFocus::StepFrom(Targets(), on_.get(), by);
+  if (on_) shown_ = true;
   Show();
 }
 

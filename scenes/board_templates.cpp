@@ -123,17 +123,16 @@ std::vector<AnimationClip> CalmMotions() {
 }  // namespace
 
 std::vector<AnimationClip> FunMotions(ItemController& item, bool calm) {
-  auto raise = [&item] { item.inMotion = true; };
-  auto lower = [&item] { item.inMotion = false; };
-  std::vector<AnimationClip> clips;
-  if (calm) {
-    clips = CalmMotions();
+  // Each one raises the item's inMotion while it plays.
+  auto inMotion = [&item](std::vector<AnimationClip> clips) {
     for (auto& c : clips) {
-      c.onStart = raise;
-      c.onEnd = lower;
+      c.onStart = [&item] { item.inMotion = true; };
+      c.onEnd = [&item] { item.inMotion = false; };
     }
     return clips;
-  }
+  };
+  if (calm) return inMotion(CalmMotions());
+  std::vector<AnimationClip> clips;
 
   AnimationClip jump{"FunMotion1", 0.7f};
   jump.Add(Track::PosY, {{0, 0}, {0.25f, 90}, {0.45f, 0}, {0.58f, 25}, {0.7f, 0}});
@@ -166,12 +165,7 @@ std::vector<AnimationClip> FunMotions(ItemController& item, bool calm) {
                           {0.5f, 8},
                           {0.6f, 0}});
   clips.push_back(shake);
-
-  for (auto& c : clips) {
-    c.onStart = raise;
-    c.onEnd = lower;
-  }
-  return clips;
+  return inMotion(clips);
 }
 
 AnimationClip WrongStencilEnter(bool calm) {

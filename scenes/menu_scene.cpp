@@ -11,10 +11,12 @@
 #include "scenes/house_ads_templates.h"
 #include "scenes/menu_templates.h"
 #include "scenes/scenes.h"
+#include "shell/AccessSettings.h"
 #include "shell/CalculatorController.h"
 #include "shell/ChildAge.h"
 #include "shell/ExitWindow.h"
 #include "shell/GoodbyeScreen.h"
+#include "shell/KeyFocus.h"
 #include "shell/Links.h"
 #include "shell/MainMenuController.h"
 #include "shell/MenuScrollController.h"
@@ -438,4 +440,7 @@ void BuildMenuScene() {
   menu.LoadingText = &Label("LoadingText", &loading.gameObject(), {1200, 140}, {0, -60, 0}, 56);
   Upright(menu.LoadingText->gameObject(), {0, -60, 0}, Vec2{1000, 200});
   loading.gameObject().SetActive(false);
+
+  // The cards and the windows' buttons by keys or one switch.
+  canvas.AddComponent<KeyFocus>().stepSeconds = AccessSettings::kSwitchStepSeconds;
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/input.h"
 #include "platform/per_run.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -82,6 +83,22 @@ void CalculatorController::Hide() {
 }
 
 void CalculatorController::Update() {
+  // A grown-up at a keyboard types the sum: the digits, Backspace and Enter.
+  if (СalculatorPanel && СalculatorPanel->activeInHierarchy()) {
+    for (int d = 0; d <= 9; ++d)
+      if (Input::GetKeyDown(DigitKey(d))) {
+        NumberEnter(d);
+        typed_ = true;
+      }
+    if (Input::GetKeyDown(Key::Backspace)) DeleteDigit();
+    // Enter confirms what was typed (a key framed by Tab is pressed with Enter instead).
+    if (typed_ && Input::GetKeyDown(Key::Enter)) {
+      typed_ = false;
+      ConfirmAnswer();
+    }
+  } else {
+    typed_ = false;
+  }
   if (resting_ ||
       (СalculatorPanel && СalculatorPanel->activeInHierarchy() && g_check->Paused(Now())))
     Show();

@@ -43,4 +43,5 @@ class CalculatorController : public engine::Component {
   /// Shows the sum, the answer and the rest as the rule holds them now.
   void Show();
   bool resting_ = false;
+  bool typed_ = false;  // digits came from the keyboard since the last answer
 };

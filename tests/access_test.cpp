@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -42,13 +44,14 @@ constexpr float kPointsPerMm = 160 / 25.4f;
 
 // The game as shipped on that screen, a board of animals open for a child of `age`.
 struct Board {
-  Board(ScreenOf screen, int age, std::uint64_t seed = 1)
-      : game({.seed = seed,
-              .width = screen.width,
+  // `settings` runs on the menu, as a grown-up sets the corner's switches before the board.
+  Board(ScreenOf screen, int age, const std::function<void()>& settings = {})
+      : game({.width = screen.width,
               .height = screen.height,
               .pixelsPerPoint = screen.pixelsPerPoint}) {
     ok = RunToMenu(game);
     ChildAge::Set(age);
+    if (settings) settings();
     MainMenuController::globalPackName = "Animals";
     SceneManager::LoadScene(2);
     ok = ok && game.runUntil(
@@ -292,13 +295,8 @@ TEST(BoardKeys, AWholeBoardPlayedByKeysEndsInBalloonsAndTheNextBoard) {
 // One switch: the highlight steps by itself every 1.5 s, and the one key picks and places.
 // The child waits for the highlight and presses; nothing else.
 TEST(BoardKeys, AWholeBoardPlayedByOneSwitchEndsInBalloonsAndTheNextBoard) {
-  Board b(kPhone, 0);
+  Board b(kPhone, 0, [] { AccessSettings::SetOneSwitch(true); });
   ASSERT_TRUE(b.ok);
-  AccessSettings::SetOneSwitch(true);
-  // The next board reads the switch: play one through to it.
-  SceneManager::LoadScene(2);
-  ASSERT_TRUE(b.game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
-  b.game.runFrames(2);
   Harness& game = b.game;
   ASSERT_NE(Highlighted(b), nullptr) << "the highlight shows at once in one-switch mode";
   // It steps on its own, a place every 1.5 s.
@@ -340,12 +338,8 @@ struct Overshoot {
 // wrong silhouette sways without a flush of colour; fewer balloons rise; the hint shows its
 // path once a rest.
 TEST(CalmMotion, NothingOvershootsNothingFlashesAndTheHintShowsOnceARest) {
-  Board b(kLaptop, 0);
+  Board b(kLaptop, 0, [] { AccessSettings::SetCalmMotion(true); });
   ASSERT_TRUE(b.ok);
-  AccessSettings::SetCalmMotion(true);
-  SceneManager::LoadScene(2);
-  ASSERT_TRUE(b.game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
-  b.game.runFrames(2);
   Harness& game = b.game;
 
   EXPECT_EQ(HintTrips(game, 20), 1);
@@ -449,6 +443,86 @@ TEST(AccessSwitches, TheGrownUpsCornerSwitchesCalmMotionAndOneSwitch) {
   GameObject* highlight = game.find("KeyHighlight");
   EXPECT_TRUE(highlight && highlight->activeInHierarchy()) << "one switch: the highlight shows";
   EXPECT_EQ(HintTrips(game, 20), 1) << "calm: the hint once a rest";
+}
+
+// ------------------------------------------------------------------ the menu by keys
+
+// The button the menu's key frame is over, or null.
+GameObject* Framed(Harness& game) {
+  GameObject* frame = game.find("KeyFocusFrame");
+  if (!frame || !frame->activeInHierarchy()) return nullptr;
+  GameObject* best = nullptr;
+  for (Button* b : game.findAll<Button>())
+    if (b->gameObject().activeInHierarchy() &&
+        PlaneDistance(b->gameObject().position(), frame->position()) < 1 &&
+        (!best || b->gameObject().path().size() > best->path().size()))
+      best = &b->gameObject();
+  return best;
+}
+
+// Tab until the frame is on `name` (a part of its path), at most a lap of the buttons.
+bool TabTo(Harness& game, const std::string& name) {
+  for (int i = 0; i < 40; ++i) {
+    if (GameObject* on = Framed(game); on && on->path().find(name) != std::string::npos)
+      return true;
+    game.key(Key::Tab);
+  }
+  return false;
+}
+
+// The menu by keys: Tab moves a frame over the buttons; with the settings open it stays in
+// the settings' window; Enter presses; a pack card pressed so opens its board.
+TEST(KeyFocus, TheMenuAndItsWindowsAnswerTabAndEnter) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  EXPECT_EQ(Framed(game), nullptr);
+  game.key(Key::Tab);
+  ASSERT_NE(Framed(game), nullptr);
+  ASSERT_TRUE(TabTo(game, "SettingsButton"));
+  game.key(Key::Enter);
+  game.runFrames(2);
+  GameObject* settings = game.find("SettingsPanel");
+  ASSERT_TRUE(settings && settings->activeInHierarchy());
+  // A lap of Tab stays inside the open window.
+  for (int i = 0; i < 12; ++i) {
+    game.key(Key::Tab);
+    GameObject* on = Framed(game);
+    ASSERT_NE(on, nullptr);
+    EXPECT_NE(on->path().find("SettingsPanel"), std::string::npos) << on->path();
+  }
+  ASSERT_TRUE(TabTo(game, "SettingsPanel/Card/Close"));
+  game.key(Key::Space);
+  game.runFrames(2);
+  EXPECT_FALSE(settings->activeInHierarchy());
+  ASSERT_TRUE(TabTo(game, "PackButton"));
+  game.key(Key::Enter);
+  EXPECT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }, 10));
+}
+
+// The grown-ups' corner reached by keys alone: the settings and the turtle by Tab and Enter, the
+// sum typed (a wrong digit taken back with Backspace) and confirmed with Enter.
+TEST(KeyFocus, TheSumIsTypedWithDigitsBackspaceAndEnter) {
+  Harness game;
+  ASSERT_TRUE(RunToMenu(game));
+  ASSERT_TRUE(TabTo(game, "SettingsButton"));
+  game.key(Key::Enter);
+  ASSERT_TRUE(TabTo(game, "ParentsButton"));
+  game.key(Key::Enter);
+  ASSERT_TRUE(AdultCheckOpen(game));
+  int a = 0, b = 0;
+  ASSERT_EQ(
+      std::sscanf(game.find("TaskText")->GetComponent<Text>()->text.c_str(), "%d + %d =", &a, &b),
+      2);
+  const std::string sum = std::to_string(a + b);
+  game.key(DigitKey((sum[0] - '0' + 1) % 10));  // a slip of the finger
+  game.key(Key::Backspace);
+  for (char d : sum) game.key(DigitKey(d - '0'));
+  EXPECT_EQ(game.find("ResultPanelText")->GetComponent<Text>()->text, sum);
+  game.key(Key::Enter);
+  game.runFrames(2);
+  EXPECT_FALSE(AdultCheckOpen(game));
+  GameObject* corner = game.find("ParentsPanel");
+  EXPECT_TRUE(corner && corner->activeInHierarchy());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // back key closes an ad once it may be closed, and play time stands still while one is up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,7 +37,7 @@ const Kind kKinds[] = {{"the network's test interstitial", false},
 // feed's promotions for the house kind.
 struct Board {
   explicit Board(const Kind& kind)
-      : kind(kind), game({.dataDir = kind.house ? House().path : fresh.path}) {
+      : kind(kind), game({.dataDir = kind.house ? Seeded(fresh.path) : fresh.path}) {
     promo_test::StartOffline(game);
     game.tap(game.find("PackButton0"));  // within the first interval: no ad at its start
     EXPECT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }));
@@ -49,6 +50,12 @@ struct Board {
     static bool seeded = false;
     if (!std::exchange(seeded, true)) promo_test::SeedCache(dir.path);
     return dir;
+  }
+  // A copy of the seeded folder for each board: none sees what an earlier one left there (the
+  // links it opened, its stored pacing).
+  static std::string Seeded(const std::string& into) {
+    std::filesystem::copy(House().path, into, std::filesystem::copy_options::recursive);
+    return into;
   }
 
   bool AdUp() {

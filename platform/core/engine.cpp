@@ -722,6 +722,9 @@ bool Input::GetKeyDown(Key k) {
 int Input::touchCount() {
   return g_engine->pointersDown();
 }
+GameObject* Input::ObjectAt(Vec2 screen) {
+  return g_engine->Raycast(screen);
+}
 
 int Screen::width() {
   return g_engine->renderer().width();

@@ -84,35 +84,44 @@ void OfferToUser(const std::string&, const std::string&) {
   // The new file is in the user's own pictures folder already.
 }
 
-namespace {
-// GNOME's "Reduce animation" (Settings, Accessibility) as `gsettings` prints it; no setting of
-// another desktop is read, and without gsettings motion stays as it is.
-bool GnomeAnimationsOff() {
+std::string ProgramOutput(const std::vector<std::string>& args) {
+  if (args.empty()) return {};
   int fds[2];
-  if (pipe(fds) != 0) return false;
+  if (pipe(fds) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addclose(&actions, fds[1]);
-  char* argv[] = {const_cast<char*>("gsettings"), const_cast<char*>("get"),
-                  const_cast<char*>("org.gnome.desktop.interface"),
-                  const_cast<char*>("enable-animations"), nullptr};
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "gsettings", &actions, nullptr, argv, environ);
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string out;
   if (rc == 0) {
-    char buf[64];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0 && out.size() < 256;)
-      out.append(buf, static_cast<size_t>(n));
+    char buf[512];
+    // Read to the end, so the program never blocks on a full pipe; keep what a line needs.
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+      if (out.size() < (64 << 10)) out.append(buf, static_cast<size_t>(n));
   }
   close(fds[0]);
   int status = 0;
   if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return false;
-  return out.rfind("false", 0) == 0;
+    return {};
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+namespace {
+// GNOME's "Reduce animation" (Settings, Accessibility) as `gsettings` prints it; no setting of
+// another desktop is read, and without gsettings motion stays as it is.
+bool GnomeAnimationsOff() {
+  return ProgramOutput({"gsettings", "get", "org.gnome.desktop.interface", "enable-animations"})
+             .rfind("false", 0) == 0;
 }
 }  // namespace
 

@@ -976,6 +976,14 @@ bool SdlFrontend::PollEvents(Engine& engine) {
           engine.KeyDown(Key::Space);
         } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
           engine.KeyDown(Key::Enter);
+        } else if (k == SDLK_BACKSPACE) {
+          engine.KeyDown(Key::Backspace);
+        } else if (k >= SDLK_0 && k <= SDLK_9) {
+          engine.KeyDown(DigitKey(static_cast<int>(k - SDLK_0)));
+        } else if (k >= SDLK_KP_1 && k <= SDLK_KP_9) {
+          engine.KeyDown(DigitKey(static_cast<int>(k - SDLK_KP_1) + 1));
+        } else if (k == SDLK_KP_0) {
+          engine.KeyDown(Key::Digit0);
         }
         break;
       }

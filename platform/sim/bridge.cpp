@@ -1,10 +1,6 @@
 // The desktop's stand-in for the phone's system services (see platform/bridge.h).
 #include "platform/bridge.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "platform/core/detail.h"
@@ -14,8 +10,6 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -35,30 +29,7 @@ std::string Home() {
 
 // What `xdg-user-dir PICTURES` prints, or "" when it is missing or fails.
 std::string XdgPictures() {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  char* argv[] = {const_cast<char*>("xdg-user-dir"), const_cast<char*>("PICTURES"), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "xdg-user-dir", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  if (rc == 0) {
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-      out.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return {};
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
+  return ProgramOutput({"xdg-user-dir", "PICTURES"});
 }
 
 std::string PermissionSetting() {

@@ -85,6 +85,10 @@ bool OpenWithSystem(const std::string& url) {
   return true;
 }
 
+std::string ProgramOutput(const std::vector<std::string>&) {
+  return {};  // a page starts no programs
+}
+
 bool SystemAsksReducedMotion() {
   return EM_ASM_INT({
            return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches
