@@ -25,4 +25,5 @@ if [ ! -d node_modules/playwright-core ]; then
 fi
 node play.test.mjs
 node packs.test.mjs
+node damaged.test.mjs chromium
 node words.test.mjs chromium

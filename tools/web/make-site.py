@@ -192,6 +192,16 @@ def main():
         p = os.path.join(build, n)
         if os.path.exists(p):
             files[n] = open(p, "rb").read()
+    # The packager names its package with a random id (used only by its own cache, which the
+    # page leaves off): one made from the data instead, so a rebuild gives the same js.
+    if "shadow-match.js" in files and "shadow-match.data" in files:
+        fixed = hashlib.sha256(files["shadow-match.data"]).hexdigest()
+        fixed = f"{fixed[:8]}-{fixed[8:12]}-{fixed[12:16]}-{fixed[16:20]}-{fixed[20:32]}"
+        js, n = re.subn(rb'"package_uuid": ?"[0-9a-f-]{36}"', b'"package_uuid":"' + fixed.encode() + b'"',
+                        files["shadow-match.js"])
+        if n != 1:
+            sys.exit("shadow-match.js: no package id to fix (has emscripten's packager changed?)")
+        files["shadow-match.js"] = js
     first = list(files)  # the first download: what the page needs before the menu
     packs = []
     pack_dir = os.path.join(build, "packs")
@@ -233,6 +243,10 @@ def main():
         page = re.sub(r'(\b(?:href|src)=")' + re.escape(n) + '"', r"\g<1>" + h + '"', page)
     page = page.replace("var smFiles = {};", "var smFiles = " + json.dumps(
         {n: h for n, h in names.items()}, sort_keys=True) + "; var smBuild = \"" + build_id + "\";", 1)
+    sizes = json.dumps({names[n]: len(body) for n, body in files.items()}, sort_keys=True)
+    page = page.replace("var smSizes = {};", "var smSizes = " + sizes + ";", 1)
+    if "var smSizes = " + sizes not in page:
+        sys.exit(f"{page_path}: no 'var smSizes = {{}};' to fill in")
     if build_id not in page:
         sys.exit(f"{page_path}: no 'var smFiles = {{}};' to fill in")
     files_out = {names[n]: body for n, body in files.items()}
@@ -245,7 +259,7 @@ def main():
                                                          "icon-maskable-512.png")]
     sw = sw.replace('"%BUILD%"', json.dumps(build_id)).replace(
         "[/* PRECACHE */]", json.dumps(precache)).replace(
-        "[/* PACKS */]", json.dumps([names[n] for n in packs]))
+        "[/* PACKS */]", json.dumps([names[n] for n in packs])).replace("{/* SIZES */}", sizes)
     files_out["sw.js"] = sw.encode()
 
     # The site is a link to a folder of one build; a new build's folder is written beside it
