@@ -4,6 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "platform/web.h"
 
@@ -79,134 +82,157 @@ bool Seconds(const std::string& s, double& out) {
 }
 }  // namespace
 
+namespace {
+// The command line as an option reads it: the option at hand, and the words after it.
+struct Words {
+  const std::vector<std::string>& args;
+  size_t i = 0;  // the option's place; reading its value moves past it
+  std::string& error;
+
+  const std::string& option() const { return args[i]; }
+  bool value(std::string& out) {
+    if (i + 1 >= args.size()) {
+      error = option() + " needs a value";
+      return false;
+    }
+    out = args[++i];
+    return true;
+  }
+  // A folder or file: an empty one would quietly mean the default instead.
+  bool path(std::string& out) {
+    const std::string& named = option();
+    if (!value(out)) return false;
+    if (out.empty()) error = named + " needs a path, not an empty one";
+    return !out.empty();
+  }
+  bool fail(std::string why) {
+    error = std::move(why);
+    return false;
+  }
+};
+
+// Each option and how it reads into the flags: false (the reason in the error) when its value
+// is not one it takes.
+using Reader = bool (*)(Flags&, Words&);
+const std::pair<std::string_view, Reader> kOptions[] = {
+    {"--headless", [](Flags& f, Words&) { return f.headless = true; }},
+    {"--software",
+     [](Flags& f, Words&) {
+       f.renderer = "software";
+       return true;
+     }},
+    {"--renderer",
+     [](Flags& f, Words& w) {
+       if (!w.value(f.renderer)) return false;
+       return f.renderer == "gl" || f.renderer == "software" ||
+              w.fail("--renderer needs gl or software, not '" + f.renderer + "'");
+     }},
+    {"--fast", [](Flags& f, Words&) { return f.fast = true; }},
+    {"--fullscreen", [](Flags& f, Words&) { return f.fullscreen = true; }},
+    {"--demo", [](Flags& f, Words&) { return f.demo = true; }},
+    {"--autoplay", [](Flags& f, Words&) { return f.autoplay = true; }},
+    {"--offline", [](Flags& f, Words&) { return f.offline = true; }},
+    {"--promo-url",
+     [](Flags& f, Words& w) {
+       if (!w.value(f.promoUrl)) return false;
+       return f.promoUrl.rfind("https://", 0) == 0 || engine::Network::IsLoopback(f.promoUrl) ||
+              w.fail(
+                  "--promo-url needs https, or http on this machine (http://127.0.0.1:8080), "
+                  "not '" +
+                  f.promoUrl + "'");
+     }},
+    {"--log", [](Flags& f, Words&) { return f.log = true; }},
+    {"--switch", [](Flags& f, Words&) { return f.oneSwitch = true; }},
+    {"--calm", [](Flags& f, Words&) { return f.calmMotion = true; }},
+    {"--console", [](Flags& f, Words&) { return f.console = true; }},
+    {"--monkey",
+     [](Flags& f, Words& w) {
+       f.monkey = true;
+       if (w.i + 1 < w.args.size() && Number(w.args[w.i + 1], f.monkeyEvents)) ++w.i;
+       return true;
+     }},
+    {"--data-dir", [](Flags& f, Words& w) { return w.path(f.dataDir); }},
+    {"--assets", [](Flags& f, Words& w) { return w.path(f.assetsDir); }},
+    {"--pack", [](Flags& f, Words& w) { return w.value(f.pack); }},
+    {"--lang", [](Flags& f, Words& w) { return w.value(f.lang); }},
+    {"--dump-scene", [](Flags& f, Words& w) { return w.path(f.dumpScene); }},
+    {"--screenshot", [](Flags& f, Words& w) { return w.path(f.screenshot); }},
+    {"--seed",
+     [](Flags& f, Words& w) {
+       std::string v;
+       if (!w.value(v)) return false;
+       return Number(v, f.seed) || w.fail("--seed needs a whole number, not '" + v + "'");
+     }},
+    {"--region",
+     [](Flags& f, Words& w) {
+       if (!w.value(f.region)) return false;
+       return (f.region.size() == 2 && std::isupper(static_cast<unsigned char>(f.region[0])) &&
+               std::isupper(static_cast<unsigned char>(f.region[1]))) ||
+              w.fail("--region needs a two-letter code in capitals, e.g. AT, not '" + f.region +
+                     "'");
+     }},
+    {"--ad-fill",
+     [](Flags& f, Words& w) {
+       std::string v;
+       if (!w.value(v)) return false;
+       return (Number(v, f.adFill) && f.adFill >= 0 && f.adFill <= 100) ||
+              w.fail("--ad-fill needs a percentage from 0 to 100, not '" + v + "'");
+     }},
+    {"--age",
+     [](Flags& f, Words& w) {
+       std::string v;
+       if (!w.value(v)) return false;
+       return (Number(v, f.age) && (f.age == 0 || (f.age >= 2 && f.age <= 5))) ||
+              w.fail("--age needs the child's age, 2 to 5 (or 0 for none), not '" + v + "'");
+     }},
+    {"--play-limit",
+     [](Flags& f, Words& w) {
+       std::string v;
+       if (!w.value(v)) return false;
+       return (Number(v, f.playLimit) && f.playLimit >= 0 && f.playLimit <= 24 * 60) ||
+              w.fail("--play-limit needs whole minutes from 0 (off) to 1440, not '" + v + "'");
+     }},
+    {"--quit-after",
+     [](Flags& f, Words& w) {
+       std::string v;
+       if (!w.value(v)) return false;
+       return Seconds(v, f.quitAfter) ||
+              w.fail("--quit-after needs seconds from 0 to 604800 (a week), e.g. 1 or 2.5, not '" +
+                     v + "'");
+     }},
+    {"--size",
+     [](Flags& f, Words& w) {
+       std::string v;
+       if (!w.value(v)) return false;
+       auto x = v.find('x');
+       if (x == std::string::npos || !Number(v.substr(0, x), f.width) ||
+           !Number(v.substr(x + 1), f.height) || f.width < 64 || f.height < 64 ||
+           f.width > kMaxSide || f.height > kMaxSide)
+         return w.fail("--size needs WIDTHxHEIGHT, each from 64 to " + std::to_string(kMaxSide) +
+                       ", e.g. 1280x720, not '" + v + "'");
+       return f.sizeGiven = true;
+     }},
+};
+}  // namespace
+
 std::optional<Flags> ParseFlags(const std::vector<std::string>& args, std::string& error,
                                 bool& helpAsked) {
   Flags f;
   helpAsked = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    // A folder or file: an empty one would quietly mean the default instead.
-    auto path = [&](std::string& out) {
-      if (!value(out)) return false;
-      if (out.empty()) error = a + " needs a path, not an empty one";
-      return !out.empty();
-    };
-    std::string v;
+  for (Words w{args, 0, error}; w.i < args.size(); ++w.i) {
+    const std::string& a = w.option();
     if (a == "--help" || a == "-h") {
       helpAsked = true;
       error = FlagsUsage();
       return std::nullopt;
-    } else if (a == "--headless")
-      f.headless = true;
-    else if (a == "--software")
-      f.renderer = "software";
-    else if (a == "--renderer") {
-      if (!value(f.renderer)) return std::nullopt;
-      if (f.renderer != "gl" && f.renderer != "software") {
-        error = "--renderer needs gl or software, not '" + f.renderer + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--fast")
-      f.fast = true;
-    else if (a == "--fullscreen")
-      f.fullscreen = true;
-    else if (a == "--demo")
-      f.demo = true;
-    else if (a == "--autoplay")
-      f.autoplay = true;
-    else if (a == "--offline")
-      f.offline = true;
-    else if (a == "--promo-url") {
-      if (!value(f.promoUrl)) return std::nullopt;
-      if (f.promoUrl.rfind("https://", 0) != 0 && !engine::Network::IsLoopback(f.promoUrl)) {
-        error = "--promo-url needs https, or http on this machine (http://127.0.0.1:8080), not '" +
-                f.promoUrl + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--log")
-      f.log = true;
-    else if (a == "--switch")
-      f.oneSwitch = true;
-    else if (a == "--calm")
-      f.calmMotion = true;
-    else if (a == "--console")
-      f.console = true;
-    else if (a == "--monkey") {
-      f.monkey = true;
-      if (i + 1 < args.size() && Number(args[i + 1], f.monkeyEvents)) ++i;
-    } else if (a == "--data-dir") {
-      if (!path(f.dataDir)) return std::nullopt;
-    } else if (a == "--assets") {
-      if (!path(f.assetsDir)) return std::nullopt;
-    } else if (a == "--pack") {
-      if (!value(f.pack)) return std::nullopt;
-    } else if (a == "--lang") {
-      if (!value(f.lang)) return std::nullopt;
-    } else if (a == "--dump-scene") {
-      if (!path(f.dumpScene)) return std::nullopt;
-    } else if (a == "--screenshot") {
-      if (!path(f.screenshot)) return std::nullopt;
-    } else if (a == "--seed") {
-      if (!value(v)) return std::nullopt;
-      if (!Number(v, f.seed)) {
-        error = "--seed needs a whole number, not '" + v + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--region") {
-      if (!value(f.region)) return std::nullopt;
-      if (f.region.size() != 2 || !std::isupper(static_cast<unsigned char>(f.region[0])) ||
-          !std::isupper(static_cast<unsigned char>(f.region[1]))) {
-        error = "--region needs a two-letter code in capitals, e.g. AT, not '" + f.region + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--ad-fill") {
-      if (!value(v)) return std::nullopt;
-      if (!Number(v, f.adFill) || f.adFill < 0 || f.adFill > 100) {
-        error = "--ad-fill needs a percentage from 0 to 100, not '" + v + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--age") {
-      if (!value(v)) return std::nullopt;
-      if (!Number(v, f.age) || (f.age != 0 && (f.age < 2 || f.age > 5))) {
-        error = "--age needs the child's age, 2 to 5 (or 0 for none), not '" + v + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--play-limit") {
-      if (!value(v)) return std::nullopt;
-      if (!Number(v, f.playLimit) || f.playLimit < 0 || f.playLimit > 24 * 60) {
-        error = "--play-limit needs whole minutes from 0 (off) to 1440, not '" + v + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--quit-after") {
-      if (!value(v)) return std::nullopt;
-      if (!Seconds(v, f.quitAfter)) {
-        error =
-            "--quit-after needs seconds from 0 to 604800 (a week), e.g. 1 or 2.5, not '" + v + "'";
-        return std::nullopt;
-      }
-    } else if (a == "--size") {
-      if (!value(v)) return std::nullopt;
-      auto x = v.find('x');
-      if (x == std::string::npos || !Number(v.substr(0, x), f.width) ||
-          !Number(v.substr(x + 1), f.height) || f.width < 64 || f.height < 64 ||
-          f.width > kMaxSide || f.height > kMaxSide) {
-        error = "--size needs WIDTHxHEIGHT, each from 64 to " + std::to_string(kMaxSide) +
-                ", e.g. 1280x720, not '" + v + "'";
-        return std::nullopt;
-      }
-      f.sizeGiven = true;
-    } else {
+    }
+    auto known = std::find_if(std::begin(kOptions), std::end(kOptions),
+                              [&](const auto& option) { return option.first == a; });
+    if (known == std::end(kOptions)) {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
     }
+    if (!known->second(f, w)) return std::nullopt;
   }
   return f;
 }

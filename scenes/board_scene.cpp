@@ -76,51 +76,31 @@ GameObject& MakeStencil(GameObject& area, int j, bool calm) {
   return stencil;
 }
 
-}  // namespace
+// The board's pieces, each made on the canvas in drawing order (what is made later is drawn
+// over and takes the finger first).
 
-void BuildBoardScene() {
-  const int kItems = ChildAge::PicturesPerBoard();
-  const bool calm = AccessSettings::CalmMotion();
-  const WidePlan kWide = BoardLayout::LandscapePlan(std::vector<Vec2>(kItems, Vec2{640, 640}));
-  auto& canvas = GameObject::Create("Canvas");
-  canvas.SetSize({1920, 1080});
-
-  // First, so that everything drawn after it takes the finger before it does.
+// Whatever floats out of it (balloons) is removed. First, so that everything drawn after it
+// takes the finger before it does.
+GameObject& MakeRemovalArea(GameObject& canvas) {
   auto& removal = GameObject::Create("DestroyArea", &canvas);
   removal.localPosition = {0, -350, 0};
   removal.SetSize({2600, 2400});
   removal.AddComponent<Collider2D>().isTrigger = true;
   removal.AddComponent<DestroyArea>();
+  return removal;
+}
 
+Image& MakeBackground(GameObject& canvas) {
   auto& background = GameObject::Create("Background", &canvas);
   background.SetSize({1920, 1080});
   auto& backgroundImage = background.AddComponent<Image>();
   backgroundImage.color = {1, 1, 1, 1};
   backgroundImage.raycastTarget = false;
   background.AddComponent<CoverScreen>();  // no bars on a 4:3 tablet or a 20:9 phone
+  return backgroundImage;
+}
 
-  auto& areas = GameObject::Create("StencilAreas", &canvas);
-  std::vector<Ref<GameObject>> areaObjects, stencilObjects;
-  for (int k = 0; k < kItems; ++k) {
-    auto& area = GameObject::Create("StencilArea" + std::to_string(k), &areas);
-    area.localPosition = {kWide[k].areaCentre.x, kWide[k].areaCentre.y, 0};
-    area.localScale = {kStencilScale, kStencilScale, 1};
-    area.SetSize({kWide[k].areaSize.x / kStencilScale, kWide[k].areaSize.y / kStencilScale});
-    areaObjects.emplace_back(&area);
-    stencilObjects.emplace_back(&MakeStencil(area, k, calm));
-  }
-
-  // The open board under the pictures: a picture lifted by a tap goes to the silhouette tapped
-  // here, or is put down.
-  auto& openBoard = GameObject::Create("OpenBoard", &canvas);
-  openBoard.SetSize({8000, 8000});
-  openBoard.AddComponent<Image>().color = {1, 1, 1, 0};
-  openBoard.AddComponent<PickAndPlace>();
-
-  auto& items = GameObject::Create("Items", &canvas);
-  std::vector<Ref<GameObject>> itemObjects;
-  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k, kWide, calm));
-
+GameObject& MakeBalloonGenerator(GameObject& canvas, bool calm) {
   auto& generatorObject = GameObject::Create("BalloonGenerator", &canvas);
   // Balloons start at the generator's world y taken as their local y, i.e. twice as low as
   // the generator: at -360 they rise into view from just under the bottom edge at once.
@@ -133,11 +113,10 @@ void BuildBoardScene() {
   generator.balloonsGeneratorLifeTime = 4;
   generator.startBalloonGenerationDelay = 0.5f;
   generator.balloonsTipesNumber = 5;
+  return generatorObject;
+}
 
-  auto& controllerObject = GameObject::Create("GameController", &canvas);
-  auto& game = controllerObject.AddComponent<GameController>();
-  Ref<GameController> gameRef(&game);
-
+GameObject& MakeNextButton(GameObject& canvas, Ref<GameController> gameRef, Text*& captionOut) {
   auto& next = GameObject::Create("NextButton", &canvas);
   next.localPosition = {780, -40, 0};
   next.SetSize({220, 220});
@@ -163,7 +142,11 @@ void BuildBoardScene() {
   captionText.font = "Fonts/Andika-Bold";
   captionText.color = {0.13f, 0.22f, 0.50f, 1};
   next.SetActive(false);
+  captionOut = &captionText;
+  return next;
+}
 
+GameObject& MakeHomeButton(GameObject& canvas, Ref<GameController> gameRef) {
   auto& home = GameObject::Create("HomeButton", &canvas);
   home.localPosition = {-870, 470, 0};
   home.SetSize({140, 140});  // 48 CSS pixels even on a phone turned on its side
@@ -173,9 +156,12 @@ void BuildBoardScene() {
   home.AddComponent<Button>().onClick.Add([gameRef] {
     if (auto* g = gameRef.get()) g->GoHome();
   });
+  return home;
+}
 
-  // For the grown-ups: small, in the window's top-right corner, away from the pictures, the
-  // silhouettes and the next button, where a child's drag does not pass.
+// For the grown-ups: small, in the window's top-right corner, away from the pictures, the
+// silhouettes and the next button, where a child's drag does not pass.
+GameObject& MakeScreenshotButton(GameObject& canvas) {
   auto& screenshot = GameObject::Create("ButtonSaveScreenshot", &canvas);
   screenshot.localPosition = {885, 495, 0};
   screenshot.SetSize({80, 80});
@@ -185,7 +171,10 @@ void BuildBoardScene() {
   auto& saveScreenshot = screenshot.AddComponent<ButtonSaveScreenshot>();
   saveScreenshot.Name = "ShadowMatch";
   saveScreenshot.NameSaveIndex = "IndexScreenshot";
+  return screenshot;
+}
 
+GameObject& MakeHelpHand(GameObject& canvas, bool calm) {
   auto& handObject = GameObject::Create("HelpHand", &canvas);
   handObject.SetSize({186, 200});
   handObject.pivot = {0.35f, 0.96f};  // the fingertip
@@ -205,13 +194,64 @@ void BuildBoardScene() {
   hand._handImg = &handImage;
   // Calm: the path shown once a rest.
   hand.hintTrips = calm ? 1 : 3;
+  return handObject;
+}
 
-  // Where the top banner goes: the house banner draws here, network banners over it.
+// Where the top banner goes: the house banner draws here, network banners over it.
+GameObject& MakeBannerPlace(GameObject& canvas) {
   auto& banner = GameObject::Create("TopBannerPlace", &canvas);
   banner.tag = "banner";
   banner.localPosition = {0, 490, 0};
   banner.SetSize({1280, 100});
   HouseBannerPlace(banner);
+  return banner;
+}
+}  // namespace
+
+void BuildBoardScene() {
+  const int kItems = ChildAge::PicturesPerBoard();
+  const bool calm = AccessSettings::CalmMotion();
+  const WidePlan kWide = BoardLayout::LandscapePlan(std::vector<Vec2>(kItems, Vec2{640, 640}));
+  auto& canvas = GameObject::Create("Canvas");
+  canvas.SetSize({1920, 1080});
+
+  auto& removal = MakeRemovalArea(canvas);
+  auto& backgroundImage = MakeBackground(canvas);
+
+  auto& areas = GameObject::Create("StencilAreas", &canvas);
+  std::vector<Ref<GameObject>> areaObjects, stencilObjects;
+  for (int k = 0; k < kItems; ++k) {
+    auto& area = GameObject::Create("StencilArea" + std::to_string(k), &areas);
+    area.localPosition = {kWide[k].areaCentre.x, kWide[k].areaCentre.y, 0};
+    area.localScale = {kStencilScale, kStencilScale, 1};
+    area.SetSize({kWide[k].areaSize.x / kStencilScale, kWide[k].areaSize.y / kStencilScale});
+    areaObjects.emplace_back(&area);
+    stencilObjects.emplace_back(&MakeStencil(area, k, calm));
+  }
+
+  // The open board under the pictures: a picture lifted by a tap goes to the silhouette tapped
+  // here, or is put down.
+  auto& openBoard = GameObject::Create("OpenBoard", &canvas);
+  openBoard.SetSize({8000, 8000});
+  openBoard.AddComponent<Image>().color = {1, 1, 1, 0};
+  openBoard.AddComponent<PickAndPlace>();
+
+  auto& items = GameObject::Create("Items", &canvas);
+  std::vector<Ref<GameObject>> itemObjects;
+  for (int k = 0; k < kItems; ++k) itemObjects.emplace_back(&MakeItemSlot(items, k, kWide, calm));
+
+  auto& generatorObject = MakeBalloonGenerator(canvas, calm);
+
+  auto& controllerObject = GameObject::Create("GameController", &canvas);
+  auto& game = controllerObject.AddComponent<GameController>();
+  Ref<GameController> gameRef(&game);
+
+  Text* captionText = nullptr;
+  auto& next = MakeNextButton(canvas, gameRef, captionText);
+  auto& home = MakeHomeButton(canvas, gameRef);
+  auto& screenshot = MakeScreenshotButton(canvas);
+  auto& handObject = MakeHelpHand(canvas, calm);
+  auto& banner = MakeBannerPlace(canvas);
 
   // The house ads of a board lead out of the game too, through the same sum.
   menu::AdultCheck();
@@ -236,7 +276,7 @@ void BuildBoardScene() {
   game.stencilAreasObjects = areaObjects;
   game.backgroundImage = &backgroundImage;
   game.nextButton = &next;
-  game.nextButtonText = &captionText;
+  game.nextButtonText = captionText;
   game.restartDelay = 6;
   game.offset = 10;
   game.itemsWidth = kItemBox.x;

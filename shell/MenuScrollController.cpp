@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input.h"
 #include "platform/log.h"
 #include "shell/GlobalController.h"
 #include "shell/JsonHelper.h"
@@ -19,6 +20,7 @@ void MenuScrollController::Start() {
   // One pack gives no steps at all (and no division by zero).
   _normalizePosition = n > 1 ? 1.f / static_cast<float>(n - 1) : 0.f;
   if (menuScrollRect) {
+    upright_ = Camera::Portrait();
     Update();
     if (_stepsNumb > 0)
       menuScrollRect->SetHorizontalNormalizedPosition(
@@ -84,6 +86,25 @@ void MenuScrollController::Update() {
   menuScrollRect->snapStep = _normalizePosition;
   menuScrollRect->restMin = _normalizePosition * static_cast<float>(EndSteps());
   menuScrollRect->restMax = 1 - menuScrollRect->restMin;
+  if (Camera::Portrait() != upright_) Turned();
+}
+
+void MenuScrollController::Turned() {
+  upright_ = Camera::Portrait();
+  if (_stepsNumb > 0) {
+    int k = static_cast<int>(
+        std::nearbyint(menuScrollRect->horizontalNormalizedPosition() / _normalizePosition));
+    if (upright_) {
+      // Wide, a view kept off an end shows that end's cards too: the end card is the one to
+      // keep, not its neighbour in the middle.
+      const int wideEnd = 2 * endSteps >= _stepsNumb ? 0 : endSteps;
+      if (k <= wideEnd) k = 0;
+      if (k >= _stepsNumb - wideEnd) k = _stepsNumb;
+    }
+    k = std::clamp(k, EndSteps(), _stepsNumb - EndSteps());
+    menuScrollRect->SetHorizontalNormalizedPosition(_normalizePosition * static_cast<float>(k));
+  }
+  CheckScrollEnds();  // the ends moved even where the cards did not
 }
 
 void MenuScrollController::Scroll(int offset) {

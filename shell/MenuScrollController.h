@@ -35,6 +35,9 @@ class MenuScrollController : public engine::Component {
 
  private:
   void BuildButtons();
+  /// The window turned: the pack in view stays in view, and the arrows follow the new ends.
+  void Turned();
+  bool upright_ = false;
   /// The steps kept off each end now: none on an upright window, whose view holds one card.
   int EndSteps() const;
 };

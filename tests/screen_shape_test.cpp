@@ -279,12 +279,11 @@ namespace {
 GameObject* CentredCard(Harness& game, float screenWidth) {
   GameObject* best = nullptr;
   float nearest = 1e9f;
-  for (int i = 0; i < 6; ++i)
-    if (GameObject* card = game.find("PackButton" + std::to_string(i))) {
-      Rect r = game.engine().ScreenRectOf(*card);
-      float off = std::fabs(r.x + r.w / 2 - screenWidth / 2);
-      if (off < nearest) nearest = off, best = card;
-    }
+  for (int i = 0; GameObject* card = game.find("PackButton" + std::to_string(i)); ++i) {
+    Rect r = game.engine().ScreenRectOf(*card);
+    float off = std::fabs(r.x + r.w / 2 - screenWidth / 2);
+    if (off < nearest) nearest = off, best = card;
+  }
   return best;
 }
 
@@ -379,6 +378,56 @@ TEST(ScreenShapes, TheMenuAndItsSettingsFitEveryShape) {
 }
 
 }  // namespace
+
+// Turning the phone on the menu keeps the pack the child was looking at in view, and the
+// arrows show only where more packs are.
+TEST(ScreenShapes, TurningTheMenuKeepsThePackInViewAndArrowsOnlyWhereMorePacksAre) {
+  const int wide = 2532, tall = 1170;  // a phone of 390 × 844 CSS pixels at scale 3
+  Harness game({.width = wide, .height = tall});
+  ASSERT_TRUE(RunToMenu(game));
+  int packs = 0;
+  while (game.find("PackButton" + std::to_string(packs))) ++packs;
+  ASSERT_GE(packs, 4);
+  auto card = [&](int i) { return game.find("PackButton" + std::to_string(i)); };
+  // Wide, a card in view is whole inside both the scroller and the screen.
+  auto inWideView = [&](int i) {
+    Rect view = game.engine().ScreenRectOf(*game.find("PackScroller"));
+    Rect screen{0, 0, static_cast<float>(wide), static_cast<float>(tall)};
+    Rect r = game.engine().ScreenRectOf(*card(i));
+    return Inside(r, view) && Inside(r, screen);
+  };
+  auto shown = [&](const char* arrow) { return game.find(arrow)->activeInHierarchy(); };
+  auto turn = [&](int w, int h) {
+    game.resize(w, h);
+    game.runFrames(3);
+  };
+  auto step = [&](const char* arrow) {
+    game.tap(game.find(arrow));
+    game.runFor(0.5);
+  };
+
+  // The first packs in view; turned upright, the first one in the middle, nothing to its left.
+  EXPECT_TRUE(inWideView(0));
+  turn(tall, wide);
+  EXPECT_EQ(CentredCard(game, tall), card(0));
+  EXPECT_FALSE(shown("LeftArrow"));
+  EXPECT_TRUE(shown("RightArrow"));
+  // Two packs on, upright, and turned wide: that pack in view, and packs both ways.
+  step("RightArrow");
+  step("RightArrow");
+  ASSERT_EQ(CentredCard(game, tall), card(2));
+  turn(wide, tall);
+  EXPECT_TRUE(inWideView(2));
+  EXPECT_TRUE(shown("LeftArrow"));
+  EXPECT_TRUE(shown("RightArrow"));
+  // Wide to the far end, then upright: the last pack in the middle, no arrow beyond it.
+  for (int i = 0; i < packs && shown("RightArrow"); ++i) step("RightArrow");
+  EXPECT_TRUE(inWideView(packs - 1));
+  turn(tall, wide);
+  EXPECT_EQ(CentredCard(game, tall), card(packs - 1));
+  EXPECT_TRUE(shown("LeftArrow"));
+  EXPECT_FALSE(shown("RightArrow"));
+}
 
 // The goodbye screen's one control, for the grown-up: a finger's height on every shape, inside
 // the window, and nothing of the night sky drawn over it.
