@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "ads/FirstRunData.h"
@@ -27,8 +28,9 @@ struct State {
   AdsController::CheckId nextCheck = 0;
   DateTime::TimePoint _firstRunData{};
   bool _isIniSdk = false;
-  bool _fullScreenUp = false;  // an interstitial or rewarded video holds the whole screen
-  int _bannerCovers = 0;       // windows open that the banner must not cover
+  bool _fullScreenUp = false;            // an interstitial or rewarded video holds the whole screen
+  int _bannerCovers = 0;                 // windows open that the banner must not cover
+  std::weak_ptr<IAdsWrapper> _bannerBy;  // the network whose banner is on screen, until hidden
   std::vector<std::function<bool()>> _NeedIniAds;
   std::optional<bool> _NPA = false;
   std::function<void(bool)> _rewardCallback;
@@ -218,6 +220,7 @@ void AdsController::ShowBannerAt(BannerPos pos) {
   auto adapters = s._adsOrder;
   for (size_t i = 0; i < adapters.size(); ++i) {
     if (!adapters[i]->ShowBanner(pos)) continue;
+    s._bannerBy = adapters[i];
     // One banner at a time: the first in the order that has one takes the place, and any
     // other network's loaded banner leaves the screen.
     for (size_t j = 0; j < adapters.size(); ++j)
@@ -241,6 +244,7 @@ void AdsController::CoverBanner(bool covered) {
   for (size_t i = 0; i < adapters.size(); ++i) {
     if (!adapters[i]->IsBannerExist(BannerPos::top) || !adapters[i]->ShowBanner(BannerPos::top))
       continue;
+    s._bannerBy = adapters[i];
     for (size_t j = i + 1; j < adapters.size(); ++j)
       if (adapters[j]->IsBannerExist(BannerPos::top)) adapters[j]->HideBanner();
     return;
@@ -249,8 +253,17 @@ void AdsController::CoverBanner(bool covered) {
 
 void AdsController::HideBanner() {
   if (!g->_isIniSdk) return;
+  g->_bannerBy.reset();
   auto adapters = g->_adsOrder;
   for (auto& a : adapters) a->HideBanner();
+}
+
+std::optional<Ads> AdsController::BannerShownBy() {
+  auto& s = *g;
+  auto by = s._bannerBy.lock();
+  if (!by || std::find(s._adsOrder.begin(), s._adsOrder.end(), by) == s._adsOrder.end())
+    return std::nullopt;
+  return by->Name();
 }
 
 bool AdsController::IsExistBanner(Ads ads, BannerPos pos) {

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ class AdsController {
   static void CoverBanner(bool covered);
   /// An interstitial or a rewarded video is on screen now: what is behind it hears nothing.
   static bool IsFullScreenUp();
+  /// The network whose top banner was shown last and not hidden since (the house ads' holds
+  /// the place even when the house banner has no picture to draw); none when no banner is up.
+  static std::optional<Ads> BannerShownBy();
   /// The adapter of `ads` has a banner for `pos` loaded.
   static bool IsExistBanner(Ads ads, BannerPos pos);
   /// A top banner from the first adapter that can, where the scene has a banner place.

@@ -27,7 +27,8 @@ void MoreGamesLoop::Start() {
   if (!_images.empty()) {
     int shown =
         (currIndex + static_cast<int>(_images.size()) - 1) % static_cast<int>(_images.size());
-    if (!_images[shown].urlAndr.empty()) _url = _images[shown].urlAndr;
+    if (!_images[shown].urlAndr.empty() && !(besideBanner && PromotionShown()))
+      _url = _images[shown].urlAndr;
   }
 }
 
@@ -38,8 +39,9 @@ Routine MoreGamesLoop::Cycle() {
     for (;;) {
       const img& entry = _images[currIndex];
       // Once the feed's promotion is on the button, a tap opens its link, not that of the
-      // entry cycling underneath.
-      if (!_override) _url = entry.URl();
+      // entry cycling underneath (which it opens again while a banner hides the promotion).
+      if (!entry.URl().empty()) _plainUrl = entry.URl();
+      if (!_override || !PromotionShown()) _url = entry.URl();
       // The feed's picture stays on top when the icon is this very image.
       if (_img && !(_override && _ico == _img)) _img->picture = entry._sprite;
       currIndex = (currIndex + 1) % static_cast<int>(_images.size());

@@ -30,19 +30,7 @@ ObjectTemplate HouseInterstitialTemplate() {
             auto& image = picture.AddComponent<Image>();
             image.preserveAspect = true;
             // Says it is an advertisement, in the picture's top-left corner.
-            auto& badge = GameObject::Create("AdBadge", &picture);
-            badge.SetSize({200, 64});  // placed once the picture is fitted
-            auto& badgeImage = badge.AddComponent<Image>();
-            badgeImage.color = {0.98f, 0.74f, 0.05f, 1};
-            badgeImage.raycastTarget = false;
-            auto& word = GameObject::Create("Text", &badge);
-            word.SetSize({200, 64});
-            auto& wordText = word.AddComponent<Text>();
-            wordText.fontSize = 40;
-            wordText.font = "Fonts/Andika-Bold";
-            wordText.color = {0.13f, 0.13f, 0.15f, 1};
-            wordText.raycastTarget = false;
-            if (auto* gc = GlobalController::current.get()) wordText.text = gc->GetText("AdBadge");
+            auto& badge = AdBadge(picture);  // placed again once the picture is fitted
 
             // The link is a labelled button on the card, not the whole picture: a child's
             // next drag, begun where the picture now lies, opens nothing.
@@ -76,6 +64,28 @@ ObjectTemplate HouseInterstitialTemplate() {
             inter.defaultUrlAndroid = inter.defaultUrlAndroidHMS = inter.defaultUrlIOS =
                 MoreGamesPage();
           }};
+}
+
+GameObject& AdBadge(GameObject& parent) {
+  std::string word = "Ad";
+  if (auto* gc = GlobalController::current.get()) word = gc->GetText("AdBadge");
+  const float font = BannerController::kAdBadgeFont;
+  const Vec2 size = BannerController::AdBadgeSize(word);
+  auto& badge = GameObject::Create("AdBadge", &parent);
+  badge.SetSize(size);
+  badge.localPosition = {(size.x - parent.size().x) / 2, (parent.size().y - size.y) / 2, 0};
+  auto& yellow = badge.AddComponent<Image>();
+  yellow.color = BannerController::kAdBadgeColor;
+  yellow.raycastTarget = false;
+  auto& text = GameObject::Create("Text", &badge);
+  text.SetSize(size);
+  auto& label = text.AddComponent<Text>();
+  label.text = word;
+  label.fontSize = static_cast<int>(font);
+  label.font = "Fonts/Andika-Bold";
+  label.color = BannerController::kAdBadgeInk;
+  label.wrap = false;
+  return badge;
 }
 
 void HouseBannerPlace(GameObject& place) {

@@ -6,3 +6,6 @@
 engine::ObjectTemplate HouseInterstitialTemplate();
 /// Puts the house banner on a scene's top banner place (the object tagged "banner").
 void HouseBannerPlace(engine::GameObject& place);
+/// The "Ad" badge of a house ad or a promoted game's tile, in the game's language, in the
+/// top-left corner of `parent`'s rectangle; taps pass through it.
+engine::GameObject& AdBadge(engine::GameObject& parent);

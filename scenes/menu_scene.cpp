@@ -91,7 +91,11 @@ void BuildMoreGamesCorner(GameObject& canvas) {
   Upright(card.gameObject(), {-360, -770, 0});
   auto& promotion = PictureObject("Promotion", &card.gameObject(), {200, 200}, {}, "");
   promotion.raycastTarget = false;  // taps go to the card
+  AdBadge(promotion.gameObject());  // a promoted game is an ad, and says so
   auto& loop = card.gameObject().AddComponent<MoreGamesLoop>();
+  // The menu's one ad placement is the banner's while one is up: the corner is then the plain
+  // more-games button.
+  loop.besideBanner = true;
   loop._button = &card;
   loop._moregameCell = &promotion.gameObject();
   loop._ico = &promotion;
@@ -138,6 +142,7 @@ GameObject& BuildSettings(GameObject& canvas, MainMenuController& menu) {
   Upright(row, {0, 110, 0});
   auto& more = PictureButton("MoreGamesButton", &row, {170, 170}, {}, "Textures/UI/MoreGames");
   menu._moregameText = &Label("MoreGamesText", &more.gameObject(), {400, 70}, {0, -130, 0}, 40);
+  AdBadge(more.gameObject());  // it shows only a promoted game
   // The holder stays active while the button hides, so it still hears the feed arrive.
   auto& holder = Panel("MoreGames", &c, {0, 0});
   auto& promotion = holder.AddComponent<MoreGamesButton>();

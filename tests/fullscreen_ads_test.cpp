@@ -3,6 +3,7 @@
 // back key closes an ad once it may be closed, and play time stands still while one is up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -194,5 +195,33 @@ TEST(FullScreenAds, PlayTimeStandsStillUnderAFullScreenAd) {
     ASSERT_FALSE(b.AdUp());
     Hold(b.game, 5);
     EXPECT_NEAR(PlayTimeKeeper::SecondsToday(), before + 5, 0.2) << "the board's time";
+  }
+}
+
+// A page with nothing moving rests between frames, and a touch wakes it: under an ad it still
+// wakes when the ad may be closed, so the parent's first tap on the X (the house ad's button)
+// after that moment is taken, not spent waking the page.
+TEST(FullScreenAds, OnARestingPageTheFirstTapAfterTheMomentIsTaken) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    Board b(kind);
+    ASSERT_TRUE(AdsController::ShowInterst());
+    b.game.runFrames(2);
+    // The page's loop: frames only when the engine asks for one, until the finger comes.
+    const double touchAt = Time::realtimeSinceStartup() + (kind.house ? 3.5 : 1.5);
+    for (double left; (left = touchAt - Time::realtimeSinceStartup()) > 1e-6;) {
+      const double wanted = b.game.engine().SecondsUntilNeeded();
+      if (wanted >= left) {
+        Vec2 at = b.game.screenOf(*b.Target());
+        b.game.press(at);
+        b.game.frame(left);  // the touch wakes it
+        b.game.release(at);
+        b.game.frame();
+        break;
+      }
+      b.game.frame(std::max(wanted, Harness::kFrame));
+    }
+    b.game.runFrames(3);
+    EXPECT_TRUE(b.OpenedSomething()) << "the tap after the rest was not taken";
   }
 }

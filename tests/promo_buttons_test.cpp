@@ -1,11 +1,16 @@
 // The more-games buttons and the house ads, as a child and a parent meet them in the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
 #include "ads/AdsController.h"
 #include "ads/adapters/BannerController.h"
 #include "ads/adapters/InterstitialBannerController.h"
 #include "ads/adapters/OurAds.h"
 #include "platform/prefs.h"
+#include "platform/sdl/frontend.h"
 #include "platform/templates.h"
 #include "platform/time.h"
 #include "promo/LoopMoregameImgs.h"
@@ -33,7 +38,7 @@ TEST(PromoButtons, ACachedPromotionShowsOfflineAndATapOpensItsLinkThenLogsTheCli
   DataDir dir;
   SeedCache(dir.path);
   Harness game({.dataDir = dir.path});
-  StartOffline(game);
+  StartOfflineBeforeAds(game);  // no banner to take the menu's one ad placement
   ASSERT_TRUE(Shown(game, "Promotion"));
   EXPECT_EQ(game.find("Promotion")->GetComponent<Image>()->picture, MGC::Sprite);
   game.tap(game.find("MoreGamesLoop"));
@@ -52,6 +57,63 @@ TEST(PromoButtons, ACachedPromotionShowsOfflineAndATapOpensItsLinkThenLogsTheCli
   // Waiting offline for a feed that cannot come costs no frames: the menu can rest.
   game.runFor(0.5);
   EXPECT_GT(game.engine().SecondsUntilNeeded(), 0.05);
+}
+
+// One ad placement per screen: beside a banner the menu's corner is the plain more-games
+// button; where no banner is, the promoted game shows, and says it is an ad.
+TEST(PromoButtons, APromotedGameShowsOnlyWhereNoBannerIsAndCarriesTheAdBadge) {
+  DataDir dir;
+  SeedCache(dir.path);
+  auto bannerUp = [](Harness& game) {
+    auto* house = BannerController::instance.get();
+    auto* strip = game.find("AdBanner(AdMob)");
+    return (house && house->isShow() && house->texture) || (strip && strip->activeInHierarchy());
+  };
+  auto promoted = [](Harness& game) {
+    if (!Shown(game, "Promotion")) return false;
+    auto* badge = game.find("Promotion")->Find("AdBadge");
+    EXPECT_TRUE(badge && badge->activeInHierarchy());
+    if (badge) EXPECT_EQ(badge->Find("Text")->GetComponent<Text>()->text, "Ad");
+    return true;
+  };
+  struct Case {
+    const char* name;
+    void (*start)(Harness&);
+    bool banner;
+  } cases[] = {{"an old device: the banner is up", StartOffline, true},
+               {"installed a moment ago: no ad yet", StartOfflineBeforeAds, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataDir own;  // links opened in the other case do not count here
+    std::filesystem::copy(dir.path, own.path);
+    Harness game({.dataDir = own.path});
+    c.start(game);
+    ASSERT_EQ(bannerUp(game), c.banner);
+    EXPECT_EQ(promoted(game), !c.banner);
+    game.tap(game.find("MoreGamesLoop"));
+    game.runFrames(2);
+    AnswerAdultCheck(game);
+    ASSERT_EQ(game.urls().size(), 1u);
+    EXPECT_EQ(game.urls()[0], c.banner ? "https://example.org/apps" : "https://example.org/more-c")
+        << "a tap opens what the corner shows";
+    if (c.banner) {
+      // The banner gone (a full-screen ad hides it), the promotion may show; back, it goes.
+      Velmora::Ads::AdsController::HideBanner();
+      game.runFrames(2);
+      EXPECT_TRUE(promoted(game));
+      Velmora::Ads::AdsController::ShowBanner();
+      game.runFrames(2);
+      ASSERT_TRUE(bannerUp(game));
+      EXPECT_FALSE(promoted(game));
+    }
+    // The settings keep the banner away: their more-games button is the promotion, badged.
+    game.tap(game.find("SettingsButton"));
+    game.runFrames(2);
+    EXPECT_FALSE(bannerUp(game));
+    ASSERT_TRUE(Shown(game, "MoreGamesButton"));
+    auto* badge = game.find("MoreGamesButton")->Find("AdBadge");
+    ASSERT_TRUE(badge && badge->activeInHierarchy());
+  }
 }
 
 TEST(PromoButtons, TheHideFlagOfAnEarlierRunHidesThemFromTheFirstFrame) {
@@ -262,7 +324,7 @@ TEST(PromoHouseAds, TheFallbackPicturesFollowTheDeviceLanguage) {
   auto picture = [](const char* name) {
     auto p = std::make_shared<Picture>();
     p->width = p->height = 8;
-    p->rgba.assign(8 * 8 * 4, 255);
+    p->rgba.assign(size_t{8} * 8 * 4, 255);
     p->path = name;
     return PictureRef(p);
   };
@@ -407,4 +469,92 @@ TEST(PromoHouseAds, BothSayTheyAreAdsAndTheInterstitialCoversTheWholeWindow) {
     EXPECT_NEAR(corner.y, picture.y, 0.5f);
     game.tap(game.find("InterstitialClose"));
   }
+}
+
+namespace {
+// Relative luminance of a drawn pixel, as the contrast rule of the web's guidelines takes it.
+double Luminance(const std::uint8_t* p) {
+  auto linear = [](std::uint8_t c) {
+    double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]);
+}
+
+// What the eye gets of a badge drawn at `r` (window pixels): the height of its letters and
+// their contrast with the badge around them, and whether a letter touches the badge's edge.
+struct Letters {
+  int height = 0;
+  double contrast = 0;
+  bool clipped = false;
+};
+Letters Read(const Picture& frame, Rect r) {
+  const int x0 = static_cast<int>(std::ceil(r.x)), y0 = static_cast<int>(std::ceil(r.y));
+  const int x1 = std::min(frame.width, static_cast<int>(r.x + r.w)),
+            y1 = std::min(frame.height, static_cast<int>(r.y + r.h));
+  auto at = [&](int x, int y) { return frame.rgba.data() + (size_t{1} * y * frame.width + x) * 4; };
+  const double paper = Luminance(at(x0 + 1, y0 + 1));  // the badge's own colour, in its corner
+  Letters out;
+  int top = y1, bottom = -1;
+  double darkest = paper;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const double l = Luminance(at(x, y));
+      if (l > paper * 0.5) continue;  // not ink
+      darkest = std::min(darkest, l);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      out.clipped |= x == x0 || x == x1 - 1 || y == y0 || y == y1 - 1;
+    }
+  out.height = bottom >= top ? bottom - top + 1 : 0;
+  out.contrast = (paper + 0.05) / (darkest + 0.05);
+  return out;
+}
+}  // namespace
+
+// The house banner's "Ad" badge and a promoted game's (the house interstitial's is the same
+// badge) on a phone of 390 × 844 CSS pixels, upright and lying, in each of the six languages:
+// letters at least 12 CSS pixels tall, whole, and dark enough on the yellow (4.5 : 1).
+TEST(PromoHouseAds, EveryAdBadgeIsReadableOnAPhoneInEveryLanguage) {
+  DataDir cache;
+  SeedCache(cache.path);
+  const char* languages[] = {"en", "ru", "es", "fr", "de", "pt"};
+  struct Phone {
+    int w, h;
+  } phones[] = {{390, 844}, {844, 390}};
+  for (const char* lang : languages)
+    for (Phone phone : phones) {
+      SCOPED_TRACE(std::string(lang) + " " + std::to_string(phone.w) + "x" +
+                   std::to_string(phone.h));
+      DataDir own;
+      std::filesystem::copy(cache.path, own.path);
+      Harness game(
+          {.dataDir = own.path, .lang = lang, .width = phone.w, .height = phone.h, .draw = true});
+      auto screen = MakeSdlFrontend({.headless = true, .width = phone.w, .height = phone.h});
+      game.engine().SetFrontend(screen.get());
+      StartOffline(game);
+      game.runFrames(2);
+      Rect banner{};
+      for (auto& g : game.engine().guiCommands())
+        if (g.kind == Engine::GuiCommand::Fill && g.color == BannerController::kAdBadgeColor)
+          banner = g.rect;
+      ASSERT_GT(banner.w, 0) << "no badge on the house banner";
+      auto frame = screen->renderer().ReadPixels();
+      ASSERT_TRUE(frame);
+      // The promoted tile shows once the banner is gone (as under a full-screen ad).
+      Velmora::Ads::AdsController::HideBanner();
+      game.runFrames(2);
+      ASSERT_TRUE(Shown(game, "Promotion"));
+      Rect tile = game.engine().ScreenRectOf(*game.find("Promotion")->Find("AdBadge"));
+      auto tileFrame = screen->renderer().ReadPixels();
+      ASSERT_TRUE(tileFrame);
+      for (auto [name, letters] : {std::pair{"the house banner's", Read(*frame, banner)},
+                                   std::pair{"the promoted game's", Read(*tileFrame, tile)}}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(letters.height, 12);
+        EXPECT_GE(letters.contrast, 4.5);
+        EXPECT_FALSE(letters.clipped) << "a letter cut at the badge's edge";
+      }
+      game.engine().SetFrontend(nullptr);
+    }
 }

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "ads/AdsController.h"
+#include "ads/FirstRunData.h"
 #include "app/game.h"
+#include "platform/datetime.h"
 #include "platform/headless/harness.h"
 #include "platform/jobs.h"
 #include "platform/prefs.h"
@@ -187,20 +189,27 @@ inline void SeedCache(const std::string& dir) {
       RunUntilReal(game, [] { return MoreGames::MoreGamesController::IsLoadedFromServer; }));
 }
 
-/// The menu again from that cache, with no network and the pacing of an old device.
-inline void StartOffline(Harness& game) {
-  game.start([] {
+/// The menu again from that cache, with no network and the pacing of an old device (or of one
+/// installed a moment ago: no ad for its first minutes, so no banner beside the promotions).
+inline void StartOfflineFirstRunAt(Harness& game, std::string firstRun) {
+  game.start([firstRun] {
     Flags f;
     f.offline = true;
     RegisterGame(f);
     engine::RuntimeHooks::BeforeSceneLoad(
-        [] { engine::PlayerPrefs::SetString("firstRunData", "01-01-2020 10:00"); });
+        [firstRun] { engine::PlayerPrefs::SetString("firstRunData", firstRun); });
   });
   ASSERT_TRUE(RunUntilReal(game, [] {
     return engine::SceneManager::activeSceneIndex() == 1 &&
            MoreGames::MoreGamesController::IsLoadedFromMemory;
   }));
   game.runFrames(5);
+}
+inline void StartOffline(Harness& game) {
+  StartOfflineFirstRunAt(game, "01-01-2020 10:00");
+}
+inline void StartOfflineBeforeAds(Harness& game) {
+  StartOfflineFirstRunAt(game, FirstRunData::Format(engine::DateTime::UtcNow()));
 }
 
 /// The cache as files and links: every "mg_" file's bytes and the three slot links.

@@ -72,7 +72,7 @@ TEST(WaysOut, EveryLinkWaitsForTheSumAndOpensOnceAfterTheRightAnswer) {
        "https://example.org/index.php/Privacy_Policy"},
       {"the more-games corner card", Menu, [](Harness& g) { g.tap(g.find("MoreGamesLoop")); },
        "https://example.org/apps"},
-      {"the corner card with a promotion", StartOffline,
+      {"the corner card with a promotion (no banner yet)", StartOfflineBeforeAds,
        [](Harness& g) { g.tap(g.find("MoreGamesLoop")); }, "https://example.org/more-c", true},
       {"more games in the settings", StartOffline,
        [](Harness& g) {

@@ -69,6 +69,11 @@ Rect BannerController::GetScreenCoordinates(const GameObject& element) {
   return r;
 }
 
+Vec2 BannerController::AdBadgeSize(const std::string& word) {
+  const float letters = static_cast<float>(utf8::Decode(word).size());
+  return Vec2{0.9f + 0.64f * letters, 1.45f} * kAdBadgeFont;
+}
+
 int BannerController::DensityScale(float dpi) {
   // A 0 or very low dpi would make the scale 0 and every division by it fail.
   return std::max(1, static_cast<int>(std::nearbyint(dpi / 160.0f)));
@@ -102,12 +107,12 @@ void BannerController::OnGUI() {
   // The house banner says it is an advertisement, as a network's does: a parent must tell it
   // from the game at a glance. In its top-left corner, over the picture.
   if (!adBadge.empty()) {
-    const float h = std::max(16.0f, rect.h * 0.36f);
-    const float w = h * (0.9f + 0.55f * static_cast<float>(utf8::Decode(adBadge).size()));
-    const Rect badge{rect.x, rect.y, w, h};
-    GUI::DrawRect(badge, {0.98f, 0.74f, 0.05f, 1});  // the yellow of an ad's label
-    GUI::Label({badge.x + h * 0.3f, badge.y, w, h}, adBadge, static_cast<int>(h * 0.72f),
-               {0.13f, 0.13f, 0.15f, 1});
+    const float font = kAdBadgeFont * Camera::Scale();  // window pixels, as the game's labels
+    const Vec2 size = AdBadgeSize(adBadge) * Camera::Scale();
+    const Rect badge{rect.x, rect.y, size.x, size.y};
+    GUI::DrawRect(badge, kAdBadgeColor);
+    GUI::Label({badge.x + font * 0.35f, badge.y + font * 0.06f, size.x, size.y}, adBadge,
+               static_cast<int>(font), kAdBadgeInk);
   }
   if (GUI::Button(rect)) Device::OpenURL(url);
 }

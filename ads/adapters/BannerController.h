@@ -39,6 +39,13 @@ class BannerController : public engine::Component {
   bool _autoshow = true;
   /// The word on the banner's "Ad" badge, in the game's language.
   std::string adBadge;
+  /// The letters of every house ad's "Ad" badge, in reference units: at least 12 CSS pixels
+  /// tall on a phone, where a reference unit is a third of one or more.
+  static constexpr float kAdBadgeFont = 60;
+  static constexpr engine::Color kAdBadgeColor{0.98f, 0.74f, 0.05f, 1};  // an ad label's yellow
+  static constexpr engine::Color kAdBadgeInk{0.13f, 0.13f, 0.15f, 1};
+  /// The badge around `word` in reference units: room for its letters, descenders included.
+  static engine::Vec2 AdBadgeSize(const std::string& word);
 
   void Ini(const engine::PictureRef& picture, const std::string& link);
   void show(bool val) { showBanner = val; }

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "shell/MusicSoundController.h"
+#include "shell/Utf8.h"
 
 using namespace engine;
 
@@ -71,9 +72,9 @@ void InterstitialBannerController::Start() {
   _designed = image->gameObject().size();
   _closeDesigned = closeBtn->size();
   if (openBtn) _openDesigned = openBtn->size();
-  _shownAt = Time::realtimeSinceStartup();
   Fit();
-  SetTappable(false);  // this very frame's touches come before its every-frame call
+  SetTappable(false);
+  StartCoroutine(TakeTapsLater());
   OnOpen->Invoke();
 }
 
@@ -97,24 +98,35 @@ void InterstitialBannerController::Fit() {
       image->gameObject().localPosition +
       Vec3{fitted.x / 2 - margin - side / 2, fitted.y / 2 - margin - side / 2, 0};
   if (openBtn) {
-    const Vec2 size{std::max(_openDesigned.x * s, 2.5f * kSmallestControl),
-                    std::max(_openDesigned.y * s, kSmallestControl)};
+    Text* label = nullptr;
+    for (size_t i = 0; i < openBtn->childCount() && !label; ++i)
+      label = openBtn->child(i)->GetComponent<Text>();
+    const float height = std::max(_openDesigned.y * s, kSmallestControl);
+    const float font = height * 0.4f;
+    // Wide enough for its words on one line, in every language.
+    const float words = label ? static_cast<float>(utf8::Decode(label->text).size()) : 0;
+    const Vec2 size{
+        std::max({_openDesigned.x * s, 2.5f * kSmallestControl, font * (1.5f + 0.55f * words)}),
+        height};
     openBtn->SetSize(size);
     openBtn->localPosition = {0, -fitted.y / 2 + margin + size.y / 2, 0};
-    for (size_t i = 0; i < openBtn->childCount(); ++i) {
-      GameObject* label = openBtn->child(i);
-      label->SetSize(size);
-      if (auto* text = label->GetComponent<Text>())
-        text->fontSize = static_cast<int>(size.y * 0.4f);
+    if (label) {
+      label->gameObject().SetSize(size);
+      label->fontSize = static_cast<int>(font);
+      label->wrap = false;
     }
   }
 }
 
-bool InterstitialBannerController::Tappable() const {
-  return Time::realtimeSinceStartup() - _shownAt >= kNoTapSeconds;
+Routine InterstitialBannerController::TakeTapsLater() {
+  // A routine, not a look each frame: a page resting under the ad wakes for it, so the parent's
+  // first tap after the moment is taken.
+  co_await WaitForSecondsRealtime(kNoTapSeconds);
+  SetTappable(true);
 }
 
 void InterstitialBannerController::SetTappable(bool tappable) {
+  _tappable = tappable;
   for (GameObject* control : {closeBtn, openBtn})
     if (auto* button = control ? control->GetComponent<Button>() : nullptr)
       button->interactable = tappable;
@@ -126,9 +138,7 @@ void InterstitialBannerController::Update() {
   if (window.x != _fittedTo.x || window.y != _fittedTo.y || window.w != _fittedTo.w ||
       window.h != _fittedTo.h)
     Fit();  // the window turned or was resized
-  const bool tappable = Tappable();
-  SetTappable(tappable);
-  if (Input::GetKeyDown(Key::Escape) && tappable && closeBtn->activeSelf()) Destroy();
+  if (Input::GetKeyDown(Key::Escape) && _tappable && closeBtn->activeSelf()) Destroy();
 }
 
 void InterstitialBannerController::click() {

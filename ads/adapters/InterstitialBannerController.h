@@ -68,12 +68,12 @@ class InterstitialBannerController : public engine::Component {
   void PlayInterstitial();
   /// Fits the picture into the window and puts the badge and the buttons on it.
   void Fit();
-  bool Tappable() const;
+  engine::Routine TakeTapsLater();
   void SetTappable(bool tappable);
   engine::Routine ShowCloseButtonLater();
   bool _playing = false;
   bool _frozeTime = false;
-  double _shownAt = 0;
+  bool _tappable = false;  // its first moment is over
   engine::Rect _fittedTo;  // the window the layout was made for
   engine::Vec2 _designed, _closeDesigned, _openDesigned;
 };

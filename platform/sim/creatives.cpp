@@ -6,6 +6,7 @@
 
 #include "platform/ad_network.h"
 #include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/per_run.h"
 #include "platform/time.h"
@@ -106,6 +107,12 @@ class AdCreative : public Component {
   void Update() override {
     Layout();
     if (auto* button = closeControl->GetComponent<Button>()) button->interactable = Closable();
+    // A resting loop (a page with nothing moving) wakes when the X may be pressed, and for
+    // each second of a video's countdown: the parent's next tap finds the ad up to date.
+    const double shown = Time::realtimeSinceStartup() - shownAt;
+    if (shown < kNoTapSeconds) Engine::current().WakeAt(shownAt + kNoTapSeconds);
+    if (ad.kind == FullScreenAd::Rewarded && !rewarded_)
+      Engine::current().WakeAt(shownAt + std::min<double>(std::floor(shown) + 1, kRewardSeconds));
     if (Input::GetKeyDown(Key::Escape) && Closable()) return Close();
     if (ad.kind != FullScreenAd::Rewarded || rewarded_) return;
     const double left = kRewardSeconds - (Time::realtimeSinceStartup() - shownAt);

@@ -11,7 +11,8 @@
 // rebuilt with one changed picture is picked up by one reload, with no file of the old build.
 // On a phone held upright (390x844 at scale 3, French): the page speaks French, the menu shows
 // one large card, the settings fit the width, and a whole board is played by dragging, the
-// next one by taps alone.
+// next one by taps alone. On the same phone, upright from the start, six minutes on: the
+// board's interstitial has its X inside the window and a finger's size, and the X closes it.
 //
 // What the game shows is read from the scene dump the page exposes (Module._sm_scene_dump),
 // through the DevTools protocol without a user gesture, so that only the test's touches count
@@ -564,6 +565,46 @@ async function phone(url, lab, soft = false) {
   }
 }
 
+// A phone held upright from the first frame (390x844 at scale 3), its first run long ago and
+// the pacing's minute gone: the board's interstitial (the simulated network's test ad) comes
+// laid out for the upright window, its X inside it and large enough for a finger, and a tap
+// on the X gives the board back.
+async function phoneAd(url) {
+  const browser = await chromium.launch({ executablePath: browserPath, headless: true, args: chromiumArgs });
+  try {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+      isMobile: true, hasTouch: true, locale: "en-US" });
+    // A clock the test moves on: six minutes later the first run is past its ad-free minutes.
+    await context.clock.install();
+    const t = await attach(await context.newPage());
+    await t.page.goto(url);
+    await waitFor(t, "the menu", menuShown);
+    await context.clock.fastForward("06:10");
+    await tap(t, await waitFor(t, "the menu, six minutes on", menuShown), "Canvas/PackScroller/Content/PackButton0");
+    const up = await waitFor(t, "the board's interstitial", (s) => s.scene === 2 && find(s, "AdCreative/Close") && s);
+    const [x, y, w, h] = await cssRect(t, find(up, "AdCreative/Close").screen);
+    const where = `${Math.round(x)},${Math.round(y)} ${Math.round(w)}x${Math.round(h)} CSS px`;
+    if (x < 0 || y < 0 || x + w > 390 || y + h > 844) fail(`upright, the interstitial's X lies outside the window: ${where}`);
+    if (Math.min(w, h) < 48) fail(`upright, the interstitial's X is smaller than a finger: ${where}`);
+    await t.page.screenshot({ path: path.join(webDir, "screenshot-phone-interstitial.png") });
+    step(`phone 390x844 upright from the start: the interstitial's X at ${where}, inside the window`);
+    await t.page.waitForTimeout(1000);  // the ad's first moment takes no tap
+    await tap(t, await dump(t), "AdCreative/Close");
+    const scene = await waitFor(t, "the interstitial to close", (s) => s.scene === 2 && !find(s, "AdCreative") &&
+      items(s).length && s);
+    const item = items(scene).find((i) => stencils(scene).some((st) => st.picture === pictureOf(scene, i)));
+    const picture = pictureOf(scene, item);
+    await drag(t, centre(await cssRect(t, find(scene, item.path + "/ItemImage").screen)),
+      centre(await cssRect(t, stencils(scene).find((st) => st.picture === picture).screen)));
+    await waitFor(t, picture + " to sit on its shadow after the ad", (s) =>
+      !stencils(s).some((st) => st.picture === picture) && s);
+    step("phone: a tap on the X closed the interstitial, and the board plays on by touch");
+    if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
+  } finally {
+    await browser.close();
+  }
+}
+
 // The page's first paint on a slow phone network (slow 4G: 1.6 Mbit/s, 150 ms), a second after
 // navigation, long before the game's code has come: the page's own loading picture and its
 // loading line in the page's language (German here), not a blank screen.
@@ -636,6 +677,7 @@ async function main() {
     await tablet(url, labPage, feed, port);
     await phone(url, labPage);
     await phone(url, labPage, true);
+    await phoneAd(url);
   } finally {
     await lab.close();
     await feed.stop().catch(() => {});
