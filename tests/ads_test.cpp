@@ -16,6 +16,7 @@
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "tests/fake_ads.h"
+#include "tests/scratch_dir.h"
 
 using namespace engine;
 using namespace Velmora::Ads;
@@ -39,13 +40,6 @@ void SchedulerScene() {
 void Pass(Harness& game, double seconds) {
   double end = Time::realtimeSinceStartup() + seconds - 1e-9;
   while (Time::realtimeSinceStartup() < end) game.frame(0.25);
-}
-
-std::filesystem::path ScratchDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / ("shadow-match-ads-" + std::string(name));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 }  // namespace
@@ -365,7 +359,7 @@ TEST_F(Mediation, AnOrderOfTheSameLengthWithAnotherNetworkDropsTheOneNoLongerNam
 }
 
 TEST(MediationStart, StoredOrderGarbageUnknownNamesAndDuplicates) {
-  const auto dir = ScratchDir("order");
+  const ScratchDir dir("shadow-match-ads-order");
   struct Case {
     const char* stored;
     std::vector<Ads> started;
@@ -380,7 +374,7 @@ TEST(MediationStart, StoredOrderGarbageUnknownNamesAndDuplicates) {
        "No network called 'Bogus'"},
   };
   for (auto& c : cases) {
-    Harness game({.dataDir = dir.string()});
+    Harness game({.dataDir = dir.path});
     PlayerPrefs::SetString("OrderAds", c.stored);
     std::vector<Ads> started;
     for (Ads a : {Ads::AdMob, Ads::UnityAds, Ads::Our})
@@ -393,7 +387,6 @@ TEST(MediationStart, StoredOrderGarbageUnknownNamesAndDuplicates) {
     EXPECT_EQ(started, c.started) << c.stored;
     EXPECT_EQ(Logged(game, c.logged), 1) << c.stored;
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(MediationStart, ANetworkWithoutAdapterIsSkippedAndAGateKeepsAdsOff) {

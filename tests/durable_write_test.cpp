@@ -17,6 +17,7 @@
 #include "platform/headless/harness.h"
 #include "platform/prefs.h"
 #include "promo/MoreGameSave.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 std::mutex g_mutex;
@@ -124,8 +125,9 @@ std::string StoredValue(const std::string& dir, const std::string& key) {
 // A first start stores a dozen first-run values before its window shows; each synced on its
 // own, they kept the first frame waiting for the disk.
 TEST(DurableWrites, AFirstStartSyncsItsNewStoreOnceTheFirstFrameIsOut) {
-  std::string dir = (std::filesystem::temp_directory_path() / "shadow-match-store-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(dir.data()));
+  ScratchDir scratch;
+  const std::string& dir = scratch.path;
+  ASSERT_FALSE(dir.empty());
   engine::HarnessOptions o;
   o.dataDir = dir;
   {

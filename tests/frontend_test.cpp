@@ -31,6 +31,7 @@
 #include "scenes/demo_scene.h"
 #include "shell/MainMenuController.h"
 #include "tests/game_steps.h"
+#include "tests/scratch_dir.h"
 
 using namespace engine;
 
@@ -948,10 +949,9 @@ TEST(FrontendDemo, ShowsAPictureItsShadowTextASoundButtonAndAScroller) {
 }
 
 TEST(FrontendDemo, HeadlessScreenshotIsTheReferenceSize) {
-  // A folder of its own: another checkout's tests may run at the same time.
-  std::string tmpl = (std::filesystem::temp_directory_path() / "sm-frontend-shot-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  std::string dir = tmpl;
+  ScratchDir scratch;
+  const std::string& dir = scratch.path;
+  ASSERT_FALSE(dir.empty());
   std::string error;
   bool help = false;
   auto flags = ParseFlags({"--headless", "--fast", "--demo", "--quit-after", "0.2", "--screenshot",

@@ -23,6 +23,7 @@
 #include "platform/prefs.h"
 #include "platform/web.h"
 #include "promo/MoreGamesController.h"
+#include "tests/scratch_dir.h"
 
 namespace promo_test {
 
@@ -225,17 +226,6 @@ inline std::map<std::string, std::string> CacheOf(const std::string& dir) {
 }
 
 /// A data folder of its own that outlives the harnesses using it.
-struct DataDir {
-  std::string path;
-  DataDir() {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "shadow-match-promo-XXXXXX").string();
-    path = mkdtemp(tmpl.data()) ? tmpl : "";
-  }
-  ~DataDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
+using DataDir = ScratchDir;
 
 }  // namespace promo_test

@@ -14,6 +14,7 @@
 #include "platform/json.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
+#include "tests/scratch_dir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -27,14 +28,11 @@ struct Record {
 };
 JSON_RECORD(Record, Name, Count, Ratio, Tags)
 
-fs::path TempDir() {
-  std::string t = (fs::temp_directory_path() / "sm-services-XXXXXX").string();
-  return mkdtemp(t.data());
-}
 }  // namespace
 
 TEST(Preferences, SurviveARestartOfTheProcess) {
-  fs::path dir = TempDir();
+  ScratchDir scratch;
+  fs::path dir = scratch.path;
   {
     Harness first({.dataDir = dir.string()});
     PlayerPrefs::SetInt("soundMode", 0);
@@ -55,7 +53,8 @@ TEST(Preferences, SurviveARestartOfTheProcess) {
 
 TEST(Assets, AFolderListsTheFilesOfTheCurrentAssetsRoot) {
   // Two roots with a folder of the same name: each run sees its own root's files.
-  fs::path a = TempDir(), b = TempDir();
+  ScratchDir scratchA, scratchB;
+  fs::path a = scratchA.path, b = scratchB.path;
   fs::create_directories(a / "Configs");
   fs::create_directories(b / "Configs");
   std::ofstream(a / "Configs/One.json") << "{}";
@@ -74,7 +73,8 @@ TEST(Assets, AFolderListsTheFilesOfTheCurrentAssetsRoot) {
 }
 
 TEST(Assets, RefusesPathsThatLeaveTheAssetsFolder) {
-  fs::path root = TempDir();
+  ScratchDir scratch;
+  fs::path root = scratch.path;
   fs::create_directories(root / "Configs");
   std::ofstream(root / "Configs/Hello.json") << "{\"Name\":\"hi\"}";
   std::ofstream(root.parent_path() / "secret.txt") << "no";

@@ -17,6 +17,7 @@
 #include "shell/MusicSoundController.h"
 #include "shell/SumCheck.h"
 #include "tests/game_steps.h"
+#include "tests/scratch_dir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -81,8 +82,8 @@ TEST(SettingsSwitches, OffIsSilentOnClicksAndKeepsItsIcon) {
 }
 
 TEST(SettingsSwitches, SurviveARestartOfTheGame) {
-  std::string t = (fs::temp_directory_path() / "sm-settings-XXXXXX").string();
-  std::string dir = mkdtemp(t.data());
+  ScratchDir scratch;
+  const std::string& dir = scratch.path;
   {
     Harness game({.dataDir = dir});
     ASSERT_TRUE(RunToMenu(game));

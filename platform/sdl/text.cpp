@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 #include "platform/assets.h"
@@ -76,12 +77,13 @@ Uint8 Byte(float v) {
 // at start it would load seven more libraries (FreeType, HarfBuzz, GLib and theirs) before the
 // window could open.
 struct TtfLibrary {
-#define SM_TTF_CALLS(X)                                                                   \
-  X(Init)                                                                                 \
-  X(Quit)                                                                                 \
-  X(CloseFont)                                                                            \
-  X(OpenFontRW) X(FontHeight) X(SetFontStyle) X(SetFontHinting) X(SizeUTF8) X(FontAscent) \
-      X(FontDescent) X(RenderUTF8_Blended)
+#define SM_TTF_CALLS(X) \
+  X(Init)               \
+  X(Quit)               \
+  X(CloseFont)          \
+  X(OpenFontRW)         \
+  X(FontHeight)         \
+  X(SetFontStyle) X(SetFontHinting) X(SizeUTF8) X(FontAscent) X(FontDescent) X(RenderUTF8_Blended)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_TTF_POINTER(name) decltype(&TTF_##name) name = nullptr;
@@ -269,6 +271,102 @@ float SdlText::Width(TTF_Font* font, const std::string& utf8) {
 
 // ---------------------------------------------------------------- line breaking
 
+namespace {
+using Range = std::pair<int, int>;  // characters [first, second) of a line
+
+// Greedy lines of at most `W` over the paragraph [pa, pb); a word wider than a whole line
+// breaks between letters.
+template <class Measure>  // the width of characters [a, b): float(int a, int b)
+std::vector<Range> Wrap(const std::vector<Ch>& chars, int pa, int pb, float W,
+                        const Measure& measure) {
+  std::vector<Range> out;
+  int lineStart = -1, lineEnd = -1;
+  for (int i = pa; i < pb;) {
+    if (BreaksLine(chars[i].cp)) {
+      ++i;
+      continue;
+    }
+    int ws = i;
+    while (i < pb && !BreaksLine(chars[i].cp)) ++i;
+    int we = i;
+    if (lineStart >= 0 && measure(lineStart, we) <= W) {
+      lineEnd = we;
+      continue;
+    }
+    if (lineStart >= 0) out.push_back({lineStart, lineEnd});
+    int s = ws;
+    while (we - s > 1 && measure(s, we) > W) {
+      int e = s + 1;
+      while (e < we && measure(s, e + 1) <= W) ++e;
+      out.push_back({s, e});
+      s = e;
+    }
+    lineStart = s;
+    lineEnd = we;
+  }
+  out.push_back(lineStart >= 0 ? std::make_pair(lineStart, lineEnd) : std::make_pair(pa, pa));
+  return out;
+}
+
+// The paragraph's lines within `width`, balanced: the narrowest width that keeps the same
+// number of lines, so the lines come out of even length and the last one never holds a lone
+// word.
+template <class Measure>  // the width of characters [a, b): float(int a, int b)
+std::vector<Range> BalancedLines(const std::vector<Ch>& chars, int pa, int pb, float width,
+                                 const Measure& measure) {
+  std::vector<Range> lines = Wrap(chars, pa, pb, width, measure);
+  if (lines.size() <= 1) return lines;
+  float lo = width / 2, hi = width;
+  for (int step = 0; step < 10 && hi - lo > 1; ++step) {
+    float mid = (lo + hi) / 2;
+    if (Wrap(chars, pa, pb, mid, measure).size() == lines.size())
+      hi = mid;
+    else
+      lo = mid;
+  }
+  lines = Wrap(chars, pa, pb, hi, measure);
+  // Still one word alone at the end (two long words before it, say): the line above hands its
+  // last word down when both then fit.
+  auto [ps, pe] = lines[lines.size() - 2];
+  auto [ls, le] = lines.back();
+  bool lone = true;
+  for (int k = ls; k < le; ++k) lone &= !BreaksLine(chars[k].cp);
+  int cut = pe;
+  while (cut > ps && !BreaksLine(chars[cut - 1].cp)) --cut;
+  int end = cut;
+  while (end > ps && BreaksLine(chars[end - 1].cp)) --end;
+  if (lone && end > ps && measure(cut, le) <= width) {
+    lines[lines.size() - 2].second = end;
+    lines.back().first = cut;
+  }
+  return lines;
+}
+
+// Every line of the text: its paragraphs (split at '\n'), each one line without a width to
+// wrap at (trailing blanks dropped), else its balanced lines.
+template <class Measure>  // the width of characters [a, b): float(int a, int b)
+std::vector<Range> BreakLines(const std::vector<Ch>& chars, float wrapWidth,
+                              const Measure& measure) {
+  std::vector<Range> ranges;
+  const int n = static_cast<int>(chars.size());
+  for (int pa = 0; pa <= n;) {
+    int pb = pa;
+    while (pb < n && chars[pb].cp != '\n') ++pb;
+    if (wrapWidth <= 0) {
+      int e = pb;
+      while (e > pa && IsBlank(chars[e - 1].cp)) --e;
+      ranges.push_back({pa, e});
+    } else {
+      auto lines = BalancedLines(chars, pa, pb, wrapWidth, measure);
+      ranges.insert(ranges.end(), lines.begin(), lines.end());
+    }
+    if (pb >= n) break;
+    pa = pb + 1;
+  }
+  return ranges;
+}
+}  // namespace
+
 const SdlText::Laid& SdlText::Lay(const LayoutKey& key) {
   if (auto it = laid_.find(key); it != laid_.end()) {
     it->second.lastUsed = frame_;
@@ -293,81 +391,7 @@ const SdlText::Laid& SdlText::Lay(const LayoutKey& key) {
     }
     return w;
   };
-
-  std::vector<std::pair<int, int>> ranges;
-  const int n = static_cast<int>(chars.size());
-  for (int pa = 0; pa <= n;) {
-    int pb = pa;
-    while (pb < n && chars[pb].cp != '\n') ++pb;
-    if (key.wrapWidth <= 0) {
-      int e = pb;
-      while (e > pa && IsBlank(chars[e - 1].cp)) --e;
-      ranges.push_back({pa, e});
-    } else {
-      // Greedy lines of at most `W`; a word wider than a whole line breaks between letters.
-      auto wrap = [&](float W) {
-        std::vector<std::pair<int, int>> out;
-        int lineStart = -1, lineEnd = -1;
-        for (int i = pa; i < pb;) {
-          if (BreaksLine(chars[i].cp)) {
-            ++i;
-            continue;
-          }
-          int ws = i;
-          while (i < pb && !BreaksLine(chars[i].cp)) ++i;
-          int we = i;
-          if (lineStart >= 0 && measure(lineStart, we) <= W) {
-            lineEnd = we;
-            continue;
-          }
-          if (lineStart >= 0) out.push_back({lineStart, lineEnd});
-          int s = ws;
-          while (we - s > 1 && measure(s, we) > W) {
-            int e = s + 1;
-            while (e < we && measure(s, e + 1) <= W) ++e;
-            out.push_back({s, e});
-            s = e;
-          }
-          lineStart = s;
-          lineEnd = we;
-        }
-        out.push_back(lineStart >= 0 ? std::make_pair(lineStart, lineEnd) : std::make_pair(pa, pa));
-        return out;
-      };
-      std::vector<std::pair<int, int>> lines = wrap(key.wrapWidth);
-      // Balanced: the narrowest width that keeps the same number of lines, so the lines come
-      // out of even length and the last one never holds a lone word.
-      if (lines.size() > 1) {
-        float lo = key.wrapWidth / 2, hi = key.wrapWidth;
-        for (int step = 0; step < 10 && hi - lo > 1; ++step) {
-          float mid = (lo + hi) / 2;
-          if (wrap(mid).size() == lines.size())
-            hi = mid;
-          else
-            lo = mid;
-        }
-        lines = wrap(hi);
-        // Still one word alone at the end (two long words before it, say): the line above
-        // hands its last word down when both then fit.
-        auto [ps, pe] = lines[lines.size() - 2];
-        auto [ls, le] = lines.back();
-        bool lone = true;
-        for (int k = ls; k < le; ++k) lone &= !BreaksLine(chars[k].cp);
-        int cut = pe;
-        while (cut > ps && !BreaksLine(chars[cut - 1].cp)) --cut;
-        int end = cut;
-        while (end > ps && BreaksLine(chars[end - 1].cp)) --end;
-        if (lone && end > ps && measure(cut, le) <= key.wrapWidth) {
-          lines[lines.size() - 2].second = end;
-          lines.back().first = cut;
-        }
-      }
-      ranges.insert(ranges.end(), lines.begin(), lines.end());
-    }
-    if (pb >= n) break;
-    pa = pb + 1;
-  }
-
+  std::vector<Range> ranges = BreakLines(chars, key.wrapWidth, measure);
   // A text longer than its box has room for keeps the lines that fit (the first always):
   // the rest would be drawn over whatever lies below the label.
   if (key.maxLines > 0 && ranges.size() > static_cast<size_t>(key.maxLines))
