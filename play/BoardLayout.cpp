@@ -22,9 +22,10 @@ struct AreaPlace {
   Vec2 centre, size;
 };
 // The rows keep a stencil's stray past its area (4 units) off the other row, and the upper
-// corners off the home button.
+// corners off the home and camera buttons, sized for a finger on every shape (a near-square
+// silhouette at its area's outer corner came within a few units of them).
 constexpr AreaPlace kAreas[5] = {
-    {{-560, 280}, {480, 320}}, {{0, 280}, {480, 320}},   {{560, 280}, {480, 320}},
+    {{-550, 280}, {460, 320}}, {{0, 280}, {480, 320}},   {{550, 280}, {460, 320}},
     {{-300, -25}, {520, 270}}, {{300, -25}, {520, 270}},
 };
 constexpr float kItemsY = -372;

@@ -13,6 +13,7 @@
 #include "play/DropRule.h"
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
+#include "play/SeenPictures.h"
 #include "play/StencilController.h"
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
@@ -96,6 +97,10 @@ void GameController::Start() {
   if (backgroundImage && pictures[0]) backgroundImage->picture = pictures[0];
   pictures.erase(pictures.begin());
   ShowPictures(laid, pictures);
+  std::vector<std::string> shown;
+  for (auto& slot : laid)
+    if (slot.item->gameObject().activeSelf()) shown.push_back(SeenPictures::NameOf(slot.picture));
+  if (!shown.empty()) SeenPictures::Record(pack, shown);
 
   if (_itemsInLevel == 0) {
     // Nothing to match: a board that could never end. The child gets the menu back.
@@ -120,7 +125,14 @@ void GameController::Start() {
 
 std::string GameController::DrawPicture(std::optional<std::pair<int, int>>& size) {
   while (!_freePictures.empty()) {
-    int at = Random::Range(0, static_cast<int>(_freePictures.size()));
+    // Of the pictures the child has seen least recently (all of them, before any board of the
+    // pack or with a record that cannot be read), one by chance.
+    int oldest = INT_MIN;
+    for (int i : _freePictures) oldest = std::max(oldest, _ages[i]);
+    std::vector<int> candidates;
+    for (int i = 0; i < static_cast<int>(_freePictures.size()); ++i)
+      if (_ages[_freePictures[i]] == oldest) candidates.push_back(i);
+    int at = candidates[Random::Range(0, static_cast<int>(candidates.size()))];
     std::string path = _pictures[_freePictures[at]];
     _freePictures.erase(_freePictures.begin() + at);
     // The draws need only the pictures' sizes, read from their files; the pixels are decoded
@@ -140,6 +152,12 @@ std::vector<GameController::Laid> GameController::LayoutItems(const std::string&
   _pictures = Assets::ListPictures(ItemsRoot() + "/Items" + pack + "/");
   _freePictures.clear();
   for (int i = 0; i < static_cast<int>(_pictures.size()); ++i) _freePictures.push_back(i);
+  const auto seen = SeenPictures::Ages(pack);
+  _ages.clear();
+  for (auto& path : _pictures) {
+    auto it = seen.find(SeenPictures::NameOf(path));
+    _ages.push_back(it == seen.end() ? INT_MAX : it->second);  // never shown: the oldest of all
+  }
 
   const int n = static_cast<int>(itemsObjects.size());
   _itemsInLevel = 0;

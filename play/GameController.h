@@ -1,5 +1,6 @@
-// Runs one level of the board: lays out a random draw of the pack's pictures, counts the
-// placements, starts the celebration and moves on to the next level or back to the menu.
+// Runs one level of the board: lays out a draw of the pack's pictures (those the child has seen
+// least recently, by chance among them), counts the placements, starts the celebration and
+// moves on to the next level or back to the menu.
 #pragma once
 #include <optional>
 #include <string>
@@ -59,8 +60,8 @@ class GameController : public engine::Component {
   };
   /// Draws the pictures and places their stencils; the pictures are not decoded yet.
   std::vector<Laid> LayoutItems(const std::string& pack);
-  /// Draws a picture from those not drawn yet whose size can be read, or "" when none is left;
-  /// pictures that cannot be read leave the draw.
+  /// Draws a picture from those not drawn yet whose size can be read, the least recently seen
+  /// first, or "" when none is left; pictures that cannot be read leave the draw.
   std::string DrawPicture(std::optional<std::pair<int, int>>& size);
   /// Shows the decoded pictures; a slot whose picture does not decode draws another.
   void ShowPictures(std::vector<Laid>& laid, const std::vector<engine::PictureRef>& pictures);
@@ -75,4 +76,5 @@ class GameController : public engine::Component {
   int _itemsInLevel = 0;
   std::vector<std::string> _pictures;  // the pack's pictures
   std::vector<int> _freePictures;      // indexes into _pictures not drawn yet
+  std::vector<int> _ages;              // boards since each of _pictures was last shown
 };

@@ -17,11 +17,14 @@
 using namespace engine;
 
 namespace {
-// One colour per pack, in the pack list's order; told apart without reading.
-const Color kPackColours[] = {{0.96f, 0.62f, 0.16f, 1}, {0.42f, 0.72f, 0.28f, 1},
-                              {0.20f, 0.60f, 0.90f, 1}, {0.88f, 0.30f, 0.30f, 1},
-                              {0.90f, 0.42f, 0.70f, 1}, {0.15f, 0.55f, 0.38f, 1},
-                              {0.55f, 0.45f, 0.85f, 1}, {0.60f, 0.50f, 0.35f, 1}};
+// One colour per pack, in the pack list's order; told apart without reading (every two of them
+// lie far apart to the eye, not only in their numbers).
+const Color kPackColours[] = {
+    {0.96f, 0.62f, 0.16f, 1}, {0.42f, 0.72f, 0.28f, 1}, {0.20f, 0.60f, 0.90f, 1},
+    {0.88f, 0.30f, 0.30f, 1}, {0.90f, 0.42f, 0.70f, 1}, {0.15f, 0.55f, 0.38f, 1},
+    {0.55f, 0.45f, 0.85f, 1}, {0.60f, 0.50f, 0.35f, 1}, {0.98f, 0.86f, 0.22f, 1},
+    {0.14f, 0.24f, 0.58f, 1}, {0.36f, 0.84f, 0.86f, 1}, {0.52f, 0.55f, 0.60f, 1},
+    {0.56f, 0.12f, 0.24f, 1}, {0.76f, 0.90f, 0.36f, 1}};
 const Color kInk{0.13f, 0.22f, 0.50f, 1};
 
 // A text of the table, or "" where it has none (a pack dropped in without a caption).
@@ -202,20 +205,27 @@ void ParentsPanel::BuildChart() {
   }
 
   if (!legend) return;
+  // Every pack has its entry: rows of three, or of four once there are more than six, as many
+  // rows as the packs need, each the smaller for it.
   const Vec2 key = legend->size();
-  const int perRow = 3;
-  const float cell = key.x / perRow;
+  const int perRow = packs.size() > 6 ? 4 : 3;
+  const int rows = std::max(1, static_cast<int>((packs.size() + perRow - 1) / perRow));
+  const float cell = key.x / static_cast<float>(perRow);
+  const float line = key.y / static_cast<float>(rows);
+  const float chipSide = std::min(34.f, line - 8);
+  const int fontSize = std::min(30, static_cast<int>(line * 0.66f));
   int shown = 0;
   for (const std::string& pack : packs) {
-    if (shown >= 2 * perRow) break;  // the pack list's first six; the chart shows every pack
-    float x = -key.x / 2 + cell * (static_cast<float>(shown % perRow) + 0.5f);
-    float y = shown < perRow ? key.y / 4 : -key.y / 4;
-    auto& entry = Box("Key" + pack, legend, {cell, key.y / 2}, {x, y, 0});
-    auto& chip = Box("Chip", &entry, {34, 34}, {-cell / 2 + 30, 0, 0}).AddComponent<Image>();
+    const int row = shown / perRow, column = shown % perRow;
+    float x = -key.x / 2 + cell * (static_cast<float>(column) + 0.5f);
+    float y = key.y / 2 - line * (static_cast<float>(row) + 0.5f);
+    auto& entry = Box("Key" + pack, legend, {cell, line}, {x, y, 0});
+    auto& chip =
+        Box("Chip", &entry, {chipSide, chipSide}, {-cell / 2 + 30, 0, 0}).AddComponent<Image>();
     chip.color = colourOf(pack);
     chip.raycastTarget = false;
     std::string caption = TableText("OpenMenuButton" + pack + "Text");
-    auto& name = Caption("Name", &entry, {cell - 70, key.y / 2}, {25, 0, 0}, 30,
+    auto& name = Caption("Name", &entry, {cell - 70, line}, {25, 0, 0}, fontSize,
                          caption.empty() ? pack : caption);
     name.alignment = TextAnchor::MiddleLeft;
     ++shown;

@@ -14,6 +14,7 @@
 #include "platform/bridge.h"
 #include "platform/headless/harness.h"
 #include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/sdl/frontend.h"
 #include "platform/time.h"
@@ -24,6 +25,7 @@
 #include "play/GameController.h"
 #include "play/HelpHandController.h"
 #include "play/ItemController.h"
+#include "play/SeenPictures.h"
 #include "play/StencilController.h"
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
@@ -398,13 +400,101 @@ TEST(BoardLayout, APackWithNothingToShowGoesBackToTheMenu) {
 }
 
 TEST(BoardLayout, TheTrayLeavesAFingersRoomAboveTheBottomEdge) {
-  for (const char* pack : {"Animals", "Farm", "Sea", "Vehicles", "Fruits", "Dinosaurs"}) {
+  for (const std::string& pack : ShippedPacks()) {
     SCOPED_TRACE(pack);
     Board b(pack);
     ASSERT_TRUE(b.ok);
     for (auto* it : b.visibleItems()) {
       Rect r = b.game.engine().ScreenRectOf(*it->itemImageObject);
       EXPECT_GE(1080 - (r.y + r.h), 40) << b.pictureOf(*it)->path;
+    }
+  }
+}
+
+namespace {
+// The pictures of the board on screen, by file name.
+std::set<std::string> Shown() {
+  std::set<std::string> names;
+  for (auto& slot : GameController::current->itemsObjects)
+    if (slot->activeInHierarchy())
+      names.insert(fs::path(slot->GetComponent<ItemController>()
+                                ->itemImageObject->GetComponent<Image>()
+                                ->picture->path)
+                       .filename()
+                       .string());
+  return names;
+}
+
+// The next board of the pack, as the next button or the end of the wait loads it.
+bool NextBoard(Harness& game) {
+  Ref<GameController> before = GameController::current;
+  SceneManager::LoadScene(2);
+  return game.runUntil([before] {
+    return SceneManager::activeSceneIndex() == 2 && GameController::current &&
+           GameController::current != before;
+  });
+}
+}  // namespace
+
+// Boards in a row of one pack show first what the child has seen least recently: in any run of
+// as many boards as the pack needs (three for twelve pictures, five a board) every picture
+// shows at least once, on every pack, from any seed.
+TEST(BoardLayout, BoardsInARowShowEveryPictureOfThePackBeforeAnyComesBack) {
+  for (const std::string& pack : ShippedPacks()) {
+    for (std::uint64_t seed : {1, 2}) {
+      SCOPED_TRACE(pack + " seed " + std::to_string(seed));
+      Board b(pack, seed);
+      ASSERT_TRUE(b.ok);
+      const size_t pictures = Assets::ListPictures("Textures/Items/Items" + pack + "/").size();
+      const size_t perBoard = b.visibleItems().size();
+      ASSERT_EQ(perBoard, 5u);
+      const size_t run = (pictures + perBoard - 1) / perBoard;
+      std::vector<std::set<std::string>> boards{Shown()};
+      while (boards.size() < 3 * run + 1) {
+        ASSERT_TRUE(NextBoard(b.game));
+        boards.push_back(Shown());
+      }
+      for (size_t first = 0; first + run <= boards.size(); ++first) {
+        std::set<std::string> seen;
+        for (size_t k = first; k < first + run; ++k)
+          seen.insert(boards[k].begin(), boards[k].end());
+        EXPECT_EQ(seen.size(), pictures) << "boards " << first << " to " << first + run - 1;
+      }
+    }
+  }
+}
+
+// A record of what was seen that cannot be read (written by something else, cut short, too
+// long) is not half trusted: the board is drawn as if nothing had been seen, and the record
+// written afterwards is a sound one again.
+TEST(BoardLayout, ADamagedSeenRecordGivesTheDrawOfAFreshStart) {
+  auto board = [](std::uint64_t seed, const std::string* stored) {
+    Harness game({.assetsRoot = Fixture().root(), .seed = seed});
+    EXPECT_TRUE(RunToMenu(game));
+    if (stored) PlayerPrefs::SetString("SeenPicturesAnimals", *stored);
+    MainMenuController::globalPackName = "Animals";
+    EXPECT_TRUE(NextBoard(game));
+    auto record = SeenPictures::Parse(PlayerPrefs::GetString("SeenPicturesAnimals"));
+    EXPECT_EQ(record.size(), 5u) << "the board just shown, at age 0";
+    return Shown();
+  };
+  // Each but the last two begins with a sound entry: none of it may count.
+  const std::string damaged[] = {"Elephant=0,Giraffe=x",
+                                 "Elephant=0,Giraffe=3,Giraffe=0",
+                                 "Elephant=0,Giraffe=0,",
+                                 "Elephant=0,=0",
+                                 "Elephant=0,Giraffe=-1",
+                                 "Elephant=0,Giraffe=99999999999999999999",
+                                 "Elephant=0,Giraffe=1000",
+                                 "Elephant=0,Gir%2=0",
+                                 "Elephant=0," + std::string(200000, 'x') + "=0",
+                                 "20261225:Animals=3;20261224:Farm=2",
+                                 "Elephant"};
+  for (std::uint64_t seed : {1, 2, 3}) {
+    const auto fresh = board(seed, nullptr);
+    for (const std::string& text : damaged) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ": " + text.substr(0, 40));
+      EXPECT_EQ(board(seed, &text), fresh);
     }
   }
 }

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/game.h"
 #include "platform/headless/harness.h"
+#include "platform/json.h"
 #include "platform/ui.h"
 
 /// Starts the game as shipped (loader, then menu) and lets the menu settle for two frames.
@@ -17,6 +20,24 @@ inline bool RunToMenu(engine::Harness& game) {
   bool ok = game.runUntil([] { return engine::SceneManager::activeSceneIndex() == 1; });
   game.runFrames(2);
   return ok;
+}
+
+/// The shipped packs' names in the menu's order (by pack number), read from the pack list, so
+/// that a pack added to the game is in every test that walks the packs.
+inline std::vector<std::string> ShippedPacks() {
+  std::ifstream in(std::string(SM_SOURCE_ASSETS) + "/Configs/PacksList.json");
+  const auto list =
+      nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, false);
+  std::vector<std::pair<int, std::string>> packs;
+  if (list.is_object() && list.contains("list"))
+    for (const auto& p : list["list"])
+      packs.emplace_back(p.value("PackNumber", 0), p.value("PackName", std::string()));
+  std::stable_sort(packs.begin(), packs.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> names;
+  for (auto& p : packs) names.push_back(p.second);
+  EXPECT_GE(names.size(), 2u) << "the pack list " << SM_SOURCE_ASSETS << "/Configs/PacksList.json";
+  return names;
 }
 
 /// How often `s` occurs in `v` (a clip among the sounds asked for, say).

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -34,6 +36,7 @@
 #include "shell/PlayTimeKeeper.h"
 #include "shell/PlayedBoards.h"
 #include "shell/SumCheck.h"
+#include "tests/game_steps.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -109,8 +112,6 @@ double SecondsToMidnight() {
   return 24 * 3600.0 - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
 }
 
-const char* const kPacks[] = {"Animals", "Farm", "Sea", "Vehicles", "Fruits", "Dinosaurs"};
-
 }  // namespace
 
 // ------------------------------------------------------------------ age
@@ -134,7 +135,7 @@ TEST(ChildAge, EachAgeGivesItsPicturesOnEveryPackWithNothingOverlapping) {
       Flags flags;
       flags.age = c.age;
       ASSERT_TRUE(StartGame(game, flags));
-      for (const char* pack : kPacks) {
+      for (const std::string& pack : ShippedPacks()) {
         for (int board = 0; board < 4; ++board) {
           SCOPED_TRACE(std::string(pack) + " board " + std::to_string(board));
           ASSERT_TRUE(OpenBoard(game, pack));
@@ -490,6 +491,64 @@ TEST(PlayedBoards, AStoredRecordThatCannotBeReadIsLeftOutNotTrusted) {
   }
   EXPECT_EQ(PlayedBoards::DaysBefore(20260301, 1), 20260228);
   EXPECT_EQ(PlayedBoards::DaysBefore(20250101, 7), 20241225);
+}
+
+namespace {
+// A colour as the eye takes it (CIE L*a*b*): two colours far apart here are told apart at a
+// glance, which mere distance between their numbers does not promise.
+std::array<double, 3> Lab(const Color& c) {
+  auto linear = [](double u) {
+    return u <= 0.04045 ? u / 12.92 : std::pow((u + 0.055) / 1.055, 2.4);
+  };
+  double r = linear(c.r), g = linear(c.g), b = linear(c.b);
+  double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+}  // namespace
+
+// A day of every pack of the pack list and one that has since left it: a bar for each, every
+// two bars' colours told apart, and the key names every one of them beside its colour, no entry
+// over another and all inside the key's box.
+TEST(PlayedBoards, EveryPackHasAColourOfItsOwnAndItsPlaceInTheKey) {
+  Harness game;
+  ASSERT_TRUE(StartGame(game));
+  std::vector<std::string> packs = ShippedPacks();
+  packs.push_back("Retired");
+  PlayedBoards::Day today{PlayTimeKeeper::Today(), {}};
+  for (const std::string& pack : packs) today.boards[pack] = 1;
+  PlayerPrefs::SetString(PlayedBoards::kKey, PlayedBoards::Format({today}));
+  OpenTheCorner(game);
+
+  GameObject* column = game.find("Chart")->Find("Day" + std::to_string(PlayedBoards::kDays - 1));
+  GameObject* legend = game.find("Legend");
+  ASSERT_TRUE(column && legend);
+  const Rect keyBox = game.engine().ScreenRectOf(*legend);
+  std::vector<Rect> entries;
+  std::vector<std::array<double, 3>> colours;
+  for (const std::string& pack : packs) {
+    SCOPED_TRACE(pack);
+    GameObject* bar = column->Find("Bar" + pack);
+    GameObject* entry = legend->Find("Key" + pack);
+    ASSERT_TRUE(bar && entry);
+    const Color colour = bar->GetComponent<Image>()->color;
+    const Color chip = entry->Find("Chip")->GetComponent<Image>()->color;
+    EXPECT_TRUE(colour.r == chip.r && colour.g == chip.g && colour.b == chip.b);
+    EXPECT_FALSE(entry->Find("Name")->GetComponent<Text>()->text.empty());
+    Rect r = game.engine().ScreenRectOf(*entry);
+    EXPECT_TRUE(r.x >= keyBox.x - 0.5f && r.y >= keyBox.y - 0.5f &&
+                r.x + r.w <= keyBox.x + keyBox.w + 0.5f && r.y + r.h <= keyBox.y + keyBox.h + 0.5f);
+    for (const Rect& other : entries) EXPECT_FALSE(Overlap(r, other));
+    entries.push_back(r);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      double apart = std::hypot(colours[i][0] - Lab(colour)[0], colours[i][1] - Lab(colour)[1],
+                                colours[i][2] - Lab(colour)[2]);
+      EXPECT_GE(apart, 20) << "beside " << packs[i];
+    }
+    colours.push_back(Lab(colour));
+  }
 }
 
 // ------------------------------------------------------------------ a real process, killed

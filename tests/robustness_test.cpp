@@ -106,7 +106,9 @@ TEST(BadBytes, AStrayByteCostsOneLetterAndAMissingTableFallsBackToEnglish) {
     assets.Write("Configs/PacksList.json", list);
     Harness game({.assetsRoot = assets.root()});
     ASSERT_TRUE(RunToMenu(game));
-    for (int k = 0; k < 6; ++k) EXPECT_TRUE(game.find("PackButton" + std::to_string(k))) << k;
+    const size_t packs = ShippedPacks().size();
+    for (size_t k = 0; k < packs; ++k)
+      EXPECT_TRUE(game.find("PackButton" + std::to_string(k))) << k;
   }
   {
     // One bad byte in the English table costs one letter; every other label reads.

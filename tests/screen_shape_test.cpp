@@ -45,7 +45,6 @@ const Shape kShapes[] = {
     // A phone of 390 × 844 CSS pixels turned on its side: the wide layout, at its smallest.
     {"phone on its side", 2532, 1170, 3},
 };
-const char* kPacks[] = {"Animals", "Farm", "Sea", "Vehicles", "Fruits", "Dinosaurs"};
 
 bool Upright(const Shape& s) {
   return s.height > s.width;
@@ -106,7 +105,7 @@ TEST(ScreenShapes, BoardsFitEveryShape) {
     game.resize(shape.width, shape.height);
     const Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
     const float finger = 48 * shape.pixelsPerCss;
-    for (const char* pack : kPacks)
+    for (const std::string& pack : ShippedPacks())
       for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(std::string(shape.name) + " " + pack + " board " + std::to_string(round));
         MainMenuController::globalPackName = pack;
@@ -152,7 +151,7 @@ TEST(ScreenShapes, PlansForThreeToSixPictures) {
   for (const Shape& shape : kShapes) {
     Harness game({.width = shape.width, .height = shape.height});
     const Rect world = Camera::ScreenWorldRect();
-    for (const char* pack : kPacks) {
+    for (const std::string& pack : ShippedPacks()) {
       std::vector<Vec2> sizes;
       for (auto& path : Assets::ListPictures(std::string("Textures/Items/Items") + pack + "/"))
         if (auto size = Assets::PictureSize(path))

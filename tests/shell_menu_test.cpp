@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/game.h"
 #include "platform/headless/harness.h"
@@ -139,36 +141,94 @@ TEST(MenuPacks, BothEndViewsAreFullAndArrowsStepOnTapAndHideAtTheirEnds) {
 }
 
 TEST(MenuPacks, AReleaseSettlesOnTheNearestCardAndAFlingGoesOneCardAtMost) {
-  Harness game;  // the six shipped packs: steps of 0.2, resting from 0.2 to 0.8
+  Harness game;  // the shipped packs, three cards in view: resting from the second to the last
   ASSERT_TRUE(RunToMenu(game));
+  const int last = static_cast<int>(ShippedPacks().size()) - 1;  // steps across the pack list
+  ASSERT_GE(last, 4) << "room for the cases' steps";
+  const float step = 1.f / static_cast<float>(last);
   struct Case {
     const char* name;
-    float from;
+    int from;  // cards from the left end
     float dx;  // screen pixels, right to left is negative
     int steps;
-    float to;
-  } cases[] = {{"a slow drag of a third of a card", 0.4f, -90, 30, 0.4f},
-               {"a slow drag of two thirds of a card", 0.4f, -220, 30, 0.6f},
-               {"a quick 150 px swipe", 0.4f, -150, 3, 0.6f},
-               {"a quick swipe the other way", 0.6f, 150, 3, 0.4f},
-               {"a long quick swipe", 0.2f, -700, 4, 0.8f},
-               {"a drag past the left end", 0.2f, 400, 20, 0.2f},
-               {"a quick swipe past the right end", 0.8f, -400, 3, 0.8f}};
+    int to;
+  } cases[] = {{"a slow drag of a third of a card", 2, -90, 30, 2},
+               {"a slow drag of two thirds of a card", 2, -220, 30, 3},
+               {"a quick 150 px swipe", 2, -150, 3, 3},
+               {"a quick swipe the other way", 3, 150, 3, 2},
+               {"a long quick swipe", 1, -700, 4, -1},
+               {"a drag past the left end", 1, 400, 20, 1},
+               {"a quick swipe past the right end", last - 1, -400, 3, last - 1}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Scroller(game).SetHorizontalNormalizedPosition(c.from);
+    Scroller(game).SetHorizontalNormalizedPosition(step * static_cast<float>(c.from));
     game.runFrames(2);
     Vec2 at = game.screenOf(*game.find("PackScroller"));
     at.y += 40;
     game.dragScreen(at, {at.x + c.dx, at.y}, c.steps);
     game.runFor(1.5);
     float p = Scroller(game).horizontalNormalizedPosition();
-    if (c.dx == -700) {
+    if (c.to < 0) {
       // However long the swipe, it ends on a card, one step past its last position at most.
-      EXPECT_NEAR(p * 5, std::round(p * 5), 1e-3) << p;
+      EXPECT_NEAR(p / step, std::round(p / step), 1e-3) << p;
       continue;
     }
-    EXPECT_NEAR(p, c.to, 1e-3);
+    EXPECT_NEAR(p, step * static_cast<float>(c.to), 1e-3);
+  }
+}
+
+// Every card of the pack list, in its order, comes to the middle of the view: arrow tap by arrow
+// tap to the right end, then drag by drag back to the left end, on a wide window (three cards
+// in view, the end ones beside the middle) and on a phone held upright (one card in view).
+TEST(MenuPacks, ArrowsAndDragsWalkEveryCardWideAndUpright) {
+  const std::vector<std::string> packs = ShippedPacks();
+  const int n = static_cast<int>(packs.size());
+  struct Shape {
+    const char* name;
+    int width, height;
+    int firstMiddle, lastMiddle;  // the cards that may stand in the middle
+  } shapes[] = {{"wide", 1920, 1080, 1, n - 2}, {"upright", 1080, 1920, 0, n - 1}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    Harness game({.width = shape.width, .height = shape.height});
+    ASSERT_TRUE(RunToMenu(game));
+    // The card nearest the middle of the screen, by its number from the left.
+    auto middle = [&] {
+      int best = -1;
+      float nearest = 1e9f;
+      for (int k = 0; k < n; ++k) {
+        GameObject* card = game.find("PackButton" + std::to_string(k));
+        if (!card) continue;
+        Rect r = game.engine().ScreenRectOf(*card);
+        float off = std::fabs(r.x + r.w / 2 - static_cast<float>(shape.width) / 2);
+        if (off < nearest) nearest = off, best = k;
+      }
+      return best;
+    };
+    for (int k = 0; k < n; ++k) {
+      GameObject* card = game.find("PackButton" + std::to_string(k));
+      ASSERT_TRUE(card) << k;
+      EXPECT_EQ(card->GetComponent<Image>()->picture->path, "Textures/MenuButtons/" + packs[k]);
+    }
+    EXPECT_EQ(game.find("PackButton" + std::to_string(n)), nullptr);
+    ASSERT_EQ(middle(), shape.firstMiddle);
+    for (int k = shape.firstMiddle + 1; k <= shape.lastMiddle; ++k) {
+      ASSERT_TRUE(Visible(game, "RightArrow")) << "before card " << k;
+      game.tap(game.find("RightArrow"));
+      game.runFor(0.5);
+      ASSERT_EQ(middle(), k);
+    }
+    EXPECT_FALSE(Visible(game, "RightArrow")) << "the last card is in view";
+    const float cardWidth =
+        game.engine().ScreenRectOf(*game.find("PackButton" + std::to_string(middle()))).w;
+    for (int k = shape.lastMiddle - 1; k >= shape.firstMiddle; --k) {
+      Vec2 at = game.screenOf(*game.find("PackScroller"));
+      game.dragScreen(at, {at.x + cardWidth * 0.7f, at.y}, 30);  // a slow drag to the right
+      game.runFor(1.5);
+      ASSERT_EQ(middle(), k);
+    }
+    EXPECT_FALSE(Visible(game, "LeftArrow")) << "the first card is in view";
+    EXPECT_TRUE(Visible(game, "RightArrow"));
   }
 }
 

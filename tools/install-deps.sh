@@ -3,6 +3,7 @@
 # As root it runs apt-get itself; otherwise it prints the exact command and stops.
 #   tools/install-deps.sh          everything ./test.sh needs, the page and its browser test too
 #   tools/install-deps.sh --web    only what the page needs (tools/web/build.sh, tests/web/run.sh)
+#   tools/install-deps.sh --content  also what tools/make-content.sh needs to write the assets
 set -euo pipefail
 
 # The page: emcc, dpkg-source for its libraries' Debian sources, sox for its music, python3 for
@@ -28,6 +29,9 @@ packages=(
   "${web[@]}"
 )
 [ "${1:-}" = --web ] && packages=("${web[@]}")
+# Writing the assets: SVG to PNG, ImageMagick, pngquant (the cards), sox's Ogg and FLAC coders,
+# the Andika font.
+[ "${1:-}" = --content ] && packages+=(librsvg2-bin imagemagick pngquant libsox-fmt-all fonts-sil-andika fontconfig)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 #
 #   tools/make-content.sh            # everything
 #
-# Needs: node + npm, rsvg-convert, ImageMagick, sox with OGG and FLAC support, the Andika font,
+# Needs: node + npm, rsvg-convert, ImageMagick, pngquant, sox with OGG and FLAC support, the Andika font,
 # cmake, ninja and g++ with the game's build dependencies (tools/install-deps.sh), for tools/pack-check.
 set -euo pipefail
 
@@ -25,6 +25,7 @@ need node nodejs
 need npm npm
 need rsvg-convert librsvg2-bin
 need convert imagemagick
+need pngquant pngquant
 need montage imagemagick
 need identify imagemagick
 need sox sox
@@ -98,6 +99,9 @@ raster() { # one row of raster.tsv
   else
     png_out "$tmp" "$dest"
   fi
+  # The menu's cards come in the page's first download, all of them: 128 colours (with their
+  # soft edges' alpha) look the same on a card and weigh a third.
+  case "$out" in Textures/MenuButtons/*) pngquant --speed 1 --strip --nofs --force --output "$dest" 128 "$dest" ;; esac
 }
 export -f raster
 say "rasterising $(wc -l <"$build/raster.tsv") pictures"
@@ -161,7 +165,11 @@ awk '/^License: OFL-1.1-RFN$/ {buf = ""; on = 1; next}
 [ -s "$assets/Licenses/Andika-OFL.txt" ] || { echo "make-content: could not read Andika's licence" >&2; exit 1; }
 cp "$content/licenses/FluentEmoji-MIT.txt" "$assets/Licenses/"
 cp "$content/licenses/Generated.txt" "$assets/Licenses/"
-sed -e "s/@EMOJI_VERSION@/$emoji_version/" -e "s/@ANDIKA_VERSION@/$andika_version/" \
+# The drawn pictures by name, from the pack list, so the credits stay true as packs change.
+drawn=$(node -e "const {packs} = require('$content/data/packs.json');
+  console.log(packs.flatMap(p => (p.items ?? []).filter(i => i.drawn)
+    .map(i => '\`Textures/Items/Items' + p.name + '/' + i.file + '.png\`')).join(', '))")
+sed -e "s/@EMOJI_VERSION@/$emoji_version/" -e "s/@ANDIKA_VERSION@/$andika_version/" -e "s|@DRAWN_ITEMS@|$drawn|" \
   -e "s/@SOX_VERSION@/$(sox --version | sed 's/.*v//')/" \
   "$content/CREDITS.md.in" >"$assets/CREDITS.md"
 

@@ -447,6 +447,27 @@ async function tablet(url, lab, feed, port) {
     step("offline: the sound is still off and the promotion comes from its cache");
     await openBoard(t, "Canvas/PackScroller/Content/PackButton1");
     await playBoard(t, "offline");
+    // The last pack of the list, which no earlier step opened: the worker kept it all the same.
+    // Arrow taps bring its card into view, as a child would.
+    await tap(t, await dump(t), "Canvas/HomeButton");
+    const lastCard = (s) => {
+      const cards = active(s, (o) => /\/PackButton\d+$/.test(o.path));
+      return cards.sort((a, b) => +b.path.match(/\d+$/)[0] - +a.path.match(/\d+$/)[0])[0];
+    };
+    for (let taps = 0; ; taps++) {
+      const s = await waitFor(t, "the menu", menuShown);
+      if (!active(s, (o) => o.path === "Canvas/RightArrow").length) break;
+      if (taps > 20) fail("the right arrow never hid");
+      await tap(t, s, "Canvas/RightArrow");
+      await t.page.waitForTimeout(500);
+    }
+    const last = lastCard(await dump(t));
+    scene = await openBoard(t, last.path);
+    const packOf = pictureOf(scene, items(scene)[0]) || "";
+    if (!/\/Items[A-Za-z]+\//.test(packOf) || /\/Items(Animals|Farm)\//.test(packOf))
+      fail("the last card opened a board of " + packOf);
+    step("offline: the last card's pack, never opened before, opens from the worker's cache");
+    await playBoard(t, "offline, the last pack");
     if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
 
     // A rebuilt site, one picture changed, put in place of the old one in one step.

@@ -67,7 +67,13 @@ for (const pack of packs) {
       svg = svgDoc(1024, 1024, pictureImage(item.picture, 0, 0, 1024));
     } else if (item.emoji) {
       if (!hasEmoji(item.emoji)) throw new Error(`${pack.name}: no emoji "${item.emoji}"`);
-      svg = svgDoc(1024, 1024, emoji(item.emoji, 0, 0, 1024));
+      // Mirrored or turned (a kite tilted in the wind), its shadow stands apart from its
+      // neighbours'; drawn smaller first, so no corner leaves the canvas when it turns.
+      const turn = [item.mirror ? 'translate(1024 0) scale(-1 1)' : '', item.turn ? `rotate(${item.turn} 512 512)` : '']
+        .filter(Boolean).join(' ');
+      svg = svgDoc(1024, 1024, turn
+        ? `<g transform="${turn}"><g transform="translate(128 128) scale(0.75)">${emoji(item.emoji, 0, 0, 1024)}</g></g>`
+        : emoji(item.emoji, 0, 0, 1024));
     } else {
       if (!drawnItems[item.drawn]) throw new Error(`${pack.name}: no drawn picture "${item.drawn}"`);
       svg = drawnItems[item.drawn]();

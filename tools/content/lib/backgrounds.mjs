@@ -364,6 +364,108 @@ const themes = {
       fern(300, 1080, 220, -70, '#7CB342') + fern(1620, 1080, 220, -110, '#7CB342'),
       sk.defs + sunGlowDef);
   },
+  // A playroom: a pale wall with a dotted border, a shelf of blocks high on the left, a
+  // window with a cloud, a soft rug on the wooden floor.
+  playroom() {
+    const wall = sky('wall', '#FFF3E0', '#FFE0B2');
+    let dots = '';
+    for (let x = 40; x < W; x += 80) dots += `<circle cx="${x}" cy="60" r="14" fill="${['#F8BBD0', '#B3E5FC', '#C5E1A5', '#FFF59D'][(x / 80) % 4 | 0]}"/>`;
+    let blocks = '';
+    ['#EF9A9A', '#90CAF9', '#FFF59D', '#A5D6A7'].forEach((c, i) => {
+      blocks += `<rect x="${120 + i * 70}" y="${186 - (i % 2) * 10}" width="60" height="${60 + (i % 2) * 10}" rx="8" fill="${c}"/>`;
+    });
+    let boards = '';
+    for (let x = 0; x < W; x += 160) boards += `<rect x="${x}" y="820" width="156" height="260" fill="${(x / 160) % 2 ? '#D7CCC8' : '#BCAAA4'}"/>`;
+    return svgDoc(W, H,
+      wall.body + dots +
+      `<rect x="100" y="246" width="320" height="20" rx="8" fill="#A1887F"/>` + blocks +
+      `<rect x="1480" y="130" width="300" height="240" rx="20" fill="#B3E5FC" stroke="#FFFFFF" stroke-width="18"/>` +
+      `<path d="M1630 130 V370 M1480 250 H1780" stroke="#FFFFFF" stroke-width="12"/>` + cloud(1570, 210, 0.35) +
+      boards + `<rect x="0" y="812" width="${W}" height="14" fill="#8D6E63"/>` +
+      `<ellipse cx="960" cy="980" rx="700" ry="80" fill="#CE93D8" fill-opacity="0.45"/>` +
+      `<ellipse cx="960" cy="980" rx="600" ry="58" fill="none" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="10" stroke-dasharray="30 24"/>`,
+      wall.defs);
+  },
+  // A living room: striped wallpaper, a picture frame and a lamp at the sides, a skirting
+  // board and a warm floor.
+  livingroom() {
+    const wall = sky('wall', '#E8F5E9', '#F1F8E9');
+    let stripes = '';
+    for (let x = 0; x < W; x += 120) stripes += `<rect x="${x}" y="0" width="50" height="820" fill="#DCEDC8" fill-opacity="0.55"/>`;
+    return svgDoc(W, H,
+      wall.body + stripes +
+      `<rect x="140" y="150" width="260" height="200" rx="12" fill="#FFF8E1" stroke="#BCAAA4" stroke-width="18"/>` +
+      `<path d="M170 320 L240 230 L290 290 L320 260 L370 320 Z" fill="#AED581"/><circle cx="330" cy="200" r="26" fill="#FFE082"/>` +
+      `<path d="M1700 220 L1800 220 L1830 320 L1670 320 Z" fill="#FFE0B2"/>` +
+      `<rect x="1742" y="320" width="16" height="480" fill="#A1887F"/><ellipse cx="1750" cy="805" rx="70" ry="16" fill="#A1887F"/>` +
+      `<rect x="0" y="800" width="${W}" height="${H - 800}" fill="#D7CCC8"/>` +
+      `<rect x="0" y="790" width="${W}" height="24" fill="#FFFFFF"/>` +
+      `<ellipse cx="960" cy="990" rx="720" ry="70" fill="#FFCCBC" fill-opacity="0.6"/>`,
+      wall.defs);
+  },
+  // A garden: a blue sky, a white picket fence, flower beds and a path.
+  garden() {
+    const sk = sky('sky', '#B3E5FC', '#F1F8E9');
+    return svgDoc(W, H,
+      sk.body + sun(1700, 160, 75) + cloud(300, 140, 0.9) + cloud(1100, 110, 0.8) +
+      wavyBand(W, H, 700, [[30, 1000, 0.7], [12, 330, 2]], '#C5E1A5') +
+      roundTree(150, 820, 0.85, '#81C784', '#F48FB1', 111) + roundTree(1790, 810, 0.75, '#9CCC65', '#FFF59D', 112) +
+      fence(900) +
+      wavyBand(W, H, 920, [[14, 900, 1.3], [6, 300, 0]], '#AED581') +
+      flowers(113, 60, 930, 1075) + grassTufts(114, 24, 950, 1075, '#7CB342'),
+      sk.defs + sunGlowDef);
+  },
+  // A stage: curtains at the sides, footlights along its front, a soft spotlight.
+  stage() {
+    const back = sky('back', '#EDE7F6', '#D1C4E9');
+    let folds = '';
+    for (const side of [0, 1]) {
+      for (let i = 0; i < 4; i++) {
+        const x = side ? W - 60 - i * 60 : i * 60;
+        folds += `<rect x="${x}" y="0" width="60" height="900" fill="${i % 2 ? '#EF9A9A' : '#E57373'}"/>`;
+      }
+    }
+    let lights = '';
+    for (let x = 100; x < W; x += 180) lights += `<ellipse cx="${x}" cy="910" rx="34" ry="14" fill="#FFF59D"/>`;
+    return svgDoc(W, H,
+      back.body +
+      `<ellipse cx="960" cy="860" rx="520" ry="90" fill="#FFFDE7" fill-opacity="0.7"/>` +
+      `<path d="M0 0 H${W} V110 Q${W / 2} 190 0 110 Z" fill="#E57373"/>` + folds +
+      `<rect x="0" y="900" width="${W}" height="${H - 900}" fill="#BCAAA4"/>` +
+      `<rect x="0" y="890" width="${W}" height="20" fill="#8D6E63"/>` + lights,
+      back.defs);
+  },
+  // A playing field: a sky over distant stands, the white lines of the grass.
+  field() {
+    const sk = sky('sky', '#B3E5FC', '#E1F5FE');
+    let stands = '';
+    const cols = ['#F8BBD0', '#FFF59D', '#B3E5FC', '#C5E1A5', '#FFCCBC'];
+    for (let x = 0, i = 0; x < W; x += 36, i++) stands += `<circle cx="${x + 18}" cy="${600 - (i % 3) * 6}" r="14" fill="${cols[i % cols.length]}"/>`;
+    return svgDoc(W, H,
+      sk.body + sun(1650, 150, 70) + cloud(400, 130, 0.9) + cloud(1100, 170, 0.7) +
+      `<rect x="0" y="560" width="${W}" height="90" fill="#CFD8DC"/>` + stands +
+      `<rect x="0" y="650" width="${W}" height="${H - 650}" fill="#AED581"/>` +
+      `<rect x="0" y="650" width="${W}" height="130" fill="#9CCC65"/>` + `<rect x="0" y="910" width="${W}" height="130" fill="#9CCC65"/>` +
+      `<path d="M0 700 H${W} M960 700 V1080" stroke="#FFFFFF" stroke-width="10" stroke-opacity="0.85"/>` +
+      `<ellipse cx="960" cy="890" rx="200" ry="60" fill="none" stroke="#FFFFFF" stroke-width="10" stroke-opacity="0.85"/>`,
+      sk.defs + sunGlowDef);
+  },
+  // A workshop: wooden boards on the wall, a pegboard with a few hooks, a workbench edge.
+  workshop() {
+    const wall = sky('wall', '#FFF8E1', '#FFECB3');
+    let planks = '';
+    for (let y = 0; y < 800; y += 100) planks += `<rect x="0" y="${y}" width="${W}" height="96" fill="${(y / 100) % 2 ? '#FFE0B2' : '#FFECB3'}"/>`;
+    let holes = '';
+    for (let x = 1420; x < 1840; x += 40) for (let y = 130; y < 420; y += 40) holes += `<circle cx="${x}" cy="${y}" r="5" fill="#A1887F"/>`;
+    return svgDoc(W, H,
+      wall.body + planks +
+      `<rect x="1400" y="110" width="460" height="330" rx="16" fill="#D7CCC8"/>` + holes +
+      `<rect x="100" y="180" width="300" height="28" rx="10" fill="#A1887F"/>` +
+      `<rect x="130" y="120" width="60" height="60" rx="10" fill="#90CAF9"/><rect x="210" y="100" width="70" height="80" rx="10" fill="#EF9A9A"/><rect x="300" y="130" width="60" height="50" rx="10" fill="#A5D6A7"/>` +
+      `<rect x="0" y="800" width="${W}" height="${H - 800}" fill="#BCAAA4"/>` +
+      `<rect x="0" y="790" width="${W}" height="30" fill="#8D6E63"/>`,
+      wall.defs);
+  },
 };
 
 export function backgroundSvg(theme) {
