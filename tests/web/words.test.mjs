@@ -137,8 +137,11 @@ async function pass(engine, url, { width, height, scale, locale, lang }) {
     scene = await waitFor(b, "the grown-ups' panel", (s) => s.objects.some((o) => o.active && o.path.includes("ParentsPanel")) && s);
     await new Promise((r) => setTimeout(r, 800));
     scene = await dump(b);
+    // (Not the chart's key: with twelve packs it shortens their names to its columns, "Vehi"
+    // for "Vehicles", while the scene keeps the whole name.)
     await readScreen(b, lang, "grown-ups", scene,
-      texts(scene, (o) => o.path.includes("ParentsPanel") && !/\{0\}/.test(o.text)).map((o) => wantText(o, o.name)));
+      texts(scene, (o) => o.path.includes("ParentsPanel") && !/\{0\}/.test(o.text) && !/\/Key[^/]+\/Name$/.test(o.path))
+        .map((o) => wantText(o, o.name)));
   } catch (e) {
     failed++;
     problems.push(`${b.label}: ${e.message}`);
