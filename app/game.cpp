@@ -15,6 +15,7 @@
 #include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
 #include "shell/MainMenuController.h"
+#include "shell/PackFolders.h"
 #include "shell/PlayTimeKeeper.h"
 
 using namespace engine;
@@ -26,7 +27,7 @@ class OpenPackOnStart : public Component {
   std::string pack;
   void Update() override {
     if (SceneManager::activeSceneIndex() != 1) return;
-    if (Assets::List("Textures/Items/Items" + pack).empty()) {
+    if (Assets::List(PackFolders::Items(pack)).empty()) {
       Debug::LogError("There is no picture pack called '" + pack + "'");
     } else {
       MainMenuController::globalPackName = pack;

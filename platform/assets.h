@@ -83,7 +83,7 @@ class Assets {
   static std::vector<std::string> ListPictures(std::string_view folder);
   static ClipRef LoadClip(std::string_view path);
   /// Decodes these clips on a thread of their own (a page without threads: now, one after
-  /// another); a LoadClip on the game thread meanwhile waits for them.
+  /// another); a clip asked for meanwhile is decoded there and then if it is not yet.
   static void PrefetchClipsInBackground(std::vector<std::string> paths);
 
   /// Whether a picture pack's pictures (its items and backgrounds, and what every board

@@ -18,6 +18,7 @@
 #include "shell/GlobalController.h"
 #include "shell/MainMenuController.h"
 #include "shell/MusicSoundController.h"
+#include "shell/PackFolders.h"
 #include "shell/PlayTimeKeeper.h"
 #include "shell/PlayedBoards.h"
 
@@ -38,11 +39,11 @@ JSON_RECORD(PackListFile, list)
 
 std::string ItemsRoot() {
   return GlobalController::current ? GlobalController::current->itemsImagesPath
-                                   : std::string("Textures/Items");
+                                   : std::string(PackFolders::kItemsRoot);
 }
 std::string BackgroundsRoot() {
   return GlobalController::current ? GlobalController::current->backgroundsImagesPath
-                                   : std::string("Textures/Backgrounds");
+                                   : std::string(PackFolders::kBackgroundsRoot);
 }
 }  // namespace
 
@@ -76,11 +77,12 @@ void GameController::Start() {
 
   std::string pack = PackName();
   // Only the drawn background is decoded: the draw is over the whole folder all the same.
-  auto backgrounds = Assets::ListPictures(BackgroundsRoot() + "/Background" + pack);
+  auto backgrounds = Assets::ListPictures(PackFolders::Backgrounds(pack, BackgroundsRoot()));
   if (backgrounds.empty()) {
     // A pack dropped in as a folder of pictures borrows the first pack's backgrounds.
     Debug::Log("Board: pack " + pack + " has no background of its own");
-    backgrounds = Assets::ListPictures(BackgroundsRoot() + "/Background" + FirstPackName());
+    backgrounds =
+        Assets::ListPictures(PackFolders::Backgrounds(FirstPackName(), BackgroundsRoot()));
   }
   std::string chosen;
   if (backgrounds.empty())
@@ -149,7 +151,7 @@ std::vector<GameController::Laid> GameController::LayoutItems(const std::string&
   std::vector<Laid> laid;
   std::vector<int> freeStencils;
   for (int i = 0; i < static_cast<int>(stencilObjects.size()); ++i) freeStencils.push_back(i);
-  _pictures = Assets::ListPictures(ItemsRoot() + "/Items" + pack + "/");
+  _pictures = Assets::ListPictures(PackFolders::Items(pack, ItemsRoot()) + "/");
   _freePictures.clear();
   for (int i = 0; i < static_cast<int>(_pictures.size()); ++i) _freePictures.push_back(i);
   const auto seen = SeenPictures::Ages(pack);

@@ -11,6 +11,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "shell/LocalisationText.h"
+#include "shell/PackFolders.h"
 
 class GlobalController : public engine::Component {
  public:
@@ -23,8 +24,8 @@ class GlobalController : public engine::Component {
   std::string germanLocalisationTextAssetPath = "Localisation/German";
   std::string portugueseLocalisationTextAssetPath = "Localisation/Portuguese";
   std::string localisationTextJSONString;
-  std::string itemsImagesPath = "Textures/Items";
-  std::string backgroundsImagesPath = "Textures/Backgrounds";
+  std::string itemsImagesPath = PackFolders::kItemsRoot;
+  std::string backgroundsImagesPath = PackFolders::kBackgroundsRoot;
   std::string balloonsImagesPath = "Textures/Balloons/Tipe1/";
   /// Raised once the help hand has shown how to press a placed item; this process only.
   bool isItemPressHelpAnimationAlreadyShow = false;

@@ -1,6 +1,7 @@
 #include "shell/Loader.h"
 
 #include "platform/assets.h"
+#include "platform/time.h"
 
 using namespace engine;
 
@@ -24,8 +25,13 @@ Routine Loader::WaitAndOpenMenu() {
   // The menu's pictures have been decoding on several cores since the loader was built: let
   // them finish, or the menu would decode the ones still missing again, one by one, in its
   // first frame (a page, which decodes them between frames, would hold the browser that long).
+  // (Not for ever: a finger held on the screen stops that decoding, and the menu decodes the
+  // rest itself.)
+  const double until = Time::realtimeSinceStartup() + 2;
   if (Assets::PrefetchDecodesBetweenFrames())
-    co_await WaitUntil([] { return !Assets::PrefetchDecodesBetweenFrames(); });
+    co_await WaitUntil([until] {
+      return !Assets::PrefetchDecodesBetweenFrames() || Time::realtimeSinceStartup() > until;
+    });
   Assets::WaitForPrefetch();
   SceneManager::LoadScene(1);
 }

@@ -11,6 +11,7 @@
 #include "shell/GlobalController.h"
 #include "shell/MessageWindow.h"
 #include "shell/MusicSoundController.h"
+#include "shell/PackFolders.h"
 
 using namespace engine;
 using namespace Velmora::Ads;
@@ -85,9 +86,9 @@ void MainMenuController::DecodePack(const std::string& packName) {
   // each at full size) decode once the board is up and the menu's pictures have gone: decoded
   // here, beside the menu and its loading panel, they made the game's largest moment.
   constexpr size_t kPicturesAhead = 18;
-  auto paths = Assets::ListPictures(gc->backgroundsImagesPath + "/Background" + packName);
+  auto paths = Assets::ListPictures(PackFolders::Backgrounds(packName, gc->backgroundsImagesPath));
   paths.resize(std::min<size_t>(paths.size(), 1));
-  auto items = Assets::ListPictures(gc->itemsImagesPath + "/Items" + packName);
+  auto items = Assets::ListPictures(PackFolders::Items(packName, gc->itemsImagesPath));
   items.resize(std::min(items.size(), kPicturesAhead));
   paths.insert(paths.end(), items.begin(), items.end());
   Assets::PrefetchPathsInBackground(std::move(paths));

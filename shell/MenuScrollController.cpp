@@ -9,6 +9,7 @@
 #include "shell/JsonHelper.h"
 #include "shell/MenuButtonController.h"
 #include "shell/MusicSoundController.h"
+#include "shell/PackFolders.h"
 
 using namespace engine;
 
@@ -63,8 +64,8 @@ void MenuScrollController::BuildButtons() {
     } else {
       const std::string items = GlobalController::current
                                     ? GlobalController::current->itemsImagesPath
-                                    : std::string("Textures/Items");
-      auto pictures = Assets::ListPictures(items + "/Items" + pack.PackName);
+                                    : std::string(PackFolders::kItemsRoot);
+      auto pictures = Assets::ListPictures(PackFolders::Items(pack.PackName, items));
       if (!pictures.empty()) image = Assets::LoadPicture(pictures.front());
     }
     if (auto* controller = button.GetComponent<MenuButtonController>())

@@ -48,7 +48,13 @@ std::atomic<size_t> g_decoded{0};  // pictures decoded from their files in this 
 // buttons: some 58 MB) stay decoded, so going back and forth between the menu and a pack's
 // boards decodes nothing. A smaller budget keeps the game nearer 60 MB but decodes pictures
 // again on every board: half again as long to open a board, a quarter of the boards a second.
+// A page keeps a third of it: its heap never gives back what it once held, and a phone's tab
+// is small (its pictures decode again while a card's bell rings).
+#if defined(__EMSCRIPTEN__)
+constexpr size_t kRecentBudget = 20u << 20;
+#else
 constexpr size_t kRecentBudget = 64u << 20;
+#endif
 std::map<std::string, ClipRef> g_clips;
 // The share of its file's pixels each way a picture keeps in this window (see SetDrawScale).
 struct alignas(8) DrawScale {  // aligned so the atomic is lock-free
@@ -461,7 +467,6 @@ std::vector<PictureRef> LoadMany(const std::vector<std::string>& paths, size_t s
                                  size_t most = 8);
 std::thread g_background;
 std::thread g_clipsAhead;  // sounds decoding ahead; started and joined on the game thread
-thread_local bool t_clipsAhead = false;  // this is that thread
 void WaitForClipsAhead() {
   if (g_clipsAhead.joinable()) g_clipsAhead.join();
 }
@@ -841,8 +846,8 @@ void Assets::PrefetchClipsInBackground(std::vector<std::string> paths) {
     return;
   }
   WaitForClipsAhead();
+  detail::EnsureAudioOpen();  // the sound device opens on the game's thread, as for pictures
   g_clipsAhead = std::thread([paths = std::move(paths)] {
-    t_clipsAhead = true;
     for (auto& p : paths) LoadClip(p);
     EndDecodingThread();
   });
@@ -854,12 +859,6 @@ ClipRef Assets::LoadClip(std::string_view path) {
     std::lock_guard lock(g_cacheMutex);
     if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
   }
-  // Asked for before the clips decoding ahead are done: they are nearly, and this may be one.
-  if (!t_clipsAhead && g_clipsAhead.joinable()) {
-    WaitForClipsAhead();
-    std::lock_guard lock(g_cacheMutex);
-    if (auto it = g_clips.find(key); it != g_clips.end()) return it->second;
-  }
   std::string f = Resolve(key);
   if (f.empty()) {
     if (Safe(key)) Debug::LogWarning("Assets: no clip at '" + key + "'");
@@ -867,10 +866,10 @@ ClipRef Assets::LoadClip(std::string_view path) {
   }
   ClipRef clip = detail::DecodeClip(f, key);
   // A clip that cannot be decoded is remembered as none for the run: it is not decoded (and
-  // its failure logged) again every time it would play.
+  // its failure logged) again every time it would play. (One the effects' thread decoded
+  // meanwhile stays the one clip of its name.)
   std::lock_guard lock(g_cacheMutex);
-  g_clips[key] = clip;
-  return clip;
+  return g_clips.emplace(key, clip).first->second;
 }
 
 void Assets::KeepOnlyWhileHeld(std::string_view path) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/PackFolders.h"
 #include "tools/pack-check/silhouettes.h"
 
 namespace fs = std::filesystem;
@@ -101,9 +102,7 @@ int Run(int argc, char** argv) {
       packs = nlohmann::json::parse(std::ifstream(list));
       for (auto& entry : packs.at("list")) {
         std::string name = entry.at("PackName").get<std::string>();
-        ok = CheckPack(name, (fs::path(target) / "Textures/Items" / ("Items" + name)).string(),
-                       verbose) &&
-             ok;
+        ok = CheckPack(name, (fs::path(target) / PackFolders::Items(name)).string(), verbose) && ok;
       }
     } catch (const std::exception& e) {
       std::cerr << "pack-check: cannot read " << list.string() << ": " << e.what() << "\n";
