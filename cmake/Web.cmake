@@ -144,5 +144,6 @@ add_custom_target(
           "${CMAKE_BINARY_DIR}/packs/index.json"
   COMMAND "${SM_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/make-site.py" "${CMAKE_BINARY_DIR}"
           "${SM_SOURCE_ASSETS}/Textures/UI/Icon.png" "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sw.js"
+          "${CMAKE_CURRENT_SOURCE_DIR}/packaging/web/shadow-match.conf"
   VERBATIM)
 add_dependencies(web-site shadow-match)

@@ -109,6 +109,7 @@ async function main() {
     await tap(b, find(s, "Canvas/PackScroller/Content/PackButton2"));
     await scene(b, "the Sea board", (t) => t.scene === 2 && t.objects.some((o) => o.active && (o.picture || "").includes("ItemsSea")));
     console.log("the pack mended, one press: its board");
+    if (b.violations.length) fail("the page broke its Content-Security-Policy: " + b.violations.join("; "));
     console.log("PASS: nothing short is used or kept, and one retry plays once the server is mended");
   } finally {
     await b.close();

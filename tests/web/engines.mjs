@@ -3,7 +3,8 @@
 //   engine.check()  -> null, or why the engine cannot start here
 //   engine.open(url, {width, height, scale, locale, touch}) -> page
 //   page.eval(expression), page.tap(x, y) (CSS pixels), page.screenshot() -> PNG,
-//   page.shotScale(geometry) (screenshot pixels per CSS pixel), page.close()
+//   page.shotScale(geometry) (screenshot pixels per CSS pixel), page.close(),
+//   page.violations (what the page's Content-Security-Policy refused)
 import fs from "node:fs";
 
 const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
@@ -29,13 +30,16 @@ const chromium = {
     const context = await this.browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale,
       isMobile: touch && scale > 1, hasTouch: touch, locale });
     const page = await context.newPage();
+    // What the page's Content-Security-Policy refused: the browser says so on the console.
+    const violations = [];
+    page.on("console", (m) => { if (/Content Security Policy/i.test(m.text())) violations.push(m.text()); });
     const cdp = await context.newCDPSession(page);
     await cdp.send("Runtime.enable");
     await page.goto(url);
     const touchEvent = (type, points) => cdp.send("Input.dispatchTouchEvent",
       { type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 })) });
     return {
-      page, context, cdp,
+      page, context, cdp, violations,
       async eval(expression) {
         const r = await cdp.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true, userGesture: false });
         if (r.exceptionDetails) throw new Error(expression.slice(0, 60) + ": " + r.exceptionDetails.text);

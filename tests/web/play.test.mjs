@@ -24,7 +24,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
-import { fail, root, servers as loopback } from "./site.mjs";
+import { checkHeaders, fail, root, servers as loopback } from "./site.mjs";
 
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
 const siteDir = path.join(webDir, "site");
@@ -41,7 +41,11 @@ async function attach(page) {
   await cdp.send("Runtime.enable");
   const errors = [];
   page.on("pageerror", (e) => { errors.push(e.message); if (process.env.SM_WEB_VERBOSE) console.log("page error: " + e.stack); });
-  page.on("console", (m) => { if (process.env.SM_WEB_VERBOSE) console.log("page: " + m.text()); });
+  page.on("console", (m) => {
+    if (process.env.SM_WEB_VERBOSE) console.log("page: " + m.text());
+    // What the site's Content-Security-Policy refused (the browser says so here) fails the run.
+    if (/Content Security Policy/i.test(m.text())) errors.push("CSP: " + m.text());
+  });
   // Every AudioContext the page makes, to see when its sound may start.
   await page.addInitScript(() => {
     const Base = window.AudioContext || window.webkitAudioContext;
@@ -472,8 +476,8 @@ async function tablet(url, lab, feed, port) {
 
     // A rebuilt site, one picture changed, put in place of the old one in one step.
     await context.setOffline(false);
+    const rebuilt = rebuild(feed.url);  // (staged first: nginx allows the staged page's script)
     servers.nginx = await startNginx(port, path.join(work, "www"));
-    const rebuilt = rebuild(feed.url);
     await t.page.reload();
     await waitFor(t, "the menu of the rebuilt site", menuShown);
     const seen = await until(t, "the rebuilt page", `(() => typeof smBuild !== "undefined" && smBuild === "${rebuilt.site.build}" &&
@@ -691,6 +695,10 @@ async function main() {
     if (bytes !== fs.statSync(path.join(siteDir, stage.current.files.find((f) => f.endsWith(".wasm")))).size)
       fail(`the wasm sent as ${sent} is not the build's`);
   }
+  // The headers a careful host sends, on the page, the worker, the wasm and a pack.
+  await checkHeaders(url, ["", "sw.js", stage.current.files.find((f) => f.endsWith(".wasm")),
+    stage.current.files.find((f) => /^packs\/.*\.data$/.test(f))]);
+  step("nginx sends the security headers with the page, the worker, the wasm and a pack");
   const lab = await chromium.launch({ executablePath: browserPath, headless: true, args: ["--no-sandbox"] });
   try {
     const labPage = await lab.newPage();

@@ -2,6 +2,7 @@
 // site configuration, a promotion feed, and the folder nginx serves (the site as built, its page
 // started with the test's own flags).
 import { spawn, execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { createServer } from "node:http";
 import fs from "node:fs";
 import net from "node:net";
@@ -9,6 +10,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
 const nginxPath = fs.existsSync("/usr/sbin/nginx") ? "/usr/sbin/nginx" : "nginx";
 let work = null;  // the test's own folder: nginx's files, the staged sites
 
@@ -40,9 +42,26 @@ async function waitForHttp(url) {
   }
 }
 
-// The site configuration as shipped, with this machine's port and folder put in.
+// The CSP sources of a page's inline scripts or styles, as the build writes them.
+const inlineHashes = (page, tag) => [...page.matchAll(new RegExp(`<${tag}>([\\s\\S]*?)</${tag}>`, "g"))]
+  .map((m) => `'sha256-${createHash("sha256").update(m[1]).digest("base64")}'`);
+
+// The site configuration as the build writes it (the shipped one with the page's hashes in its
+// Content-Security-Policy), with this machine's port and folder put in. The page nginx serves
+// here is started with the test's own flags: its own hashes take the build's place, and the
+// feed, on another port of this machine, may be fetched.
 function nginxConfig(port, www) {
-  let site = fs.readFileSync(path.join(root, "packaging/web/shadow-match.conf"), "utf8");
+  const built = path.join(webDir, "shadow-match.conf");
+  if (!fs.existsSync(built)) fail(built + " is missing: the build writes it (tools/web/make-site.py)");
+  let site = fs.readFileSync(built, "utf8");
+  const page = fs.readFileSync(path.join(webDir, "site/index.html"), "utf8");
+  for (const tag of ["script", "style"])
+    for (const h of inlineHashes(page, tag))
+      if (!site.includes(h)) fail(`${built}: its Content-Security-Policy does not allow the page's own ${tag} (${h})`);
+  const staged = fs.readFileSync(path.join(www, "index.html"), "utf8");
+  site = site.replace(/(script-src [^;]*?'wasm-unsafe-eval')(?: 'sha256-[^']+')*/, `$1 ${inlineHashes(staged, "script").join(" ")}`)
+    .replace(/style-src(?: 'sha256-[^']+')*/, `style-src ${inlineHashes(staged, "style").join(" ")}`)
+    .replace("connect-src 'self'", "connect-src 'self' http://127.0.0.1:*");
   const shipped = site;
   site = site.replace(/^\s*listen \[::\]:80;\n/m, "").replace(/listen 80;/, `listen 127.0.0.1:${port};`)
     .replace(/root \/var\/www\/shadow-match;/, `root ${www};`);
@@ -143,4 +162,22 @@ function stage(site, name, feedUrl, flags = []) {
   fs.symlinkSync(dir, link);
   fs.renameSync(link, path.join(work, "www"));
   return { files, build: /var smBuild = "([0-9a-f]+)"/.exec(page)[1] };
+}
+
+// What a careful host sends with every answer (packaging/web/shadow-match.conf), for each of
+// these paths of the site at `url`.
+export async function checkHeaders(url, paths) {
+  for (const p of paths) {
+    const h = (await fetch(url + p)).headers;
+    const csp = h.get("content-security-policy") || "";
+    const missing = [];
+    if (!/default-src 'none'/.test(csp) || !/script-src 'self'/.test(csp) || !/frame-ancestors 'none'/.test(csp))
+      missing.push("Content-Security-Policy");
+    if (h.get("x-content-type-options") !== "nosniff") missing.push("X-Content-Type-Options");
+    if (h.get("referrer-policy") !== "no-referrer") missing.push("Referrer-Policy");
+    if (!/camera=\(\)/.test(h.get("permissions-policy") || "")) missing.push("Permissions-Policy");
+    if (!h.get("cache-control")) missing.push("Cache-Control");
+    if (/[0-9]/.test(h.get("server") || "")) missing.push("a Server header without the version");
+    if (missing.length) fail(`nginx sends /${p} without ${missing.join(", ")}: ${JSON.stringify(Object.fromEntries(h))}`);
+  }
 }

@@ -142,6 +142,7 @@ async function pass(engine, url, { width, height, scale, locale, lang }) {
     await readScreen(b, lang, "grown-ups", scene,
       texts(scene, (o) => o.path.includes("ParentsPanel") && !/\{0\}/.test(o.text) && !/\/Key[^/]+\/Name$/.test(o.path))
         .map((o) => wantText(o, o.name)));
+    if (b.violations.length) fail(`${b.label}: the page broke its Content-Security-Policy: ${b.violations.join("; ")}`);
   } catch (e) {
     failed++;
     problems.push(`${b.label}: ${e.message}`);
