@@ -2,7 +2,8 @@
 # The browser test: the page's site (tools/web/build.sh, brought up to date first: seconds when
 # nothing changed, some ten minutes the first time on a machine, for its libraries) served by
 # Debian's nginx with packaging/web/shadow-match.conf and played in Debian's headless Chromium
-# with Playwright (playwright-core from npm, pinned by package-lock.json, installed here once).
+# with Playwright (playwright-core from npm, pinned by package-lock.json, installed here once);
+# then the words on its screens read by tesseract (words.test.mjs).
 # Whatever it needs and cannot get makes it fail with the reason; it never skips.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -25,4 +26,6 @@ if [ ! -d node_modules/playwright-core ]; then
 fi
 node play.test.mjs
 node packs.test.mjs
+node damaged.test.mjs chromium
+node words.test.mjs chromium
 node settings.test.mjs
