@@ -60,7 +60,8 @@ foreach(wav IN LISTS SM_MUSIC)
   add_custom_command(
     OUTPUT "${ogg}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/music"
-    COMMAND "${SM_SOX}" "${wav}" -C 3 "${ogg}"
+    # -R: sox's repeatable mode, fixed Ogg serial numbers (a rebuild gives the same bytes)
+    COMMAND "${SM_SOX}" -R "${wav}" -C 3 "${ogg}"
     DEPENDS "${wav}" VERBATIM)
   list(APPEND SM_WEB_OGG "${ogg}")
 endforeach()
@@ -105,7 +106,10 @@ set_property(TARGET shadow-match APPEND PROPERTY LINK_DEPENDS ${SM_WEB_FILES})
 # the data dir lives on IndexedDB (see platform/web/).
 target_link_options(
   shadow-match PRIVATE "--shell-file=${SM_WEB_SHELL}"
-  "--preload-file=${SM_SOURCE_ASSETS}@/assets" "--exclude-file=*.wav" "--exclude-file=*.ttf"
+  # (The whole fonts' folder is left out, not "*.ttf": the packager applies its exclusions to
+  # every file it is given, the cut-down fonts above too.)
+  "--preload-file=${SM_SOURCE_ASSETS}@/assets" "--exclude-file=*.wav"
+  "--exclude-file=${SM_SOURCE_ASSETS}/Fonts"
   "--exclude-file=*/Textures/Items/*" "--exclude-file=*/Textures/Backgrounds/*"
   "--exclude-file=*/Textures/Balloons/*" "--exclude-file=*/Textures/Promo/*"
   "--exclude-file=*/Icons/*" "--exclude-file=*/Textures/UI/LoadingPanel.png"
@@ -135,7 +139,11 @@ target_link_options(
 find_program(SM_PYTHON python3 REQUIRED)
 add_custom_target(
   web-site ALL
+  COMMAND "${SM_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/check-first-download.py"
+          "$<TARGET_FILE_DIR:shadow-match>/shadow-match.js" "${SM_SOURCE_ASSETS}"
+          "${CMAKE_BINARY_DIR}/packs/index.json"
   COMMAND "${SM_PYTHON}" "${CMAKE_CURRENT_SOURCE_DIR}/tools/web/make-site.py" "${CMAKE_BINARY_DIR}"
           "${SM_SOURCE_ASSETS}/Textures/UI/Icon.png" "${CMAKE_CURRENT_SOURCE_DIR}/platform/web/sw.js"
+          "${CMAKE_CURRENT_SOURCE_DIR}/packaging/web/shadow-match.conf"
   VERBATIM)
 add_dependencies(web-site shadow-match)

@@ -88,8 +88,9 @@ class Assets {
 
   /// Whether a picture pack's pictures (its items and backgrounds, and what every board
   /// shows) are here. A web page fetches each pack on its own after the start; on the
-  /// desktop every pack is here.
-  enum class PackArrival { Here, Coming, Failed };
+  /// desktop every pack is here. Failed: no answer (no network); Refused: the server answered
+  /// with an error, or with a short or damaged copy.
+  enum class PackArrival { Here, Coming, Failed, Refused };
   static PackArrival PackState(std::string_view pack);
   /// Fetches the pack now, ahead of the others (again after a failure).
   static void FetchPack(std::string_view pack);

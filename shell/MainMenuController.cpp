@@ -99,11 +99,11 @@ void MainMenuController::OnLoadBanner() {
   if (auto* gc = GlobalController::current.get()) gc->ShowBanner();
 }
 
-void MainMenuController::InternetNOtFoun() {
+void MainMenuController::InternetNOtFoun(const std::string& key) {
   if (!_messageWindow) return;
   auto& window = GameObject::Instantiate(_messageWindow, &gameObject());
   if (auto* message = window.GetComponent<MessageWindow>())
-    if (auto* gc = GlobalController::current.get()) message->Text(gc->GetText("internetNotFound"));
+    if (auto* gc = GlobalController::current.get()) message->Text(gc->GetText(key));
 }
 
 void MainMenuController::ReloadScene() {

@@ -41,7 +41,8 @@ class MainMenuController : public engine::Component {
   /// Decodes the pack's pictures ahead of its board (in the background where it can).
   static void DecodePack(const std::string& packName);
   void OnLoadBanner();
-  void InternetNOtFoun();
+  /// The message window with the text of `key` (no network, or a pack the server refused).
+  void InternetNOtFoun(const std::string& key = "internetNotFound");
   void ReloadScene();
   void OpenKickStarterGameURL();
   void PlayPickSound();

@@ -67,10 +67,12 @@ Routine MenuButtonController::WaitForPack() {
   auto* menu = MainMenuController::current.get();
   if (!menu || menu->awaitedPack != _packName) co_return;
   menu->awaitedPack.clear();
-  if (Assets::PackState(_packName) == Assets::PackArrival::Here)
+  const Assets::PackArrival state = Assets::PackState(_packName);
+  if (state == Assets::PackArrival::Here)
     menu->Play(_packName, false);
-  else
-    menu->InternetNOtFoun();  // the card can be pressed again
+  else  // the card can be pressed again
+    menu->InternetNOtFoun(state == Assets::PackArrival::Refused ? "packRefused"
+                                                                : "internetNotFound");
 }
 
 void MenuButtonController::ShowLoading(bool on) {

@@ -456,18 +456,13 @@ TEST(ConfigRecords, ParseWithTheMembersTheGameReads) {
 // Russian вы, Spanish usted); everything a child reads keeps the familiar form (tu, du, ты,
 // tú). Portuguese uses você with both. The words of the other form appear in none of the texts.
 TEST(TextTables, EachLanguageSpeaksToEachAudienceInOneForm) {
-  const std::set<std::string> grownUps{"CallsText",         "Privacy",
-                                       "needExit",          "Leave",
-                                       "internetNotFound",  "ParentsButtonText",
-                                       "ParentsPanelTitle", "ChildAgeText",
-                                       "PlayLimitText",     "PlayLimitOff",
-                                       "PlayedTodayText",   "BoardsChartText",
-                                       "TodayText",         "GoodbyeGrownUpText",
-                                       "Others/GDPRPolicy", "dontRemove",
-                                       "AgePicturesText",   "NoAgeText",
-                                       "TimeLeftText",      "NothingPlayedText",
-                                       "CalmMotionText",    "OneSwitchText",
-                                       "enterMessage"};
+  const std::set<std::string> grownUps{
+      "CallsText",         "Privacy",         "needExit",           "Leave",
+      "internetNotFound",  "packRefused",     "ParentsButtonText",  "ParentsPanelTitle",
+      "ChildAgeText",      "PlayLimitText",   "PlayLimitOff",       "PlayedTodayText",
+      "BoardsChartText",   "TodayText",       "GoodbyeGrownUpText", "Others/GDPRPolicy",
+      "dontRemove",        "AgePicturesText", "NoAgeText",          "TimeLeftText",
+      "NothingPlayedText", "CalmMotionText",  "OneSwitchText",      "enterMessage"};
   struct Case {
     std::string language;
     // Whole words, as they stand between spaces: what a child's text must not say, and what

@@ -642,6 +642,25 @@ bool SdlFrontend::MakeRenderer(RendererChoice choice) {
       if (probe_ && probe_->waiting()) probe_->Go();
     }
   }
+#ifdef __EMSCRIPTEN__
+  // A page without WebGL: SDL's software frame there has one pixel per CSS pixel and is put on
+  // the canvas unscaled, while a high-density canvas has two or three times as many; the game
+  // would fill its top-left corner and taps land beside their controls. A window without the
+  // high-density wish has a canvas of the frame's own size, which the browser stretches.
+  if (!sdl_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_ALLOW_HIGHDPI)) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const Uint32 flags =
+        SDL_GetWindowFlags(window_) & (SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_DestroyWindow(window_);
+    window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(64, w), std::max(64, h), flags);
+    if (!window_) {
+      Debug::LogError(std::string("Cannot open the window again: ") + SDL_GetError());
+      return false;
+    }
+  }
+#endif
   if (!sdl_) {
     // Straight to the window: no GPU renderer behind the window's surface either.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

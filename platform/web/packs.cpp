@@ -14,7 +14,16 @@ Assets::PackArrival Assets::PackState(std::string_view pack) {
   std::string name(pack);
   int state = EM_ASM_INT({ return Module.smPacks ? Module.smPacks.state(UTF8ToString($0)) : 0; },
                          name.c_str());
-  return state == 0 ? PackArrival::Here : state == 2 ? PackArrival::Failed : PackArrival::Coming;
+  switch (state) {
+    case 0:
+      return PackArrival::Here;
+    case 2:
+      return PackArrival::Failed;
+    case 3:
+      return PackArrival::Refused;
+    default:
+      return PackArrival::Coming;
+  }
 }
 
 void Assets::FetchPack(std::string_view pack) {

@@ -39,7 +39,7 @@ Module.smWakeOnInput = function() {
 Module.smPacks = (function() {
   var locate = function(name) { return Module.locateFile ? Module.locateFile(name, "") : name; };
   var indexUrl = locate("packs/index.json");
-  var packs = null;      // name -> {url, files, first, state: 0 here, 1 coming, 2 failed}
+  var packs = null;      // name -> {url, files, first, state: 0 here, 1 coming, 2 failed, 3 refused}
   var indexFailed = false, indexLoading = null, queued = false, running = 0;
   // (Only once the game runs: the list may come before the code.)
   var wake = function() { if (Module.calledRun && Module._sm_pack_arrived) Module._sm_pack_arrived(); };
@@ -58,7 +58,7 @@ Module.smPacks = (function() {
       var list = {};
       (j.packs || []).forEach(function(p) {
         if (typeof p.name !== "string" || typeof p.url !== "string" || !Array.isArray(p.files)) return;
-        list[p.name] = { url: p.url, files: p.files, first: !!p.first, board: !!p.board, state: 1 };
+        list[p.name] = { url: p.url, bytes: p.bytes, files: p.files, first: !!p.first, board: !!p.board, state: 1 };
       });
       packs = list;
       indexLoading = null;
@@ -71,6 +71,38 @@ Module.smPacks = (function() {
     });
     return indexLoading;
   }
+  // A pack as the build wrote it: its length as the list says and its content as the hash in its
+  // name says, or it is fetched once more past the browser's cache (a short copy from a
+  // half-finished upload or a proxy must not be used, nor kept).
+  function whole(url, bytes, again, abort) {
+    var init = { cache: again ? "reload" : "default" };
+    if (abort) init.signal = abort.signal;
+    return fetch(url, init).then(function(r) {
+      if (!r.ok) throw refused(url + ": " + r.status, true);
+      return r.arrayBuffer();
+    }).then(function(buffer) {
+      if (typeof bytes === "number" && buffer.byteLength !== bytes)
+        throw refused(url + ": " + buffer.byteLength + " bytes, not " + bytes);
+      var hash = /\.([0-9a-f]{12})\.[a-z0-9]+$/.exec(url);
+      if (!hash || !(self.crypto && crypto.subtle)) return buffer;
+      return crypto.subtle.digest("SHA-256", buffer).then(function(d) {
+        var hex = Array.from(new Uint8Array(d).slice(0, 6), function(b) { return (b + 256).toString(16).slice(1); }).join("");
+        if (hex !== hash[1]) throw refused(url + ": its content is not the one its name says");
+        return buffer;
+      });
+    }).catch(function(err) {
+      if (again || (abort && abort.signal.aborted) || err.status) throw err;
+      return whole(url, bytes, true, abort);
+    });
+  }
+  // The server answered, but not with the pack (an error, a short or damaged copy): not a
+  // matter of the network, and the card says so. `status`: an answer not worth asking again.
+  function refused(what, status) {
+    var e = new Error(what);
+    e.refused = true;
+    e.status = !!status;
+    return e;
+  }
   function fetchOne(name, behind) {
     var p = packs[name];
     if (!p || p.state === 0 || p.loading) return p && p.loading;
@@ -78,10 +110,7 @@ Module.smPacks = (function() {
     running++;
     p.behind = !!behind;
     p.abort = typeof AbortController === "function" ? new AbortController() : null;
-    p.loading = fetch(locate(p.url), p.abort ? { signal: p.abort.signal } : {}).then(function(r) {
-      if (!r.ok) throw new Error(p.url + ": " + r.status);
-      return r.arrayBuffer();
-    }).then(function(buffer) {
+    p.loading = whole(locate(p.url), p.bytes, p.again, p.abort).then(function(buffer) {
       var bytes = new Uint8Array(buffer);
       p.files.forEach(function(f) {
         if (!safe(f.path) || !(f.start >= 0 && f.end >= f.start && f.end <= bytes.length)) {
@@ -98,7 +127,8 @@ Module.smPacks = (function() {
         p.state = 1;  // made way for a pressed card's pack: the queue fetches it again
       } else {
         console.warn("A picture pack could not be fetched: " + err);
-        p.state = 2;
+        p.state = err && err.refused ? 3 : 2;
+        p.again = true;  // past the browser's cache next time: it may hold the short copy
       }
     }).then(function() {
       p.loading = p.abort = null;
@@ -119,8 +149,8 @@ Module.smPacks = (function() {
   }
   loadIndex();
   return {
-    // 0 here, 1 on its way, 2 failed. (The balloons, which a board shows only at its end,
-    // need not be here for it to open.)
+    // 0 here, 1 on its way, 2 failed (no answer), 3 refused by the server. (The balloons,
+    // which a board shows only at its end, need not be here for it to open.)
     state: function(name) {
       if (!packs) return indexFailed ? 2 : 1;
       var p = packs[name];

@@ -18,6 +18,35 @@ const PAGE_WAIT_MS = 4000;
 const scope = new URL(self.registration.scope);
 const relative = (url) => new URL(url, scope).href.slice(scope.href.length);
 
+// Every file this worker keeps or hands on is checked first: its length against what the build
+// recorded and its content against the hash its name carries. A short or damaged answer (a
+// half-finished upload, a full disk, a proxy) is asked once more past the browser's cache; what
+// still fails is kept nowhere and reaches the page as a failure of the server's.
+const SIZES = {/* SIZES */};
+async function checked(response, name) {
+  const body = await response.arrayBuffer();
+  if (name in SIZES && body.byteLength !== SIZES[name]) return null;
+  const hash = /\.([0-9a-f]{12})\.[a-z0-9]+$/.exec(name);
+  if (hash) {
+    const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", body));
+    const hex = Array.from(digest.slice(0, 6), (b) => b.toString(16).padStart(2, "0")).join("");
+    if (hex !== hash[1]) return null;
+  }
+  const headers = {};
+  for (const h of ["content-type", "cache-control"]) if (response.headers.has(h)) headers[h] = response.headers.get(h);
+  return new Response(body, { status: 200, headers });
+}
+async function fetchWhole(request) {
+  const name = relative(typeof request === "string" ? request : request.url);
+  for (const cache of ["default", "reload"]) {
+    const response = await fetch(new Request(request, { cache }));
+    if (response.status !== 200) return response;  // (a 404 is the page's to tell)
+    const whole = await checked(response, name);
+    if (whole) return whole;
+  }
+  return new Response("", { status: 502, statusText: "Damaged copy" });
+}
+
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
@@ -34,7 +63,7 @@ self.addEventListener("install", (event) => {
     for (const n of PRECACHE) {
       if (await cache.match(n)) continue;
       // The page asked again of the server; the rest may come from the browser's own cache.
-      const response = await fetch(new Request(n, { cache: HASHED.test(n) ? "default" : "no-cache" }));
+      const response = HASHED.test(n) ? await fetchWhole(n) : await fetch(new Request(n, { cache: "no-cache" }));
       if (response.status !== 200) throw new Error(n + ": " + response.status);
       // The page must be this build's own (a site replaced in between names other files).
       if (!HASHED.test(n) && !(await response.clone().text()).includes(BUILD))
@@ -80,7 +109,7 @@ async function file(request) {
   if (HASHED.test(new URL(request.url).pathname)) {
     const kept = await caches.match(request);
     if (kept) return kept;
-    const response = await fetch(request);
+    const response = request.headers.has("range") ? await fetch(request) : await fetchWhole(request);
     // Whole answers only (a range of a file is not the file); a full disk keeps nothing.
     if (response.status === 200 && (await mayKeep()))
       await (await caches.open(CACHE)).put(request, response.clone()).catch(() => {});
@@ -109,7 +138,7 @@ self.addEventListener("message", (event) => {
     for (const n of PACKS) {
       if (await cache.match(n)) continue;
       try {
-        const response = await fetch(n);
+        const response = await fetchWhole(n);
         if (response.status === 200 && (await mayKeep())) await cache.put(n, response);
       } catch (e) {
         // No network now: kept when the page next asks for it.

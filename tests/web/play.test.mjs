@@ -5,8 +5,8 @@
 // (the browser's autoplay rule: sound waits for the first touch); the screen shows what the
 // scene says (screenshots checked against the pack cards' and pictures' own colours); the sound
 // is switched off; a whole board is played by touch up to the balloons and the next board; the
-// camera downloads its picture. The page is installable (Chromium's own check) and its service
-// worker keeps every file. Then the server goes away and the browser goes offline: a reload
+// camera downloads its picture (the toast says so, and a second tap at once takes none). The
+// page is installable (Chromium's own check) and its service worker keeps every file. Then the server goes away and the browser goes offline: a reload
 // plays a board, with the sound still off and the promotion from its cache. Back online, a site
 // rebuilt with one changed picture is picked up by one reload, with no file of the old build.
 // On a phone held upright (390x844 at scale 3, French): the page speaks French, the menu shows
@@ -19,151 +19,21 @@
 // as the user's. Screenshots land in build/web/.
 //
 //   tests/web/run.sh            (builds the site first)
-import { spawn, execFileSync } from "node:child_process";
-import { createServer } from "node:http";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { checkHeaders, fail, root, servers as loopback } from "./site.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
 const siteDir = path.join(webDir, "site");
 const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const nginxPath = fs.existsSync("/usr/sbin/nginx") ? "/usr/sbin/nginx" : "nginx";
 const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "sm-web-test-"));
-
-function fail(message) {
-  console.error("FAIL: " + message);
-  process.exitCode = 1;
-  throw new Error(message);
-}
+const { freePort, startNginx, startFeed, stage } = loopback(work);
 const step = (text) => console.log(text);
 
-// --- servers on loopback -----------------------------------------------------------------
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.on("error", reject);
-    s.listen(0, "127.0.0.1", () => { const { port } = s.address(); s.close(() => resolve(port)); });
-  });
-}
-
-async function waitForHttp(url) {
-  const end = Date.now() + 10000;
-  for (;;) {
-    try { if ((await fetch(url)).ok) return; } catch (e) { /* not up yet */ }
-    if (Date.now() > end) fail("nothing answers at " + url);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
-// The site configuration as shipped, with this machine's port and folder put in.
-function nginxConfig(port, www) {
-  let site = fs.readFileSync(path.join(root, "packaging/web/shadow-match.conf"), "utf8");
-  const shipped = site;
-  site = site.replace(/^\s*listen \[::\]:80;\n/m, "").replace(/listen 80;/, `listen 127.0.0.1:${port};`)
-    .replace(/root \/var\/www\/shadow-match;/, `root ${www};`);
-  if (site === shipped || !site.includes(`root ${www};`) || !site.includes(`127.0.0.1:${port}`))
-    fail("packaging/web/shadow-match.conf has no 'listen 80;' and 'root /var/www/shadow-match;' to fill in");
-  fs.writeFileSync(path.join(work, "site.conf"), site);
-  const t = (n) => path.join(work, n);
-  // Debian's own nginx.conf loads the installed modules (the static Brotli one) so; their lines
-  // name the module files from nginx's own prefix, which -p moves here.
-  if (!fs.existsSync(t("modules"))) fs.symlinkSync("/usr/share/nginx/modules", t("modules"));
-  fs.writeFileSync(t("nginx.conf"), `${process.getuid() === 0 ? "user root;\n" : ""}include /etc/nginx/modules-enabled/*.conf;
-worker_processes 1;
-daemon off;
-pid ${t("nginx.pid")};
-error_log ${t("error.log")} warn;
-events { worker_connections 256; }
-http {
-  access_log ${t("access.log")};
-  client_body_temp_path ${t("body")};
-  proxy_temp_path ${t("proxy")};
-  fastcgi_temp_path ${t("fastcgi")};
-  uwsgi_temp_path ${t("uwsgi")};
-  scgi_temp_path ${t("scgi")};
-  sendfile on;
-  include ${t("site.conf")};
-}
-`);
-}
-
-async function startNginx(port, www) {
-  nginxConfig(port, www);
-  const conf = path.join(work, "nginx.conf");
-  try {
-    execFileSync(nginxPath, ["-t", "-q", "-p", work, "-e", path.join(work, "error.log"), "-c", conf],
-      { stdio: "pipe" });
-  } catch (e) {
-    fail("nginx refuses the site configuration: " + e.stderr);
-  }
-  const proc = spawn(nginxPath, ["-p", work, "-e", path.join(work, "error.log"), "-c", conf],
-    { stdio: ["ignore", "inherit", "inherit"] });
-  proc.on("error", (e) => fail("nginx did not start: " + e.message));
-  await waitForHttp(`http://127.0.0.1:${port}/`);
-  return {
-    proc,
-    stop: () => new Promise((resolve) => {
-      if (proc.exitCode !== null) return resolve();
-      proc.on("exit", resolve);
-      proc.kill("SIGTERM");
-    }),
-  };
-}
-
-// The promotion feed, from a server of its own: an XML property list with a picture in it, as
-// the real server sends; the browser's fetch brings it, so the server allows the page (CORS).
-function startFeed() {
-  const picture = fs.readFileSync(path.join(root, "tools/promo-server/sample/more.png"));
-  const feed = `<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-  <key>ImageInterstitialFrequency</key><integer>2</integer>
-  <key>image</key><string>${picture.toString("base64")}</string>
-  <key>actionUrl</key><string>https://example.org/apps/zoo-puzzle</string>
-</dict></plist>`;
-  const server = createServer((req, res) => {
-    res.writeHead(200, { "Content-Type": "application/xml", "Access-Control-Allow-Origin": "*" });
-    res.end(feed);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/feed`,
-    stop: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
-  })));
-}
-
-// The folder nginx serves: the site's files as built, but the page started with the feed's
-// address (a page takes no feed from its address bar). `www` is a link, replaced in one rename.
-function stage(site, name, feedUrl) {
-  const dir = path.join(work, name);
-  fs.mkdirSync(dir, { recursive: true });
-  const files = [];
-  const walk = (rel) => {
-    for (const e of fs.readdirSync(path.join(site, rel), { withFileTypes: true })) {
-      const r = path.join(rel, e.name);
-      if (e.isDirectory()) { fs.mkdirSync(path.join(dir, r), { recursive: true }); walk(r); continue; }
-      if (r.startsWith("index.html")) continue;
-      fs.symlinkSync(path.join(fs.realpathSync(site), r), path.join(dir, r));
-      if (!/\.(gz|br)$/.test(r)) files.push(r);  // the compressed copies are the same files
-    }
-  };
-  walk("");
-  const page = fs.readFileSync(path.join(site, "index.html"), "utf8");
-  const started = page.replace('var args = ["--renderer"', `var args = ["--promo-url", "${feedUrl}", "--renderer"`);
-  if (started === page) fail("the page has no 'var args = [\"--renderer\"' to add the feed to");
-  fs.writeFileSync(path.join(dir, "index.html"), started);
-  files.push("index.html");
-  const link = path.join(work, "www.new");
-  fs.rmSync(link, { force: true });
-  fs.symlinkSync(dir, link);
-  fs.renameSync(link, path.join(work, "www"));
-  return { files, build: /var smBuild = "([0-9a-f]+)"/.exec(page)[1] };
-}
 
 // --- the page, without gestures ----------------------------------------------------------
 async function attach(page) {
@@ -171,7 +41,11 @@ async function attach(page) {
   await cdp.send("Runtime.enable");
   const errors = [];
   page.on("pageerror", (e) => { errors.push(e.message); if (process.env.SM_WEB_VERBOSE) console.log("page error: " + e.stack); });
-  page.on("console", (m) => { if (process.env.SM_WEB_VERBOSE) console.log("page: " + m.text()); });
+  page.on("console", (m) => {
+    if (process.env.SM_WEB_VERBOSE) console.log("page: " + m.text());
+    // What the site's Content-Security-Policy refused (the browser says so here) fails the run.
+    if (/Content Security Policy/i.test(m.text())) errors.push("CSP: " + m.text());
+  });
   // Every AudioContext the page makes, to see when its sound may start.
   await page.addInitScript(() => {
     const Base = window.AudioContext || window.webkitAudioContext;
@@ -521,6 +395,17 @@ async function tablet(url, lab, feed, port) {
     const file = (await download).suggestedFilename();
     if (!/^ShadowMatch\d+\.png$/.test(file)) fail("the screenshot downloads as " + file);
     step("the camera downloaded " + file);
+    // The toast says where the picture went, in the page's words; a tap at once takes none.
+    await waitFor(t, "the toast to say the picture went to the downloads",
+      (s) => find(s, "Toast/ToastText") && find(s, "Toast/ToastText").text === "The picture went to your downloads");
+    let again = 0;
+    const another = () => again++;
+    t.page.on("download", another);
+    await tap(t, await dump(t), "Canvas/ButtonSaveScreenshot");
+    await t.page.waitForTimeout(1500);
+    t.page.off("download", another);
+    if (again) fail("a second tap on the camera within 3 s downloaded another picture");
+    step("the toast says the picture went to the downloads; a second tap at once takes none");
 
     // Installable, by Chromium's own check, with its manifest and a worker controlling the page.
     await until(t, "the service worker to control the page",
@@ -602,8 +487,8 @@ async function tablet(url, lab, feed, port) {
 
     // A rebuilt site, one picture changed, put in place of the old one in one step.
     await context.setOffline(false);
+    const rebuilt = rebuild(feed.url);  // (staged first: nginx allows the staged page's script)
     servers.nginx = await startNginx(port, path.join(work, "www"));
-    const rebuilt = rebuild(feed.url);
     await t.page.reload();
     await waitFor(t, "the menu of the rebuilt site", menuShown);
     const seen = await until(t, "the rebuilt page", `(() => typeof smBuild !== "undefined" && smBuild === "${rebuilt.site.build}" &&
@@ -662,8 +547,11 @@ function rebuild(feedUrl) {
   return { site, changed: name };
 }
 
-async function phone(url, lab) {
-  const browser = await chromium.launch({ executablePath: browserPath, headless: true, args: chromiumArgs });
+// `soft`: a browser without WebGL, where the game draws on its software canvas.
+async function phone(url, lab, soft = false) {
+  const name = soft ? "phone-soft" : "phone";
+  const browser = await chromium.launch({ executablePath: browserPath, headless: true,
+    args: chromiumArgs.concat(soft ? ["--disable-webgl", "--disable-3d-apis"] : []) });
   try {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
       isMobile: true, hasTouch: true, locale: "fr-FR" });
@@ -688,13 +576,13 @@ async function phone(url, lab) {
     });
     const card = cards(scene).reduce((a, b) => (middle(a) < middle(b) ? a : b));
     if (card.screen[2] < 0.7 * width) fail(`upright, the pack card is ${card.screen[2]} of ${width} pixels across`);
-    await checkScreen(t, lab, "phone-menu", [card]);
+    await checkScreen(t, lab, name + "-menu", [card]);
     await tap(t, scene, "Canvas/SettingsButton");
     await waitFor(t, "the sound switch", (s) => s.objects.find((o) => o.path.endsWith("/SoundSwitch") && o.active));
     const panel = find(await dump(t), "Canvas/SettingsPanel/Card");
     if (!panel || panel.screen[0] < 0 || panel.screen[0] + panel.screen[2] > width)
       fail("upright, the settings window does not fit the width");
-    await t.page.screenshot({ path: path.join(webDir, "screenshot-phone-settings.png") });
+    await t.page.screenshot({ path: path.join(webDir, `screenshot-${name}-settings.png`) });
     const close = active(await dump(t), (o) => o.path.endsWith("/Close") && o.path.includes("SettingsPanel"))[0];
     await tap(t, await dump(t), close.path);
     await waitFor(t, "the settings to close", (s) => !s.objects.some((o) => o.path.endsWith("/SoundSwitch") && o.active) && menuShown(s));
@@ -704,8 +592,8 @@ async function phone(url, lab) {
       const image = find(scene, item.path + "/ItemImage");
       if (image.screen[2] < 0.22 * width) fail(`upright, ${image.picture} is ${image.screen[2]} of ${width} pixels across`);
     }
-    await checkScreen(t, lab, "phone-board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));
-    await playBoard(t, "phone 390x844 at scale 3", [390, 844]);
+    await checkScreen(t, lab, name + "-board", items(scene).map((i) => find(scene, i.path + "/ItemImage")));
+    await playBoard(t, `phone 390x844 at scale 3${soft ? " without WebGL" : ""}`, [390, 844]);
     await playBoardByTaps(t, "phone 390x844 at scale 3");
     if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
   } finally {
@@ -818,12 +706,28 @@ async function main() {
     if (bytes !== fs.statSync(path.join(siteDir, stage.current.files.find((f) => f.endsWith(".wasm")))).size)
       fail(`the wasm sent as ${sent} is not the build's`);
   }
+  // The headers a careful host sends, on the page, the worker, the wasm and a pack.
+  await checkHeaders(url, ["", "sw.js", stage.current.files.find((f) => f.endsWith(".wasm")),
+    stage.current.files.find((f) => /^packs\/.*\.data$/.test(f))]);
+  step("nginx sends the security headers with the page, the worker, the wasm and a pack");
+  // As a host serves it: no dotfile of the folder, no file through a link.
+  const www = path.join(work, "stage1");
+  fs.writeFileSync(path.join(www, ".env"), "SECRET=1\n");
+  fs.mkdirSync(path.join(www, ".git"), { recursive: true });
+  fs.writeFileSync(path.join(www, ".git/config"), "[core]\n");
+  fs.symlinkSync("/etc/passwd", path.join(www, "passwd"));
+  for (const p of [".env", ".git/config", "passwd"]) {
+    const code = execFileSync("curl", ["-s", "-o", "/dev/null", "-w", "%{http_code}", url + p]).toString();
+    if (code !== "404") fail(`nginx answers /${p} with ${code}, not 404`);
+  }
+  step("nginx: dotfiles and a link out of the folder give 404");
   const lab = await chromium.launch({ executablePath: browserPath, headless: true, args: ["--no-sandbox"] });
   try {
     const labPage = await lab.newPage();
     await firstPaint(url, labPage);
     await tablet(url, labPage, feed, port);
     await phone(url, labPage);
+    await phone(url, labPage, true);
     await phoneAd(url);
   } finally {
     await lab.close();

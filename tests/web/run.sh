@@ -2,7 +2,9 @@
 # The browser test: the page's site (tools/web/build.sh, brought up to date first: seconds when
 # nothing changed, some ten minutes the first time on a machine, for its libraries) served by
 # Debian's nginx with packaging/web/shadow-match.conf and played in Debian's headless Chromium
-# with Playwright (playwright-core from npm, pinned by package-lock.json, installed here once).
+# with Playwright (playwright-core from npm, pinned by package-lock.json, installed here once);
+# then the words on its screens read by tesseract (words.test.mjs), and the page built once more
+# in another folder, to the same bytes (reproducible.sh).
 # Whatever it needs and cannot get makes it fail with the reason; it never skips.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +17,7 @@ fail() {
 [ -f "$ROOT/build/web/site/index.html" ] || fail "tools/web/build.sh wrote no build/web/site"
 command -v node >/dev/null || fail "node is missing (tools/install-deps.sh --web installs it)"
 command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || fail "nginx is missing (tools/install-deps.sh --web)"
+command -v curl >/dev/null || fail "curl is missing (tools/install-deps.sh --web)"
 CHROMIUM=${CHROMIUM:-$(command -v chromium || true)}
 [ -n "$CHROMIUM" ] || fail "chromium is missing (tools/install-deps.sh --web)"
 export CHROMIUM
@@ -24,3 +27,8 @@ if [ ! -d node_modules/playwright-core ]; then
 fi
 node play.test.mjs
 node packs.test.mjs
+node damaged.test.mjs chromium
+node words.test.mjs chromium
+node settings.test.mjs
+# The same source built in another folder gives the same site, byte for byte.
+./reproducible.sh

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the files a web host serves (build/web/site/) from the browser build in build/web.
 
-    tools/web/make-site.py BUILD_DIR ICON_PNG SW_TEMPLATE
+    tools/web/make-site.py BUILD_DIR ICON_PNG SW_TEMPLATE [NGINX_TEMPLATE]
 
 Every file but the page (index.html), the service worker (sw.js) and favicon.ico is named by
 its content hash (shadow-match.1a2b3c4d5e6f.wasm), so a host may keep it forever and a new
@@ -13,6 +13,7 @@ them as they are (nginx's brotli_static and gzip_static, tools/serve-web) to bro
 them. Brotli's best takes seconds for the wasm: each .br is kept in BUILD_DIR/brotli under its
 file's hashed name and written again only for new content.
 """
+import base64
 import gzip
 import hashlib
 import json
@@ -174,15 +175,23 @@ def brotli(body, cache, name):
     return packed
 
 
+def inline_hashes(page, tag):
+    """The CSP source of each inline <script> (one with no src) or <style> of the page."""
+    bodies = re.findall(rf"<{tag}>(.*?)</{tag}>", page, re.S)
+    return ["'sha256-" + base64.b64encode(hashlib.sha256(b.encode()).digest()).decode() + "'"
+            for b in bodies]
+
+
 def hashed(name, body):
     stem, dot, ext = name.rpartition(".")
     return f"{stem}.{hashlib.sha256(body).hexdigest()[:12]}.{ext}"
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         sys.exit(__doc__)
-    build, icon_png, sw_template = sys.argv[1:]
+    build, icon_png, sw_template = sys.argv[1:4]
+    nginx_template = sys.argv[4] if len(sys.argv) == 5 else None
     page_path = os.path.join(build, "shadow-match.html")
     page = open(page_path, encoding="utf-8").read()
 
@@ -192,6 +201,16 @@ def main():
         p = os.path.join(build, n)
         if os.path.exists(p):
             files[n] = open(p, "rb").read()
+    # The packager names its package with a random id (used only by its own cache, which the
+    # page leaves off): one made from the data instead, so a rebuild gives the same js.
+    if "shadow-match.js" in files and "shadow-match.data" in files:
+        fixed = hashlib.sha256(files["shadow-match.data"]).hexdigest()
+        fixed = f"{fixed[:8]}-{fixed[8:12]}-{fixed[12:16]}-{fixed[16:20]}-{fixed[20:32]}"
+        js, n = re.subn(rb'"package_uuid": ?"[0-9a-f-]{36}"', b'"package_uuid":"' + fixed.encode() + b'"',
+                        files["shadow-match.js"])
+        if n != 1:
+            sys.exit("shadow-match.js: no package id to fix (has emscripten's packager changed?)")
+        files["shadow-match.js"] = js
     first = list(files)  # the first download: what the page needs before the menu
     packs = []
     pack_dir = os.path.join(build, "packs")
@@ -233,6 +252,10 @@ def main():
         page = re.sub(r'(\b(?:href|src)=")' + re.escape(n) + '"', r"\g<1>" + h + '"', page)
     page = page.replace("var smFiles = {};", "var smFiles = " + json.dumps(
         {n: h for n, h in names.items()}, sort_keys=True) + "; var smBuild = \"" + build_id + "\";", 1)
+    sizes = json.dumps({names[n]: len(body) for n, body in files.items()}, sort_keys=True)
+    page = page.replace("var smSizes = {};", "var smSizes = " + sizes + ";", 1)
+    if "var smSizes = " + sizes not in page:
+        sys.exit(f"{page_path}: no 'var smSizes = {{}};' to fill in")
     if build_id not in page:
         sys.exit(f"{page_path}: no 'var smFiles = {{}};' to fill in")
     files_out = {names[n]: body for n, body in files.items()}
@@ -245,8 +268,18 @@ def main():
                                                          "icon-maskable-512.png")]
     sw = sw.replace('"%BUILD%"', json.dumps(build_id)).replace(
         "[/* PRECACHE */]", json.dumps(precache)).replace(
-        "[/* PACKS */]", json.dumps([names[n] for n in packs]))
+        "[/* PACKS */]", json.dumps([names[n] for n in packs])).replace("{/* SIZES */}", sizes)
     files_out["sw.js"] = sw.encode()
+    # The host's configuration, its Content-Security-Policy allowing this page's own inline
+    # script and style by their hashes (they change with every build).
+    if nginx_template:
+        conf = open(nginx_template, encoding="utf-8").read()
+        for mark, tag in (("%PAGE_SCRIPTS%", "script"), ("%PAGE_STYLES%", "style")):
+            if mark not in conf:
+                sys.exit(f"{nginx_template}: no {mark} to fill in")
+            conf = conf.replace(mark, " ".join(inline_hashes(page, tag)))
+        with open(os.path.join(build, "shadow-match.conf"), "w", encoding="utf-8") as f:
+            f.write(conf)
 
     # The site is a link to a folder of one build; a new build's folder is written beside it
     # and the link replaced in one rename, so a server never sees half of each.

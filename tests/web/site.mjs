@@ -1,0 +1,186 @@
+// The servers the browser tests play against, all on loopback: Debian's nginx with the shipped
+// site configuration, a promotion feed, and the folder nginx serves (the site as built, its page
+// started with the test's own flags).
+import { spawn, execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
+import { createServer } from "node:http";
+import fs from "node:fs";
+import net from "node:net";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
+const nginxPath = fs.existsSync("/usr/sbin/nginx") ? "/usr/sbin/nginx" : "nginx";
+let work = null;  // the test's own folder: nginx's files, the staged sites
+
+export function fail(message) {
+  console.error("FAIL: " + message);
+  process.exitCode = 1;
+  throw new Error(message);
+}
+
+export function servers(folder) {
+  work = folder;
+  return { freePort, waitForHttp, startNginx, startFeed, stage };
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.on("error", reject);
+    s.listen(0, "127.0.0.1", () => { const { port } = s.address(); s.close(() => resolve(port)); });
+  });
+}
+
+async function waitForHttp(url) {
+  const end = Date.now() + 10000;
+  for (;;) {
+    try { if ((await fetch(url)).ok) return; } catch (e) { /* not up yet */ }
+    if (Date.now() > end) fail("nothing answers at " + url);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// The CSP sources of a page's inline scripts or styles, as the build writes them.
+const inlineHashes = (page, tag) => [...page.matchAll(new RegExp(`<${tag}>([\\s\\S]*?)</${tag}>`, "g"))]
+  .map((m) => `'sha256-${createHash("sha256").update(m[1]).digest("base64")}'`);
+
+// The site configuration as the build writes it (the shipped one with the page's hashes in its
+// Content-Security-Policy), with this machine's port and folder put in. The page nginx serves
+// here is started with the test's own flags: its own hashes take the build's place, and the
+// feed, on another port of this machine, may be fetched. nginx serves the folder `link` names,
+// as a host copies its site into a folder of its own (and is started again for a new one).
+function nginxConfig(port, link) {
+  const www = fs.realpathSync(link);
+  const built = path.join(webDir, "shadow-match.conf");
+  if (!fs.existsSync(built)) fail(built + " is missing: the build writes it (tools/web/make-site.py)");
+  let site = fs.readFileSync(built, "utf8");
+  const page = fs.readFileSync(path.join(webDir, "site/index.html"), "utf8");
+  for (const tag of ["script", "style"])
+    for (const h of inlineHashes(page, tag))
+      if (!site.includes(h)) fail(`${built}: its Content-Security-Policy does not allow the page's own ${tag} (${h})`);
+  const staged = fs.readFileSync(path.join(www, "index.html"), "utf8");
+  site = site.replace(/(script-src [^;]*?'wasm-unsafe-eval')(?: 'sha256-[^']+')*/, `$1 ${inlineHashes(staged, "script").join(" ")}`)
+    .replace(/style-src(?: 'sha256-[^']+')*/, `style-src ${inlineHashes(staged, "style").join(" ")}`)
+    .replace("connect-src 'self'", "connect-src 'self' http://127.0.0.1:*");
+  const shipped = site;
+  site = site.replace(/^\s*listen \[::\]:80;\n/m, "").replace(/listen 80;/, `listen 127.0.0.1:${port};`)
+    .replace(/root \/var\/www\/shadow-match;/, `root ${www};`);
+  if (site === shipped || !site.includes(`root ${www};`) || !site.includes(`127.0.0.1:${port}`))
+    fail("packaging/web/shadow-match.conf has no 'listen 80;' and 'root /var/www/shadow-match;' to fill in");
+  fs.writeFileSync(path.join(work, "site.conf"), site);
+  const t = (n) => path.join(work, n);
+  // Debian's own nginx.conf loads the installed modules (the static Brotli one) so; their lines
+  // name the module files from nginx's own prefix, which -p moves here.
+  if (!fs.existsSync(t("modules"))) fs.symlinkSync("/usr/share/nginx/modules", t("modules"));
+  fs.writeFileSync(t("nginx.conf"), `${process.getuid() === 0 ? "user root;\n" : ""}include /etc/nginx/modules-enabled/*.conf;
+worker_processes 1;
+daemon off;
+pid ${t("nginx.pid")};
+error_log ${t("error.log")} warn;
+events { worker_connections 256; }
+http {
+  access_log ${t("access.log")};
+  client_body_temp_path ${t("body")};
+  proxy_temp_path ${t("proxy")};
+  fastcgi_temp_path ${t("fastcgi")};
+  uwsgi_temp_path ${t("uwsgi")};
+  scgi_temp_path ${t("scgi")};
+  sendfile on;
+  include ${t("site.conf")};
+}
+`);
+}
+
+async function startNginx(port, www) {
+  nginxConfig(port, www);
+  const conf = path.join(work, "nginx.conf");
+  try {
+    execFileSync(nginxPath, ["-t", "-q", "-p", work, "-e", path.join(work, "error.log"), "-c", conf],
+      { stdio: "pipe" });
+  } catch (e) {
+    fail("nginx refuses the site configuration: " + e.stderr);
+  }
+  const proc = spawn(nginxPath, ["-p", work, "-e", path.join(work, "error.log"), "-c", conf],
+    { stdio: ["ignore", "inherit", "inherit"] });
+  proc.on("error", (e) => fail("nginx did not start: " + e.message));
+  await waitForHttp(`http://127.0.0.1:${port}/`);
+  return {
+    proc,
+    stop: () => new Promise((resolve) => {
+      if (proc.exitCode !== null) return resolve();
+      proc.on("exit", resolve);
+      proc.kill("SIGTERM");
+    }),
+  };
+}
+
+// The promotion feed, from a server of its own: an XML property list with a picture in it, as
+// the real server sends; the browser's fetch brings it, so the server allows the page (CORS).
+function startFeed() {
+  const picture = fs.readFileSync(path.join(root, "tools/promo-server/sample/more.png"));
+  const feed = `<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+  <key>ImageInterstitialFrequency</key><integer>2</integer>
+  <key>image</key><string>${picture.toString("base64")}</string>
+  <key>actionUrl</key><string>https://example.org/apps/zoo-puzzle</string>
+</dict></plist>`;
+  const server = createServer((req, res) => {
+    res.writeHead(200, { "Content-Type": "application/xml", "Access-Control-Allow-Origin": "*" });
+    res.end(feed);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/feed`,
+    stop: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+  })));
+}
+
+// The folder nginx serves: the site's files as built, but the page started with the feed's
+// address (a page takes no feed from its address bar). `www` is a link, replaced in one rename.
+// `flags`: more of the game's flags for the page to start with (a test's own, e.g. a play limit).
+function stage(site, name, feedUrl, flags = []) {
+  const dir = path.join(work, name);
+  fs.mkdirSync(dir, { recursive: true });
+  const files = [];
+  const walk = (rel) => {
+    for (const e of fs.readdirSync(path.join(site, rel), { withFileTypes: true })) {
+      const r = path.join(rel, e.name);
+      if (e.isDirectory()) { fs.mkdirSync(path.join(dir, r), { recursive: true }); walk(r); continue; }
+      if (r.startsWith("index.html")) continue;
+      // Copies: the shipped configuration serves no file through a link.
+      fs.copyFileSync(path.join(site, r), path.join(dir, r));
+      if (!/\.(gz|br)$/.test(r)) files.push(r);  // the compressed copies are the same files
+    }
+  };
+  walk("");
+  const page = fs.readFileSync(path.join(site, "index.html"), "utf8");
+  const started = page.replace('var args = ["--renderer"', `var args = ${JSON.stringify(["--promo-url", feedUrl, ...flags]).slice(0, -1)}, "--renderer"`);
+  if (started === page) fail("the page has no 'var args = [\"--renderer\"' to add the feed to");
+  fs.writeFileSync(path.join(dir, "index.html"), started);
+  files.push("index.html");
+  const link = path.join(work, "www.new");
+  fs.rmSync(link, { force: true });
+  fs.symlinkSync(dir, link);
+  fs.renameSync(link, path.join(work, "www"));
+  return { files, build: /var smBuild = "([0-9a-f]+)"/.exec(page)[1] };
+}
+
+// What a careful host sends with every answer (packaging/web/shadow-match.conf), for each of
+// these paths of the site at `url`.
+export async function checkHeaders(url, paths) {
+  for (const p of paths) {
+    const h = (await fetch(url + p)).headers;
+    const csp = h.get("content-security-policy") || "";
+    const missing = [];
+    if (!/default-src 'none'/.test(csp) || !/script-src 'self'/.test(csp) || !/frame-ancestors 'none'/.test(csp))
+      missing.push("Content-Security-Policy");
+    if (h.get("x-content-type-options") !== "nosniff") missing.push("X-Content-Type-Options");
+    if (h.get("referrer-policy") !== "no-referrer") missing.push("Referrer-Policy");
+    if (!/camera=\(\)/.test(h.get("permissions-policy") || "")) missing.push("Permissions-Policy");
+    if (!h.get("cache-control")) missing.push("Cache-Control");
+    if (/[0-9]/.test(h.get("server") || "")) missing.push("a Server header without the version");
+    if (missing.length) fail(`nginx sends /${p} without ${missing.join(", ")}: ${JSON.stringify(Object.fromEntries(h))}`);
+  }
+}

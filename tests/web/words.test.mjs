@@ -1,0 +1,202 @@
+// The words of the page as a person sees them: screenshots read by tesseract, not the scene.
+// On a tablet (1024x768) and a phone held upright (390x844 at scale 3), in English, Russian and
+// German: the consent window (its question, Yes and No), the menu (its title, the pack captions
+// on screen), the settings, the grown-ups' sum (its two numbers),
+// their panel (the title, the age and play-time choices). Each text the scene says is on a screen must be read where it is; a page that draws no
+// words fails on every screen.
+//
+//   tests/web/run.sh            (runs this with the others)
+//   node words.test.mjs [chromium|webkit|firefox]
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { engines } from "./engines.mjs";
+import { checkTools, likeness, read } from "./ocr.mjs";
+import { fail, servers } from "./site.mjs";
+import { root } from "./site.mjs";
+
+const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
+const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "sm-words-test-"));
+const { freePort, startNginx, startFeed, stage } = servers(work);
+// How alike a text read must be to the one meant (1: letter for letter).
+const ALIKE = 0.7;
+
+let passed = 0, failed = 0;
+const problems = [];
+
+const find = (s, p) => s && s.objects.find((o) => o.path === p && o.active);
+const texts = (s, test) => s.objects.filter((o) => o.active && o.text && o.screen && test(o));
+
+async function dump(b) {
+  const text = await b.eval(`typeof Module !== "undefined" && Module.calledRun && Module._sm_scene_dump
+    ? Module.UTF8ToString(Module._sm_scene_dump()) : ""`).catch(() => "");
+  return text ? JSON.parse(text) : null;
+}
+async function waitFor(b, what, test, ms = timeout) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const s = await dump(b);
+    const found = s && test(s);
+    if (found) return found;
+    if (Date.now() > end) fail(`${b.label}: timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 150));
+  }
+}
+// Canvas pixels (the scene's screen units) to CSS pixels of the page, and to the screenshot's.
+async function geometry(b) {
+  return b.eval(`(() => { const r = Module.canvas.getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height, cw: Module.canvas.width, ch: Module.canvas.height,
+      dpr: window.devicePixelRatio }; })()`);
+}
+const toCss = (g, r) => [g.x + r[0] * g.w / g.cw, g.y + r[1] * g.h / g.ch, r[2] * g.w / g.cw, r[3] * g.h / g.ch];
+async function tap(b, scene, p) {
+  const o = find(scene, p);
+  if (!o) fail(`${b.label}: ${p} is not on screen`);
+  const r = toCss(await geometry(b), o.screen);
+  await b.tap(r[0] + r[2] / 2, r[1] + r[3] / 2);
+}
+
+// One screen: each text the scene puts on it, read from the screenshot where the scene has it.
+async function readScreen(b, lang, name, scene, wanted) {
+  const g = await geometry(b);
+  const png = await b.screenshot();
+  fs.writeFileSync(path.join(webDir, `words-${b.label.replace(/ /g, "-")}-${name}.png`), png);
+  const k = b.shotScale(g);
+  const misses = [];
+  for (const w of wanted) {
+    const css = toCss(g, w.box);
+    const good = w.exact || ((text) => likeness(w.text, text) >= ALIKE);
+    const got = read(png, css.map((v) => v * k), lang, good);
+    if (!good(got)) misses.push(`"${w.text}" (${w.what}) read as "${got.replace(/\s+/g, " ").trim()}"`);
+  }
+  if (!wanted.length) misses.push("the scene has no text to read");
+  const label = `${b.label} ${name}`;
+  if (misses.length) {
+    failed++;
+    problems.push(`${label}: ${misses.join("; ")}`);
+    console.log(`not ok: ${label}: ${misses.join("; ")}`);
+  } else {
+    passed++;
+    console.log(`ok: ${label}: read ${wanted.map((w) => JSON.stringify(w.text)).join(", ")}`);
+  }
+}
+const wantText = (o, what) => ({ text: o.text, box: o.screen, what });
+const onCanvas = (s, o, width) => o.screen[0] >= 0 && o.screen[0] + o.screen[2] <= width;
+
+async function pass(engine, url, { width, height, scale, locale, lang }) {
+  const b = await engine.open(url, { width, height, scale, locale, touch: true });
+  b.label = `${engine.name} ${width}x${height} ${lang}`;
+  try {
+    // The consent window (its region asks) before everything else.
+    let scene = await waitFor(b, "the consent window", (s) => find(s, "GDPRWnd/Card/No/Text") && s);
+    await new Promise((r) => setTimeout(r, 600));  // its fade-in
+    scene = await dump(b);
+    await readScreen(b, lang, "consent", scene, [
+      wantText(find(scene, "GDPRWnd/Card/Policy"), "the question"),
+      wantText(find(scene, "GDPRWnd/Card/Yes/Text"), "yes"),
+      wantText(find(scene, "GDPRWnd/Card/No/Text"), "no")]);
+    await tap(b, scene, "GDPRWnd/Card/No");
+    await waitFor(b, "the consent window to close", (s) => !find(s, "GDPRWnd") && s);
+
+    // The menu, once the feed's promotion is in.
+    await waitFor(b, "the promotion from the feed", (s) => find(s, "Canvas/MoreGamesLoop/Promotion"));
+    await new Promise((r) => setTimeout(r, 800));
+    scene = await dump(b);
+    const cw = (await geometry(b)).cw;
+    const menu = [wantText(find(scene, "Canvas/MenuTitle"), "the title"),
+      ...texts(scene, (o) => /PackButton\d+\/Caption$/.test(o.path) && onCanvas(scene, o, cw))
+        .map((o) => wantText(o, "a pack's caption"))];
+    await readScreen(b, lang, "menu", scene, menu);
+
+    // The settings.
+    await tap(b, scene, "Canvas/SettingsButton");
+    scene = await waitFor(b, "the settings", (s) => find(s, "Canvas/SettingsPanel/Card") && s);
+    await new Promise((r) => setTimeout(r, 800));
+    scene = await dump(b);
+    await readScreen(b, lang, "settings", scene,
+      texts(scene, (o) => o.path.startsWith("Canvas/SettingsPanel/")).map((o) => wantText(o, o.name)));
+
+    // The grown-ups' corner: first the sum.
+    const parents = scene.objects.find((o) => o.active && o.path.endsWith("/ParentsButton"));
+    if (!parents) fail(`${b.label}: the settings have no grown-ups' button`);
+    await tap(b, scene, parents.path);
+    const task = await waitFor(b, "the sum", (s) => s.objects.find((o) => o.active && o.path.endsWith("/TaskText") && /\d/.test(o.text || "")));
+    await new Promise((r) => setTimeout(r, 600));
+    scene = await dump(b);
+    const [x, y] = task.text.match(/\d+/g).map(Number);
+    await readScreen(b, lang, "adult-check", scene, [{ text: task.text, what: "the sum", box: task.screen,
+      exact: (got) => { const n = got.match(/\d+/g) || []; return n.includes(String(x)) && n.includes(String(y)); } },
+    ...texts(scene, (o) => !o.path.includes("SettingsPanel") && o.path.endsWith("/CallsText"))
+      .map((o) => wantText(o, "what to do"))]);
+    for (const digit of String(x + y)) {
+      const key = (await dump(b)).objects.find((o) => o.active && o.path.endsWith("/Key" + digit));
+      await tap(b, await dump(b), key.path);
+    }
+    await tap(b, await dump(b), (await dump(b)).objects.find((o) => o.active && o.path.endsWith("/KeyOk")).path);
+    scene = await waitFor(b, "the grown-ups' panel", (s) => s.objects.some((o) => o.active && o.path.includes("ParentsPanel")) && s);
+    await new Promise((r) => setTimeout(r, 800));
+    scene = await dump(b);
+    // (Not the chart's key: with twelve packs it shortens their names to its columns, "Vehi"
+    // for "Vehicles", while the scene keeps the whole name.)
+    await readScreen(b, lang, "grown-ups", scene,
+      texts(scene, (o) => o.path.includes("ParentsPanel") && !/\{0\}/.test(o.text) && !/\/Key[^/]+\/Name$/.test(o.path))
+        .map((o) => wantText(o, o.name)));
+    if (b.violations.length) fail(`${b.label}: the page broke its Content-Security-Policy: ${b.violations.join("; ")}`);
+  } catch (e) {
+    failed++;
+    problems.push(`${b.label}: ${e.message}`);
+    console.log(`not ok: ${b.label}: ${e.message}`);
+    process.exitCode = 0;  // counted here; the closing line says it
+  } finally {
+    await b.close();
+  }
+}
+
+// Each language once at each size; the region of each locale is one that asks for consent.
+const PASSES = [
+  { width: 1024, height: 768, scale: 1, locale: "en-GB", lang: "en" },
+  { width: 390, height: 844, scale: 3, locale: "en-GB", lang: "en" },
+  { width: 1024, height: 768, scale: 1, locale: "ru-LV", lang: "ru" },
+  { width: 390, height: 844, scale: 3, locale: "ru-LV", lang: "ru" },
+  { width: 1024, height: 768, scale: 1, locale: "de-DE", lang: "de" },
+  { width: 390, height: 844, scale: 3, locale: "de-DE", lang: "de" },
+];
+
+async function main() {
+  const which = process.argv[2] || "chromium";
+  const engine = engines[which];
+  if (!engine) fail("no such engine: " + which);
+  const missing = checkTools() || (await engine.check());
+  if (missing) fail(missing);
+  const site = path.join(webDir, "site");
+  if (!fs.existsSync(path.join(site, "index.html"))) fail(site + "/index.html is missing: build the site with tools/web/build.sh");
+  const feed = await startFeed();
+  stage(site, "words", feed.url);
+  const port = await freePort();
+  const nginx = await startNginx(port, path.join(work, "www"));
+  try {
+    // Two at a time: each waits for the page more than it works.
+    // (SM_WORDS_ONLY=0,3 runs only those passes of the list.)
+    const only = (process.env.SM_WORDS_ONLY || "").split(",").filter(Boolean).map(Number);
+    const queue = PASSES.filter((p, i) => !only.length || only.includes(i));
+    await Promise.all([0, 1].map(async () => {
+      while (queue.length) await pass(engine, `http://127.0.0.1:${port}/`, queue.shift());
+    }));
+  } finally {
+    await feed.stop().catch(() => {});
+    await nginx.stop();
+    await engine.stop();
+    if (!process.env.SM_WEB_KEEP) fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+const started = Date.now();
+main().then(() => {
+  console.log(`words in ${process.argv[2] || "chromium"} (${Math.round((Date.now() - started) / 1000)} s): ` +
+    `${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}, (e) => {
+  console.log(`words in ${process.argv[2] || "chromium"}: ${passed} passed, ${failed + 1} failed (${e.message})`);
+  process.exit(1);
+});
