@@ -42,6 +42,10 @@ void CloseLog();
 /// until SettlePrefs: a first start writes its first-run values before its window shows, and one
 /// sync after the first frame beats a sync for each of them.
 void OpenPrefs(const std::string& path, bool holdFresh = false);
+/// The store's text for `key`, or none (each store backend has its own, safe from any thread).
+std::optional<std::string> ReadPref(std::string_view key);
+/// Stores `value` under `key` as text of its `kind` ("int", "float", "string").
+void WritePref(std::string_view key, const char* kind, std::string_view value);
 /// Makes held writes durable; from then on each write is again durable when it returns.
 void SettlePrefs();
 /// The page's store as text, {"soundMode": {"kind": "int", "value": "0"}, …}: its well-formed

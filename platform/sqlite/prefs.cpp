@@ -329,46 +329,15 @@ void ClosePrefs() {
 }
 }  // namespace detail
 
-bool PlayerPrefs::HasKey(std::string_view key) {
+namespace detail {
+std::optional<std::string> ReadPref(std::string_view key) {
   std::lock_guard lock(g_mutex);
-  return Read(key).has_value();
+  return Read(key);
 }
-
-int PlayerPrefs::GetInt(std::string_view key, int fallback) {
-  std::lock_guard lock(g_mutex);
-  auto v = Read(key);
-  int n = 0;
-  return v && detail::WholeInt(*v, n) ? n : fallback;
+void WritePref(std::string_view key, const char* kind, std::string_view value) {
+  Write(key, kind, value);
 }
-
-float PlayerPrefs::GetFloat(std::string_view key, float fallback) {
-  std::lock_guard lock(g_mutex);
-  auto v = Read(key);
-  if (!v) return fallback;
-  try {
-    return std::stof(*v);
-  } catch (...) {
-    return fallback;
-  }
-}
-
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) {
-  std::lock_guard lock(g_mutex);
-  auto v = Read(key);
-  return v ? *v : std::string(fallback);
-}
-
-void PlayerPrefs::SetInt(std::string_view key, int value) {
-  Write(key, "int", std::to_string(value));
-}
-void PlayerPrefs::SetFloat(std::string_view key, float value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.9g", value);  // C locale: a decimal point always
-  Write(key, "float", buf);
-}
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-  Write(key, "string", value);
-}
+}  // namespace detail
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
   std::lock_guard lock(g_mutex);
