@@ -194,6 +194,7 @@ int Usage() {
 
 }  // namespace
 
+// Long, and kept whole: one branch a measurement, each the recipe its row in bench/run.sh names.
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();

@@ -523,6 +523,9 @@ SdlFrontend::~SdlFrontend() {
   if (subsystems_) SDL_QuitSubSystem(subsystems_);
 }
 
+// Long, and kept whole: SDL's start-up is an order of steps that depend on each other (the
+// probe before any display connection, hints before the video, the window before its renderer),
+// and read top to bottom it is that order.
 bool SdlFrontend::Open() {
   // Before anything of SDL's starts here: a forked probe must not share a display connection.
   // It waits to be told to look (or not); the game's own probe starts only then.
@@ -852,6 +855,8 @@ void SdlFrontend::Wake() {
   SDL_PushEvent(&e);
 }
 
+// Long, and kept whole: one switch over SDL's events, each case a few lines, read as a table of
+// what every event means to the game.
 bool SdlFrontend::PollEvents(Engine& engine) {
   if (g_hangUp) {
     Flush(engine);
