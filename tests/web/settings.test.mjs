@@ -3,60 +3,13 @@
 // switch and neither undoes the other, and a damaged store is kept aside, not overwritten.
 //
 //   tests/web/run.sh            (runs this after packs.test.mjs; some two minutes)
-import { spawn } from "node:child_process";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { active, browserPath, dump, fail, press, root, serve, timeout, waitFor, webDir } from "./served.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
-const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
 const storeKey = "shadow-match.prefs";
-
-function fail(message) {
-  console.error("FAIL: " + message);
-  process.exitCode = 1;
-  throw new Error(message);
-}
-
-function serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(root, "tools/serve-web"), "--port", "0",
-      "--no-open", "--quiet", "--dir", path.join(webDir, "site")], { stdio: ["ignore", "pipe", "inherit"] });
-    server.on("error", reject);
-    server.on("exit", (code) => reject(new Error("tools/serve-web ended with " + code)));
-    server.stdout.on("data", (chunk) => {
-      const m = /(http:\/\/127\.0\.0\.1:\d+\/\S*)/.exec(chunk.toString());
-      if (m) resolve({ server, url: m[1] });
-    });
-  });
-}
-
-async function dump(page) {
-  const text = await page.evaluate(() =>
-    typeof Module !== "undefined" && Module.calledRun && Module._sm_scene_dump
-      ? Module.UTF8ToString(Module._sm_scene_dump()) : "");
-  return text ? JSON.parse(text) : null;
-}
-async function waitFor(page, what, test) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const scene = await dump(page);
-    const found = scene && test(scene);
-    if (found) return found;
-    if (Date.now() > end) fail("timed out waiting for " + what);
-    await page.waitForTimeout(50);
-  }
-}
-const active = (s, test) => s.objects.find((o) => o.active && test(o));
 const named = (name) => (s) => active(s, (o) => o.path.endsWith("/" + name));
-async function press(page, o) {
-  const box = await page.locator("#canvas").boundingBox();
-  const [w, h] = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  await page.mouse.click(box.x + (o.screen[0] + o.screen[2] / 2) * box.width / w,
-    box.y + (o.screen[1] + o.screen[3] / 2) * box.height / h);
-}
+
 const menuShown = (s) => s.scene === 1 && named("SettingsButton")(s) && s;
 // What the store holds now, as the game wrote it: {key: value}.
 async function stored(page) {

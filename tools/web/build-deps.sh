@@ -118,5 +118,9 @@ done_ sdl2_image || cmake_lib sdl2_image "$(fetch libsdl2-image)" "${SDL_COMMON[
 done_ sdl2_ttf || cmake_lib sdl2_ttf "$(fetch libsdl2-ttf)" "${SDL_COMMON[@]}" \
   -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
 # The JSON header the game builds with is the system's own (header-only).
-mkdir -p "$PREFIX/include" && cp -a /usr/include/nlohmann "$PREFIX/include/"  # -a: no rebuild
+# Copied only when they differ (-a keeps their times, so nothing rebuilds for them): rewritten
+# under a build that is reading them, they would vanish from under its compiler (a bus error).
+mkdir -p "$PREFIX/include"
+diff -rq /usr/include/nlohmann "$PREFIX/include/nlohmann" >/dev/null 2>&1 ||
+  cp -a /usr/include/nlohmann "$PREFIX/include/"
 echo "web libraries ready in $PREFIX"
