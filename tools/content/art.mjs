@@ -62,22 +62,23 @@ for (const pack of packs) {
   for (const item of items) {
     if (seen.has(item.file)) throw new Error(`${pack.name}: picture ${item.file} listed twice`);
     seen.add(item.file);
-    let svg;
+    let inner;
     if (item.picture) {
-      svg = svgDoc(1024, 1024, pictureImage(item.picture, 0, 0, 1024));
+      inner = pictureImage(item.picture, 0, 0, 1024);
     } else if (item.emoji) {
       if (!hasEmoji(item.emoji)) throw new Error(`${pack.name}: no emoji "${item.emoji}"`);
-      // Mirrored or turned (a kite tilted in the wind), its shadow stands apart from its
-      // neighbours'; drawn smaller first, so no corner leaves the canvas when it turns.
-      const turn = [item.mirror ? 'translate(1024 0) scale(-1 1)' : '', item.turn ? `rotate(${item.turn} 512 512)` : '']
-        .filter(Boolean).join(' ');
-      svg = svgDoc(1024, 1024, turn
-        ? `<g transform="${turn}"><g transform="translate(128 128) scale(0.75)">${emoji(item.emoji, 0, 0, 1024)}</g></g>`
-        : emoji(item.emoji, 0, 0, 1024));
+      inner = emoji(item.emoji, 0, 0, 1024);
     } else {
       if (!drawnItems[item.drawn]) throw new Error(`${pack.name}: no drawn picture "${item.drawn}"`);
-      svg = drawnItems[item.drawn]();
+      inner = drawnItems[item.drawn]().replace(/^<\?xml[^>]*>\s*/, '');
     }
+    // Mirrored or turned (a kite tilted in the wind), its shadow stands apart from its
+    // neighbours'; drawn smaller first, so no corner leaves the canvas when it turns.
+    const turn = [item.mirror ? 'translate(1024 0) scale(-1 1)' : '', item.turn ? `rotate(${item.turn} 512 512)` : '']
+      .filter(Boolean).join(' ');
+    const svg = turn
+      ? svgDoc(1024, 1024, `<g transform="${turn}"><g transform="translate(128 128) scale(0.75)">${inner}</g></g>`)
+      : item.drawn ? drawnItems[item.drawn]() : svgDoc(1024, 1024, inner);
     add(`Textures/Items/Items${pack.name}/${item.file}.png`, svg, 1024, 1024, 'trim', 640, 12);
   }
   // The card shows the pack's hero emoji, or else its first picture.
