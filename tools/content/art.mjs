@@ -10,8 +10,9 @@ import { drawnFarm } from './lib/farm.mjs';
 import { drawnFruits } from './lib/fruits.mjs';
 import { drawnAnimals } from './lib/animals.mjs';
 import { drawnSea } from './lib/sea.mjs';
+import { drawnVehicles } from './lib/vehicles.mjs';
 
-const drawnItems = { ...drawnDinos, ...drawnFruits, ...drawnFarm, ...drawnAnimals, ...drawnSea };
+const drawnItems = { ...drawnVehicles, ...drawnDinos, ...drawnFruits, ...drawnFarm, ...drawnAnimals, ...drawnSea };
 import {
   balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg, captionBandSvg,
   loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg, fieldSvg, clockSvg, clockHandSvg,
@@ -70,7 +71,9 @@ for (const pack of packs) {
       inner = emoji(item.emoji, 0, 0, 1024);
     } else {
       if (!drawnItems[item.drawn]) throw new Error(`${pack.name}: no drawn picture "${item.drawn}"`);
-      inner = drawnItems[item.drawn]().replace(/^<\?xml[^>]*>\s*/, '');
+      // Its own document nested at the canvas's full size, so it stays sharp when turned.
+      inner = drawnItems[item.drawn]().replace(/^<\?xml[^>]*>\s*/, '')
+        .replace(/ width="[\d.]+" height="[\d.]+"/, ' width="1024" height="1024"');
     }
     // Mirrored or turned (a kite tilted in the wind), its shadow stands apart from its
     // neighbours'; drawn smaller first, so no corner leaves the canvas when it turns.
