@@ -2,7 +2,7 @@
 // set's own are boxy and cast shadows too like the cable car's and the motorcycle's.
 import { svgDoc } from './svg.mjs';
 
-// Standing on its launch fins, nose to the sky, a flame below: tall and thin.
+// Nose to the sky on its fins, a flame below: tall and thin (the pack flies it tilted).
 function rocket() {
   return svgDoc(320, 320,
     // flame
