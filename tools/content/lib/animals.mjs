@@ -62,20 +62,20 @@ function monkey() {
 function flamingo() {
   return svgDoc(320, 320,
     `<path d="M170 200 L170 316" stroke="#F06292" stroke-width="8"/><path d="M170 250 L130 230 L170 220" stroke="#F06292" stroke-width="7" fill="none"/>` +
-    `<path d="M120 150 Q150 110 220 130 Q250 150 230 180 Q190 210 130 190 Q100 180 120 150 Z" fill="#F48FB1"/>` +
+    `<path d="M120 150 Q150 110 220 126 Q270 134 300 150 Q270 176 230 184 Q190 210 130 190 Q100 180 120 150 Z" fill="#F48FB1"/>` +
     `<path d="M140 150 Q110 100 130 60 Q150 20 120 14 Q100 14 96 40" stroke="#F48FB1" stroke-width="16" fill="none" stroke-linecap="round"/>` +
     `<path d="M96 40 L80 60 L92 64 Z" fill="#37474F"/><circle cx="116" cy="26" r="4" fill="#3E2723"/>`);
 }
 
 // Sitting up on its big feet and long tail, ears up, little arms in front.
 function kangaroo() {
-  return svgDoc(320, 320,
+  return svgDoc(320, 320, `<g transform="translate(0 47) scale(1 0.85)">` +
     `<path d="M170 200 Q240 260 314 300 L300 312 Q220 290 150 240 Z" fill="#A1887F"/>` +
     `<path d="M120 110 Q170 100 190 170 Q200 230 170 280 L110 290 Q140 270 130 240 Q100 200 110 150 Z" fill="#BCAAA4"/>` +
     `<path d="M120 280 L60 300 L60 312 L150 300 Z" fill="#A1887F"/>` +
     `<path d="M124 140 Q100 100 110 60 Q116 30 100 20 L112 60 Q80 50 70 70 Q80 90 110 100 Z" fill="#BCAAA4"/>` +
     `<path d="M100 20 Q94 0 110 4 L116 30 Z M116 26 Q120 4 134 10 L124 36 Z" fill="#A1887F"/><circle cx="96" cy="66" r="5" fill="#3E2723"/>` +
-    `<path d="M140 160 L100 190 L104 196 L146 176 Z" fill="#A1887F"/>`);
+    `<path d="M140 160 L100 190 L104 196 L146 176 Z" fill="#A1887F"/></g>`);
 }
 
 // A long bare neck and two long legs under a round black body with white tail feathers.

@@ -119,7 +119,8 @@ function starShape(cx, cy, outer, inner) {
   return `M${pts.join(' L')} Z`;
 }
 
-// An apple eaten down to its core: red at both ends, a narrow waist, a stalk and a leaf.
+// An apple eaten down to its core: red at both ends, a narrow waist, a stalk and a leaf (the
+// pack lays it on its side).
 function appleCore() {
   return svgDoc(320, 320,
     `<path d="M160 40 Q150 20 156 4" stroke="#5D4037" stroke-width="10" fill="none" stroke-linecap="round"/>` +
@@ -140,7 +141,8 @@ function apple() {
     `<ellipse cx="120" cy="170" rx="14" ry="24" fill="#EF9A9A"/></g>`);
 }
 
-// A banana half peeled, its skin in two flaps hanging open below the white fruit.
+// A banana half peeled, its skin in two flaps hanging open below the white fruit (the pack
+// lays it on its side).
 function peeledBanana() {
   return svgDoc(320, 320,
     `<path d="M146 150 Q136 60 164 14 Q194 50 186 150 Z" fill="#FFF8E1"/>` +
