@@ -1,9 +1,9 @@
 // In-process figures that are one function's cost: loading a board after a pack press (cold:
 // the first board of the process; warm: a later one) and the CPU time of one frame drawn at
 // 1920 × 1080 by the software renderer, busiest (a drag, 8 balloons, a star burst) and at rest;
-// and the frame a screenshot is taken in. Board loads are measured at the reference size and in
-// a 1280 × 800 frame, where pictures are kept at the share of the canvas it shows, and in a
-// 450 × 900 frame held upright.
+// and the frame a screenshot is taken in; the grown-ups' corner opened over a long record.
+// Board loads are measured at the reference size and in a 1280 × 800 frame, where pictures
+// are kept at the share of the canvas it shows, and in a 450 × 900 frame held upright.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -21,6 +21,8 @@
 #include "play/BalloonGenerator.h"
 #include "play/GameController.h"
 #include "play/ItemController.h"
+#include "shell/PlayTimeKeeper.h"
+#include "shell/PlayedBoards.h"
 
 using namespace engine;
 
@@ -185,6 +187,25 @@ void BM_ScreenshotFrame(benchmark::State& state) {
   setenv("HOME", oldHome.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
 }
 BENCHMARK(BM_ScreenshotFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Wall seconds from the grown-ups' corner opening to the end of its first frame, over a
+// damaged record of what was played: 100,000 packs in one day.
+void BM_CornerOverALongRecord(benchmark::State& state) {
+  Game game;
+  std::string record = std::to_string(PlayTimeKeeper::Today()) + ":";
+  for (int i = 0; i < 100000; ++i) record += (i ? ",Pack" : "Pack") + std::to_string(i) + "=1";
+  PlayerPrefs::SetString(PlayedBoards::kKey, record);
+  GameObject* corner = game.h.find("ParentsPanel");
+  for (auto _ : state) {
+    double t0 = WallNow();
+    corner->SetActive(true);
+    game.h.frame();
+    state.SetIterationTime(WallNow() - t0);
+    corner->SetActive(false);
+    game.h.runFor(0.1);
+  }
+}
+BENCHMARK(BM_CornerOverALongRecord)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

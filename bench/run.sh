@@ -107,6 +107,7 @@ measure_all() {  # suffix ("" or 2), pin
   value[twarm$k]=$(fb BM_BoardLoadWarm/450)
   value[busy$k]=$(fb BM_BusiestFrame)
   value[rest$k]=$(fb BM_RestingFrame)
+  value[corner$k]=$(fb BM_CornerOverALongRecord)
 
   for flag in "" --software; do
     local f=${flag:+_sw}
@@ -186,6 +187,7 @@ row "pack press → first board frame, cold, sound off (450×900 tall)" tcold ms
 row "pack press → first board frame, warm, sound off (450×900 tall)" twarm ms 16 le
 row "busiest frame CPU (drag, 8 balloons, stars, 1920×1080)" busy ms 4 le
 row "resting board frame CPU (1920×1080)" rest ms 4 le
+row "grown-ups' corner opened over a 100,000-entry record" corner ms 100 le
 row "peak RSS on the board, 1920×1080 window, no flags" rss1080 MB 80 le
 row "peak RSS on the board, 1280×800 window, no flags" wrss MB 60 le
 row "peak RSS on the board, 1280×800 window, --software" wrss_sw MB 60 le

@@ -1,24 +1,38 @@
 #include "device/ButtonSaveScreenshot.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "ads/AdsController.h"
 #include "device/ToastMessage.h"
 #include "platform/bridge.h"
+#include "platform/browser.h"
 #include "platform/capture.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "shell/Extension.h"
+#include "shell/GlobalController.h"
 
 using namespace engine;
 using Velmora::Ads::AdsController;
 namespace fs = std::filesystem;
+
+namespace {
+// The last picture taken, on the real-time clock of the run that the global controller lives
+// for (boards come and go; a new run starts afresh).
+struct LastShot {
+  Ref<GlobalController> run;
+  double at = -std::numeric_limits<double>::infinity();
+} g_lastShot;
+}  // namespace
 
 void ButtonSaveScreenshot::Awake() {
   if (auto* button = GetComponent<Button>()) button->onClick.Add([this] { OnClick(); });
@@ -30,6 +44,12 @@ void ButtonSaveScreenshot::Update() {
 }
 
 void ButtonSaveScreenshot::OnClick() {
+  const double now = Time::realtimeSinceStartup();
+  const double between = Browser::present() ? kPageSecondsBetween : kSecondsBetween;
+  if (g_lastShot.run == GlobalController::current.get() && now >= g_lastShot.at &&
+      now - g_lastShot.at < between)
+    return;
+  g_lastShot = {GlobalController::current, now};
   Debug::Log("ScreeShot to Android start.");
   // The top banner is asked for and at once every banner hidden: none is in the picture.
   AdsController::ShowBanner();
@@ -87,16 +107,63 @@ void ButtonSaveScreenshot::Save() {
     Debug::LogException("Screenshot: cannot create " + folder.string() + ": " + ec.message());
     return;
   }
-  // Written beside it and renamed into place: a gallery never lists half a picture.
   const fs::path file = fileFor(n);
+  const fs::space_info room = fs::space(folder, ec);
+  if (!ec && room.available < androidScreen.size() + kKeepFree) {
+    Debug::LogException("Screenshot: no room for " + file.string() + " (" +
+                        std::to_string(room.available >> 20) + " MB free)");
+    ToastMessage().showToastOnUiThread(Extension::Localize("messageScreenNoRoom"));
+    return;
+  }
+  // Written beside it and renamed into place: a gallery never lists half a picture.
   const fs::path part = folder / ("." + file.filename().string() + ".part");
   std::string why;
   if (!Files::WriteWhole(file.string(), androidScreen.data(), androidScreen.size(), &why,
                          part.string())) {
     Debug::LogException("Screenshot: cannot write " + file.string() + ": " + why);
+    ToastMessage().showToastOnUiThread(Extension::Localize("messageScreenNoRoom"));
     return;
   }
+  KeepFolderSmall(folder);
   DeviceBridge::ScanFile(file.string(), "image/png");
   Debug::Log("Screenshot (" + file.string() + ") saved!");
-  ToastMessage().showToastOnUiThread(Extension::Localize("messageDoScreen"));
+  // A page has no gallery: the picture arrives as a download.
+  ToastMessage().showToastOnUiThread(
+      Extension::Localize(Browser::present() ? "messageDoScreenDownload" : "messageDoScreen"));
+}
+
+void ButtonSaveScreenshot::KeepFolderSmall(const fs::path& folder) {
+  struct Picture {
+    fs::file_time_type at;
+    long long n;
+    std::uintmax_t bytes;
+    fs::path path;
+  };
+  std::vector<Picture> pictures;
+  std::uintmax_t bytes = 0;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(folder, ec)) {
+    // Only the game's own pictures, by their names: whatever else is there is the user's.
+    const std::string name = e.path().filename().string();
+    if (name.size() <= Name.size() + 4 || name.rfind(Name, 0) != 0 ||
+        name.substr(name.size() - 4) != ".png")
+      continue;
+    const std::string digits = name.substr(Name.size(), name.size() - Name.size() - 4);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 10) continue;
+    std::error_code one;
+    if (!e.is_regular_file(one)) continue;
+    Picture p{e.last_write_time(one), std::stoll(digits), e.file_size(one), e.path()};
+    if (one) continue;
+    bytes += p.bytes;
+    pictures.push_back(std::move(p));
+  }
+  std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
+    return a.at != b.at ? a.at < b.at : a.n < b.n;
+  });
+  for (size_t i = 0;
+       i + 1 < pictures.size() &&
+       (pictures.size() - i > static_cast<size_t>(kMostPictures) || bytes > kMostBytes);
+       ++i) {
+    if (fs::remove(pictures[i].path, ec)) bytes -= pictures[i].bytes;
+  }
 }

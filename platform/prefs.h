@@ -5,6 +5,7 @@
 //
 //   if (!PlayerPrefs::HasKey("soundMode")) PlayerPrefs::SetInt("soundMode", 1);
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ class PlayerPrefs {
   static void SetString(std::string_view key, std::string_view value);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+  /// False while what is set cannot be written (a full disk, a read-only folder): it holds for
+  /// this run all the same, and is written with the first write that succeeds again.
+  static bool CanSave();
+  /// Runs `change` as one step for every copy of the game on this store (another window,
+  /// another tab): what it reads no other copy changes before its writes are in.
+  static void Atomically(const std::function<void()>& change);
 };
 
 }  // namespace engine

@@ -269,6 +269,10 @@ GameObject& BuildParentsPanel(GameObject& canvas) {
          [&parents] { parents.SwitchCalmMotion(); });
   toggle("OneSwitch", -220, parents.oneSwitchCard, parents.oneSwitchText,
          [&parents] { parents.SwitchOneSwitch(); });
+  // Shown only while the settings cannot be written (a full disk).
+  parents.notSavedText = &Label("NotSavedText", &c, {760, 100}, {440, -425, 0}, 32);
+  parents.notSavedText->color = {0.72f, 0.12f, 0.10f, 1};
+  Upright(parents.notSavedText->gameObject(), {0, -110, 0}, Vec2{900, 90});
 
   parents.chartText = &Label("ChartText", &c, {760, 70}, {440, 330, 0}, 44);
   parents.chart = &Panel("Chart", &c, {760, 440}, {440, 70, 0});

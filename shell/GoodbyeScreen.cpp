@@ -48,7 +48,7 @@ Routine GoodbyeScreen::Snore() {
 void GoodbyeScreen::Show() {
   panel->SetActive(true);
   shownAt_ = Time::realtimeSinceStartup();
-  if (auto* keeper = PlayTimeKeeper::current.get()) keeper->paused = true;
+  if (auto* keeper = PlayTimeKeeper::current.get()) keeper->Pause(*this);
   if (fade_.Running()) StopCoroutine(fade_);
   fade_ = StartCoroutine(FadeOutMusic());
   if (!snore_.Running()) snore_ = StartCoroutine(Snore());
@@ -57,7 +57,7 @@ void GoodbyeScreen::Show() {
 void GoodbyeScreen::Hide() {
   panel->SetActive(false);
   if (snore_.Running()) StopCoroutine(snore_);
-  if (auto* keeper = PlayTimeKeeper::current.get()) keeper->paused = false;
+  if (auto* keeper = PlayTimeKeeper::current.get()) keeper->Resume(*this);
   if (fade_.Running()) StopCoroutine(fade_);
   if (auto* music = MusicSoundController::current.get()) music->Volume(1);
 }

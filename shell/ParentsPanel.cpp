@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/assets.h"
+#include "platform/input.h"
 #include "platform/prefs.h"
 #include "shell/AccessSettings.h"
 #include "shell/ChildAge.h"
@@ -67,6 +69,7 @@ void ParentsPanel::OnEnable() {
     global->SetText(limitText, "PlayLimitText", true);
     global->SetText(offText, "PlayLimitOff", true);
     global->SetText(chartText, "BoardsChartText", true);
+    global->SetText(notSavedText, "SettingsNotSavedText", true);
     global->SetText(nothingPlayedText, "NothingPlayedText", true);
     global->SetText(calmText, "CalmMotionText", true);
     global->SetText(oneSwitchText, "OneSwitchText", true);
@@ -132,6 +135,13 @@ void ParentsPanel::Refresh() {
     int minutes = static_cast<int>(PlayTimeKeeper::SecondsToday() / 60);
     todayText->text = Fill(TableText("PlayedTodayText"), std::to_string(minutes));
   }
+  if (notSavedText) {
+    const bool unsaved = !PlayerPrefs::CanSave();
+    notSavedText->gameObject().SetActive(unsaved);
+    // Held upright the card has no free line: the warning stands in the chart's caption's place.
+    if (chartText)
+      chartText->gameObject().SetActive(!unsaved || Screen::width() >= Screen::height());
+  }
   if (timeLeftText) {
     // A part of a minute left counts as a minute: "0 min" only once the time is used up.
     int left = static_cast<int>(std::ceil(PlayTimeKeeper::SecondsLeft(limit) / 60));
@@ -161,12 +171,13 @@ void ParentsPanel::BuildChart() {
   std::vector<std::string> packs = Packs();
   auto days = PlayedBoards::LastDays();
   // A pack played that has since left the pack list still counts, in a colour of its own.
+  std::unordered_map<std::string, size_t> colour;
+  for (const std::string& pack : packs) colour.emplace(pack, colour.size());
   for (auto& d : days)
     for (auto& [pack, n] : d.boards)
-      if (std::find(packs.begin(), packs.end(), pack) == packs.end()) packs.push_back(pack);
+      if (colour.emplace(pack, colour.size()).second) packs.push_back(pack);
   auto colourOf = [&](const std::string& pack) {
-    size_t i = std::find(packs.begin(), packs.end(), pack) - packs.begin();
-    return kPackColours[i % std::size(kPackColours)];
+    return kPackColours[colour[pack] % std::size(kPackColours)];
   };
 
   const Vec2 area = chart->size();

@@ -26,6 +26,8 @@ class ParentsPanel : public engine::Component {
   engine::Text* limitText = nullptr;
   engine::Text* offText = nullptr;
   engine::Text* todayText = nullptr;
+  /// Says that settings cannot be saved now; shown only then.
+  engine::Text* notSavedText = nullptr;
   /// What is left of today's play time under the chosen limit (empty without a limit).
   engine::Text* timeLeftText = nullptr;
   /// What no age means, and how the chosen age is taken back.

@@ -1,15 +1,18 @@
 #include "shell/PlayTimeKeeper.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
 #include "ads/AdsController.h"
 #include "platform/datetime.h"
+#include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "shell/PlayedBoards.h"
 
 using namespace engine;
 using Velmora::Ads::AdsController;
@@ -90,43 +93,152 @@ void PlayTimeKeeper::Load() {
   seconds_ = Stored(kSecondsKey, 0, kMostSeconds);
   grants_ = Stored(kGrantsKey, 0, 1000);
   moreTimeFrom_ = Stored(kMoreTimeFromKey, 0, kMostSeconds);
+  others_ = ParseDays(PlayerPrefs::GetString(kOtherDaysKey));
+  others_.erase(day_);
   unsaved_ = 0;
   FollowTheCalendar();
 }
 
+PlayTimeKeeper::DayCount PlayTimeKeeper::DayCount::Max(DayCount a, DayCount b) {
+  return {std::max(a.seconds, b.seconds), std::max(a.grants, b.grants),
+          std::max(a.moreTimeFrom, b.moreTimeFrom)};
+}
+
 void PlayTimeKeeper::FollowTheCalendar() {
-  // Only a later day starts a new count. A clock set back keeps the later day and its count,
-  // so setting it back and then forward again gives no time either.
-  int today = Today();
-  if (today <= day_) return;
+  const int today = Today();
+  if (today == day_) return;
+  // Each day the clock shows keeps a count of its own. A day behind one already counted (the
+  // clock set back, or forward and back again) has played no less than that later day: a
+  // clock set forward borrows that day's time, and setting it back gives none.
+  if (day_ > 0) others_[day_] = DayCount::Max(others_[day_], {seconds_, grants_, moreTimeFrom_});
+  DayCount now;
+  if (auto it = others_.find(today); it != others_.end()) {
+    now = it->second;
+    others_.erase(it);
+  }
+  for (auto& [day, count] : others_)
+    if (day > today) now = DayCount::Max(now, count);
   day_ = today;
-  seconds_ = 0;
-  grants_ = 0;
-  moreTimeFrom_ = 0;
+  seconds_ = now.seconds;
+  grants_ = now.grants;
+  moreTimeFrom_ = now.moreTimeFrom;
   Save();
 }
 
 void PlayTimeKeeper::Save() {
-  PlayerPrefs::SetInt(kDayKey, day_);
-  PlayerPrefs::SetInt(kSecondsKey, static_cast<int>(std::min<double>(seconds_, kMostSeconds)));
-  PlayerPrefs::SetInt(kGrantsKey, grants_);
-  PlayerPrefs::SetInt(kMoreTimeFromKey, static_cast<int>(moreTimeFrom_));
+  PlayerPrefs::Atomically([this] {
+    // Another copy of the game (another window, another tab) may have counted or given time
+    // meanwhile: for each day, the larger count and the larger grant win.
+    auto stored = ParseDays(PlayerPrefs::GetString(kOtherDaysKey));
+    if (int day = Stored(kDayKey, 0, 99991231); day > 0)
+      stored[day] = DayCount::Max(
+          stored[day],
+          {static_cast<double>(Stored(kSecondsKey, 0, kMostSeconds)), Stored(kGrantsKey, 0, 1000),
+           static_cast<double>(Stored(kMoreTimeFromKey, 0, kMostSeconds))});
+    for (auto& [day, count] : stored) {
+      if (day == day_) {
+        seconds_ = std::max(seconds_, count.seconds);
+        grants_ = std::max(grants_, count.grants);
+        moreTimeFrom_ = std::max(moreTimeFrom_, count.moreTimeFrom);
+      } else {
+        others_[day] = DayCount::Max(others_[day], count);
+      }
+    }
+    // A week either way: further days cannot come back soon enough to matter.
+    const int oldest = PlayedBoards::DaysBefore(day_, kKeptDays);
+    const int latest = PlayedBoards::DaysBefore(day_, -kKeptDays);
+    std::erase_if(others_, [&](auto& e) { return e.first < oldest || e.first > latest; });
+    PlayerPrefs::SetInt(kDayKey, day_);
+    PlayerPrefs::SetInt(kSecondsKey, static_cast<int>(std::min<double>(seconds_, kMostSeconds)));
+    PlayerPrefs::SetInt(kGrantsKey, grants_);
+    PlayerPrefs::SetInt(kMoreTimeFromKey, static_cast<int>(moreTimeFrom_));
+    PlayerPrefs::SetString(kOtherDaysKey, FormatDays(others_));
+  });
   unsaved_ = 0;
+}
+
+std::map<int, PlayTimeKeeper::DayCount> PlayTimeKeeper::ParseDays(std::string_view text) {
+  std::map<int, DayCount> days;
+  auto number = [](std::string_view s, int low, int high, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && out >= low && out <= high;
+  };
+  // "20270107:600:1:300;…": day, seconds, grants, the count when more time was last given;
+  // what does not read so is left out.
+  while (!text.empty() && days.size() <= size_t{2} * kKeptDays) {
+    const size_t end = text.find(';');
+    std::string_view record = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    std::string_view field[4];
+    size_t n = 0;
+    for (size_t at = 0; n < 5 && at <= record.size(); ++n) {
+      const size_t colon = std::min(record.find(':', at), record.size());
+      if (n < 4) field[n] = record.substr(at, colon - at);
+      at = colon + 1;
+    }
+    int day = 0, seconds = 0, grants = 0, from = 0;
+    if (n != 4 || !number(field[0], 19700101, 99991231, day) ||
+        !number(field[1], 0, kMostSeconds, seconds) || !number(field[2], 0, 1000, grants) ||
+        !number(field[3], 0, kMostSeconds, from))
+      continue;
+    days[day] =
+        DayCount::Max(days[day], {static_cast<double>(seconds), grants, static_cast<double>(from)});
+  }
+  return days;
+}
+
+std::string PlayTimeKeeper::FormatDays(const std::map<int, DayCount>& days) {
+  std::string out;
+  for (auto& [day, count] : days) {
+    if (!out.empty()) out += ';';
+    out += std::to_string(day) + ':' +
+           std::to_string(static_cast<int>(std::min<double>(count.seconds, kMostSeconds))) + ':' +
+           std::to_string(count.grants) + ':' +
+           std::to_string(static_cast<int>(std::min<double>(count.moreTimeFrom, kMostSeconds)));
+  }
+  return out;
+}
+
+void PlayTimeKeeper::Pause(Component& by) {
+  if (std::find(pausedBy_.begin(), pausedBy_.end(), &by) == pausedBy_.end())
+    pausedBy_.emplace_back(&by);
+}
+
+void PlayTimeKeeper::Resume(Component& by) {
+  std::erase_if(pausedBy_, [&](const Ref<Component>& r) { return !r || r == &by; });
+}
+
+bool PlayTimeKeeper::paused() const {
+  return std::any_of(pausedBy_.begin(), pausedBy_.end(),
+                     [](const Ref<Component>& r) { return bool(r); });
 }
 
 void PlayTimeKeeper::Update() {
   FollowTheCalendar();
+  const double now = Time::realtimeSinceStartup();
+  const double gap = now - lastFrameAt_;
+  lastFrameAt_ = now;
   int scene = SceneManager::activeSceneIndex();
   // A full-screen ad over the board is no play: the child can only wait for a grown-up.
-  if (paused || AdsController::IsFullScreenUp() || (scene != 1 && scene != 2) ||
-      !Application::isVisible())
-    return;
+  const bool counts = !paused() && !AdsController::IsFullScreenUp() && (scene == 1 || scene == 2) &&
+                      Application::isVisible();
+  const bool countedBefore = countedLastFrame_;
+  countedLastFrame_ = counts;
+  if (!counts) return;
   bool wasUp = TimeIsUp();
-  // Real time, capped per frame by the engine: a machine asleep for an hour counts nothing.
-  double dt = Time::unscaledDeltaTime();
-  seconds_ += dt;
-  unsaved_ += dt;
-  if (unsaved_ >= kSaveEvery || (!wasUp && TimeIsUp())) Save();
+  if (countedBefore) {
+    // The wall clock since the last frame, not the engine's capped frame time: a resting menu
+    // has long frames. Beyond the longest gap the loop stood still (asleep, hidden).
+    double dt = std::min(gap, kLongestGap);
+    seconds_ += dt;
+    unsaved_ += dt;
+    if (unsaved_ >= kSaveEvery || (!wasUp && TimeIsUp())) Save();
+  }
+  // Under a limit, a frame soon again and one when the time runs out, so the goodbye comes on
+  // time and a page at rest counts its minutes. Without one a board at rest asks for nothing:
+  // its next frame counts the gap (up to kLongestGap).
+  if (int limit = LimitMinutes(); limit > 0 && !TimeIsUp())
+    Engine::current().WakeAt(now + std::min(kWakeEvery, SecondsLeft(limit)));
 }
 
 void PlayTimeKeeper::OnDestroy() {

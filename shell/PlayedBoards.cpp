@@ -16,9 +16,37 @@ bool WholeNumber(std::string_view s, int& out) {
   return ec == std::errc() && p == s.data() + s.size() && !s.empty() && s[0] != '-';
 }
 
-// A pack name as it may stand in the record: the separators would split it.
-bool Storable(std::string_view pack) {
-  return !pack.empty() && pack.find_first_of(":;,=") == std::string_view::npos;
+// A pack name in the record: its separators (and '%') written as %XX, so any name is kept.
+std::string Escape(std::string_view pack) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : pack) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::string_view(":;,=%").find(c) != std::string_view::npos || u < 0x20) {
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Unescape(std::string_view text) {
+  auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];  // a lone '%' of an older record stands for itself
+    }
+  }
+  return out;
 }
 
 bool ValidDay(int day) {
@@ -62,9 +90,12 @@ std::vector<PlayedBoards::Day> PlayedBoards::Parse(std::string_view text) {
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
       size_t eq = entry.find('=');
       int n = 0;
-      ok = eq != std::string_view::npos && Storable(entry.substr(0, eq)) &&
-           WholeNumber(entry.substr(eq + 1), n);
-      if (ok) day.boards[std::string(entry.substr(0, eq))] = n;
+      std::string pack = eq == std::string_view::npos ? "" : Unescape(entry.substr(0, eq));
+      ok = !pack.empty() && WholeNumber(entry.substr(eq + 1), n);
+      // A day holds a pack once, and no more packs than kMostPacks: a damaged record of a
+      // hundred thousand entries is read in a moment, and the rest of it is left out.
+      if (ok && (day.boards.size() < kMostPacks || day.boards.count(pack)))
+        day.boards[std::move(pack)] = n;
     }
     bool seen =
         std::any_of(days.begin(), days.end(), [&](const Day& d) { return d.day == day.day; });
@@ -81,9 +112,9 @@ std::string PlayedBoards::Format(const std::vector<Day>& days) {
     out += std::to_string(d.day) + ':';
     bool first = true;
     for (auto& [pack, n] : d.boards) {
-      if (!Storable(pack)) continue;
+      if (pack.empty()) continue;
       if (!first) out += ',';
-      out += pack + '=' + std::to_string(n);
+      out += Escape(pack) + '=' + std::to_string(n);
       first = false;
     }
   }
@@ -91,7 +122,7 @@ std::string PlayedBoards::Format(const std::vector<Day>& days) {
 }
 
 void PlayedBoards::Record(const std::string& pack) {
-  if (!Storable(pack)) return;
+  if (pack.empty()) return;
   const int today = PlayTimeKeeper::Today();
   auto days = Parse(PlayerPrefs::GetString(kKey));
   auto it = std::find_if(days.begin(), days.end(), [&](const Day& d) { return d.day == today; });
@@ -100,14 +131,14 @@ void PlayedBoards::Record(const std::string& pack) {
     std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day > b.day; });
     it = std::find_if(days.begin(), days.end(), [&](const Day& d) { return d.day == today; });
   }
-  int& n = it->boards[pack];
-  if (n < INT_MAX) ++n;
-  // Only the days the chart shows are kept; days after today (a clock set back) stay too,
-  // so setting it back and forth loses nothing.
+  if (it->boards.size() < kMostPacks || it->boards.count(pack)) {
+    int& n = it->boards[pack];
+    if (n < INT_MAX) ++n;
+  }
+  // Only the days the chart shows are kept: today and the days before it. A day after today
+  // (a clock set back) is not shown, so it goes.
   const int oldest = DaysBefore(today, kDays - 1);
-  std::erase_if(days, [&](const Day& d) { return d.day < oldest; });
-  const size_t kept = 2 * static_cast<size_t>(kDays);
-  if (days.size() > kept) days.resize(kept);
+  std::erase_if(days, [&](const Day& d) { return d.day < oldest || d.day > today; });
   PlayerPrefs::SetString(kKey, Format(days));
 }
 

@@ -4,6 +4,10 @@
 //
 //   20261225:Animals=3,Sea=1;20261224:Farm=2
 //
+// A pack's name stands with its separators and '%' as %XX ("Sea%3ADeep" for "Sea:Deep"), so
+// any name is recorded. At most kMostPacks packs a day are kept, and only the days the chart
+// shows.
+//
 // A record that cannot be read is left out, never trusted: the rest still counts.
 #pragma once
 #include <map>
@@ -16,6 +20,7 @@ class PlayedBoards {
   static constexpr const char* kKey = "PlayedBoards";
   /// Today and the seven days before it.
   static constexpr int kDays = 8;
+  static constexpr size_t kMostPacks = 64;
 
   struct Day {
     int day = 0;                        // the local date as YYYYMMDD

@@ -17,9 +17,11 @@
 #include "platform/jobs.h"
 #include "platform/prefs.h"
 #include "platform/sdl/frontend.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 #include "tests/fake_ads.h"
 #include "tests/game_steps.h"
+#include "tests/small_disk.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -69,10 +71,16 @@ struct Board {
     game.runFor(0.5);
     return true;
   }
+  // A press once the camera is ready again (one picture per two seconds).
   void shoot() {
+    if (shotAt >= 0)
+      game.runFor(std::max(0.0, ButtonSaveScreenshot::kSecondsBetween + 0.05 -
+                                    (Time::realtimeSinceStartup() - shotAt)));
+    shotAt = Time::realtimeSinceStartup();
     game.tap(game.find("ButtonSaveScreenshot"));
     game.runFrames(2);
   }
+  double shotAt = -1;
   fs::path folder() const { return fs::path(game.dataDir()) / "home/Pictures/ShadowMatch"; }
   fs::path file(int n) const { return folder() / ("ShadowMatch" + std::to_string(n) + ".png"); }
   std::vector<std::string> pictures() const {
@@ -261,6 +269,69 @@ TEST(Screenshot, AFailedWriteHasSpentItsNumberAndShowsNoToast) {
   bool reported = false;
   for (auto& l : b.game.logLines()) reported |= l.rfind("[exception] Screenshot: cannot", 0) == 0;
   EXPECT_TRUE(reported);
+}
+
+// ---------------------------------------------------------------- bounds
+
+TEST(Screenshot, TapsFasterThanTheCameraMakeOnePictureEveryTwoSeconds) {
+  Board b;
+  ASSERT_TRUE(b.open());
+  // A child drumming on the camera: ten taps in a second and a half.
+  for (int i = 0; i < 10; ++i) {
+    b.game.tap(b.game.find("ButtonSaveScreenshot"));
+    b.game.runFor(0.15);
+  }
+  EXPECT_EQ(b.pictures(), std::vector<std::string>{"ShadowMatch0.png"});
+  b.game.runFor(0.6);  // two seconds after the first
+  b.game.tap(b.game.find("ButtonSaveScreenshot"));
+  b.game.runFrames(2);
+  EXPECT_EQ(b.pictures().size(), 2u);
+}
+
+TEST(Screenshot, TheFolderKeepsItsNewestPicturesWithinItsCountAndSizeAndNothingOfTheUsers) {
+  struct Case {
+    const char* what;
+    int pictures;
+    std::uintmax_t bytesEach;  // sparse files: only their size counts
+    size_t removed;            // the oldest, first
+  };
+  for (Case c : {Case{"a full count", ButtonSaveScreenshot::kMostPictures, 100, 1},
+                 Case{"a full size", 5, 30u << 20, 2}}) {
+    SCOPED_TRACE(c.what);
+    Board b;
+    ASSERT_TRUE(b.open());
+    fs::create_directories(b.folder());
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (int n = 0; n < c.pictures; ++n) {
+      std::ofstream(b.file(n)) << "png";
+      fs::resize_file(b.file(n), c.bytesEach);
+      fs::last_write_time(b.file(n), old + std::chrono::seconds(n));
+    }
+    std::ofstream(b.folder() / "holiday.png") << "the user's own";
+    fs::last_write_time(b.folder() / "holiday.png", old - std::chrono::hours(1));
+    PlayerPrefs::SetInt("IndexScreenshot", c.pictures);
+    b.shoot();
+    for (size_t n = 0; n < c.removed; ++n) EXPECT_FALSE(fs::exists(b.file(n))) << n;
+    EXPECT_TRUE(fs::exists(b.file(static_cast<int>(c.removed))));
+    EXPECT_TRUE(fs::exists(b.file(c.pictures)));
+    EXPECT_TRUE(fs::exists(b.folder() / "holiday.png"));
+    EXPECT_EQ(b.toast(), "Screenshot saved to your gallery");
+  }
+}
+
+// The pictures folder on a disk with almost no room: the camera says so and writes nothing,
+// leaving the room to the settings.
+TEST(Screenshot, ADiskWithoutRoomSavesNothingAndTheCameraSaysSo) {
+  if (RunOnSmallDisk("Screenshot.ADiskWithoutRoomSavesNothingAndTheCameraSaysSo", 8)) return;
+  Board b;
+  setenv("HOME", SmallDisk().c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (SmallDisk() + "/.config").c_str(), 1);
+  ASSERT_TRUE(b.open());
+  b.shoot();
+  EXPECT_EQ(b.toast(), "The picture could not be saved: the disk is full");
+  std::error_code ec;
+  EXPECT_FALSE(fs::exists(fs::path(SmallDisk()) / "Pictures/ShadowMatch/ShadowMatch0.png", ec));
+  EXPECT_TRUE(PlayerPrefs::CanSave());
 }
 
 // ---------------------------------------------------------------- the banner

@@ -15,6 +15,7 @@
 #include "app/game.h"
 #include "app/runner.h"
 #include "platform/assets.h"
+#include "platform/core/detail.h"
 #include "platform/headless/harness.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -325,10 +326,15 @@ TEST(DamagedStore, AReadOnlyDataDirIsSaidOnceAndItsSettingsAreUsed) {
         int sound = PlayerPrefs::GetInt("soundMode", 1);
         PlayerPrefs::SetInt("soundMode", 1);
         PlayerPrefs::SetInt("musicMode", 1);
-        std::exit(sound == 0 && PlayerPrefs::GetInt("soundMode", 1) == 0 ? 0 : 4);
+        // The change holds for the run, and the grown-ups' corner can say it is not saved.
+        bool held = PlayerPrefs::GetInt("soundMode", 0) == 1 && !PlayerPrefs::CanSave();
+        // The next start reads the store as it stands.
+        detail::OpenPrefs(data + "/prefs.sqlite");
+        std::exit(sound == 0 && held && PlayerPrefs::GetInt("soundMode", 1) == 0 ? 0 : 4);
       },
       testing::ExitedWithCode(0),
-      "is read-only: the settings in .*prefs.sqlite are used, but changes will not be kept");
+      "is read-only: the settings in .*prefs.sqlite are used; changes hold only until the game is "
+      "closed");
   fs::permissions(data, fs::perms::owner_all);
 }
 
@@ -364,11 +370,20 @@ TEST(DamagedStore, AFullDiskFailsAWriteWithTheFileNamedAndLaterWritesSucceed) {
       static_cast<rlim_t>(fs::file_size(dir.store()) + fs::file_size(dir.store() + "-wal"));
   setrlimit(RLIMIT_FSIZE, &full);
   PlayerPrefs::SetString("note", std::string(1 << 20, 'n'));
+  // The value set holds for the run; the next start finds the old one, whole.
+  const std::string held = PlayerPrefs::GetString("note");
+  const bool canSave = PlayerPrefs::CanSave();
+  detail::OpenPrefs(dir.store());
+  const std::string next = PlayerPrefs::GetString("note");
   setrlimit(RLIMIT_FSIZE, &limit);
   std::signal(SIGXFSZ, was);
   EXPECT_TRUE(Logged(game, "Prefs: cannot write " + dir.store() + ": "));
-  EXPECT_EQ(PlayerPrefs::GetString("note"), "old");  // the old value, whole
-  PlayerPrefs::SetString("note", "new");             // space is back
+  EXPECT_EQ(held.size(), size_t{1} << 20);
+  EXPECT_FALSE(canSave);
+  EXPECT_EQ(next, "old");
+  PlayerPrefs::SetString("note", "new");  // space is back
+  EXPECT_TRUE(PlayerPrefs::CanSave());
+  detail::OpenPrefs(dir.store());
   EXPECT_EQ(PlayerPrefs::GetString("note"), "new");
 }
 

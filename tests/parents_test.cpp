@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,7 @@
 #include "shell/PlayedBoards.h"
 #include "shell/SumCheck.h"
 #include "tests/game_steps.h"
+#include "tests/small_disk.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -378,6 +380,90 @@ TEST(PlayTime, MidnightStartsTheCountAgainAndAClockSetBackGivesNoTime) {
   EXPECT_LT(PlayTimeKeeper::SecondsToday(), 10);
 }
 
+TEST(PlayTime, ARestingMenuCountsTheWallClockAndTheGoodbyeComesOnTime) {
+  Harness game;
+  Flags flags;
+  flags.playLimit = 1;
+  ASSERT_TRUE(StartGame(game, flags));
+  // The loop of a still menu, as a window or a page runs it: long frames, or none at all.
+  double before = PlayTimeKeeper::SecondsToday();
+  game.rest(30);
+  EXPECT_NEAR(PlayTimeKeeper::SecondsToday() - before, 30, 1);
+  EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+  game.rest(31);
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  // The time is given again; then an hour without a frame (a machine asleep) is not play.
+  PlayTimeKeeper::GiveMoreTime();
+  game.runFrames(2);
+  ASSERT_FALSE(Live(game, "GoodbyeScreen"));
+  before = PlayTimeKeeper::SecondsToday();
+  game.frame(3600);
+  EXPECT_LE(PlayTimeKeeper::SecondsToday() - before, PlayTimeKeeper::kLongestGap);
+}
+
+TEST(PlayTime, ACardPressedAsTheTimeRunsOutLeavesTheCountGoingAfterMidnight) {
+  Harness game;
+  Flags flags;
+  flags.playLimit = 1;
+  flags.age = 2;
+  ASSERT_TRUE(StartGame(game, flags));
+  game.runFor(59.8 - PlayTimeKeeper::SecondsToday());
+  // The card's bell still rings when the minute is over: the goodbye shows, then the board
+  // the card asked for replaces the menu.
+  game.tap(game.find("PackButton0"));
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 2; }, 10));
+  ASSERT_TRUE(PlayTimeKeeper::TimeIsUp());
+  game.runFrames(2);
+  FinishBoard(game);
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }, 20));
+  game.runFrames(2);
+  ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  // After midnight the day's time counts again, on the menu and on boards.
+  DateTime::Shift(SecondsToMidnight() + 1);
+  game.runFrames(2);
+  EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+  double before = PlayTimeKeeper::SecondsToday();
+  game.runFor(10);
+  EXPECT_NEAR(PlayTimeKeeper::SecondsToday() - before, 10, 0.5);
+}
+
+TEST(PlayTime, AClockSetThreeDaysForwardAndBackAgainGivesNoExtraTime) {
+  fs::path dir = fs::temp_directory_path() / ("sm-clock-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  Flags flags;
+  flags.playLimit = 1;
+  const double kDay = 86400;
+  {
+    Harness game({.dataDir = dir.string()});
+    ASSERT_TRUE(StartGame(game, flags));
+    game.runFor(62);
+    ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  }
+  // Started again with the clock three days on (as libfaketime would): that day's minute,
+  // borrowed; ten seconds of it are played.
+  {
+    Harness game({.dataDir = dir.string()});
+    DateTime::Shift(3 * kDay);
+    ASSERT_TRUE(StartGame(game));
+    EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+    game.runFor(10);
+  }
+  // Back to today: its minute is spent, whatever the later day left.
+  Harness game({.dataDir = dir.string()});
+  ASSERT_TRUE(StartGame(game));
+  EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+  EXPECT_TRUE(PlayTimeKeeper::TimeIsUp());
+  // The days up to the borrowed one start from what it played; the day after is new.
+  for (int day = 1; day <= 4; ++day) {
+    SCOPED_TRACE(day);
+    DateTime::Shift(SecondsToMidnight() + 1);
+    game.runFrames(2);
+    EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+    EXPECT_NEAR(PlayTimeKeeper::SecondsToday(), day < 4 ? 10 : 0, 1);
+  }
+  fs::remove_all(dir);
+}
+
 TEST(PlayTime, TheCountIsKeptEveryTenSecondsAndGoesOnAfterARestart) {
   fs::path dir = fs::temp_directory_path() / ("sm-playtime-" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -464,6 +550,46 @@ TEST(PlayedBoards, TheChartShowsTodaysBoardsPerPackAndKeepsThemAcrossARestart) {
     EXPECT_EQ(chart->Find("Day0")->Find("Count")->GetComponent<Text>()->text, "");
   }
   fs::remove_all(dir);
+}
+
+TEST(PlayedBoards, TheRecordKeepsNoDayTheChartDoesNotShowAndAnyPacksName) {
+  Harness game;
+  Flags flags;
+  flags.age = 2;
+  ASSERT_TRUE(StartGame(game, flags));
+  const int today = PlayTimeKeeper::Today();
+  // As a clock set back leaves it: a day after today, beside yesterday and a day too old.
+  PlayerPrefs::SetString(
+      PlayedBoards::kKey,
+      PlayedBoards::Format({{PlayedBoards::DaysBefore(today, -2), {{"Farm", 1}}},
+                            {PlayedBoards::DaysBefore(today, 1), {{"Sea", 2}}},
+                            {PlayedBoards::DaysBefore(today, 8), {{"Fruits", 5}}}}));
+  ASSERT_TRUE(OpenBoard(game, "Animals"));
+  FinishBoard(game);
+  ASSERT_TRUE(GameController::current->IsGameEnded());
+  // A pack whose name holds the record's own separators counts like any other.
+  const std::string odd = "Sea:Deep;1,x=2%";
+  PlayedBoards::Record(odd);
+  auto days = PlayedBoards::Parse(PlayerPrefs::GetString(PlayedBoards::kKey));
+  std::set<int> kept;
+  for (auto& d : days) kept.insert(d.day);
+  EXPECT_EQ(kept, (std::set<int>{today, PlayedBoards::DaysBefore(today, 1)}));
+  auto todays = std::find_if(days.begin(), days.end(), [&](auto& d) { return d.day == today; });
+  ASSERT_NE(todays, days.end());
+  EXPECT_EQ(todays->boards["Animals"], 1);
+  EXPECT_EQ(todays->boards[odd], 1);
+  SceneManager::LoadScene(1);
+  ASSERT_TRUE(game.runUntil([] { return SceneManager::activeSceneIndex() == 1; }));
+  game.runFrames(2);
+  OpenTheCorner(game);
+  EXPECT_NE(game.find("Chart")->Find("Day7")->Find("Bar" + odd), nullptr);
+  EXPECT_EQ(game.find("Chart")->Find("Day7")->Find("Count")->GetComponent<Text>()->text, "2");
+  // A damaged record of a hundred thousand packs in a day keeps the first kMostPacks.
+  std::string record = std::to_string(today) + ":";
+  for (int i = 0; i < 100000; ++i) record += (i ? ",Pack" : "Pack") + std::to_string(i) + "=1";
+  days = PlayedBoards::Parse(record);
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(days[0].boards.size(), PlayedBoards::kMostPacks);
 }
 
 TEST(PlayedBoards, AnEmptyChartSaysNothingWasPlayedYet) {
@@ -654,6 +780,104 @@ TEST(PlayTime, TheCountAndTheBoardsSurviveAKillAndARestart) {
   EXPECT_TRUE(goodbye);
   EXPECT_LE(StoredInt(dir, PlayTimeKeeper::kSecondsKey), 75);
   fs::remove_all(dir);
+}
+
+// Two copies of the game on one data dir: one plays two minutes in a moment (--fast) while
+// the other, started with it, plays on in real time and writes its own smaller count after.
+TEST(PlayTime, TwoCopiesOnOneDataDirNeverLowerTheDaysCount) {
+  fs::path dir = fs::temp_directory_path() / ("sm-two-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  const std::string game = SM_GAME_BINARY;
+  const std::vector<std::string> common{game,         "--headless",   "--data-dir",
+                                        dir.string(), "--play-limit", "30"};
+  auto with = [&](std::vector<std::string> more) {
+    auto args = common;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  pid_t slow = Spawn(with({"--quit-after", "12"}));
+  pid_t fast = Spawn(with({"--fast", "--quit-after", "120"}));
+  int a = 0, b = 0;
+  waitpid(fast, &a, 0);
+  EXPECT_GE(StoredInt(dir, PlayTimeKeeper::kSecondsKey), 115);
+  waitpid(slow, &b, 0);
+  ASSERT_TRUE(WIFEXITED(a) && WEXITSTATUS(a) == 0 && WIFEXITED(b) && WEXITSTATUS(b) == 0);
+  EXPECT_GE(StoredInt(dir, PlayTimeKeeper::kSecondsKey), 115);
+  fs::remove_all(dir);
+}
+
+// A real window on a display (run under Xvfb): a menu at rest draws about a frame a second,
+// yet its minute is a minute of play time.
+TEST(PlayTimeWindow, AMinuteOfARestingMenuInARealWindowCountsAMinute) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display (the test runs under xvfb-run)";
+  fs::path dir = fs::temp_directory_path() / ("sm-window-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  pid_t pid = Spawn(
+      {SM_GAME_BINARY, "--data-dir", dir.string(), "--play-limit", "30", "--quit-after", "60"});
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  int counted = StoredInt(dir, PlayTimeKeeper::kSecondsKey);
+  EXPECT_GE(counted, 58);
+  EXPECT_LE(counted, 62);
+  fs::remove_all(dir);
+}
+
+// A full disk: a small tmpfs of the test's own (in a user and mount namespace) holds the data
+// dir; filled up, SQLite cannot even size its log's index there. The stored limit, its goodbye
+// and the consent answer still hold, the corner says settings cannot be saved, and what is set
+// meanwhile is written once there is room again.
+TEST(PlayTime, OnAFullDiskTheLimitTheGoodbyeAndTheConsentHoldAndTheCornerSaysSo) {
+  if (RunOnSmallDisk("PlayTime.OnAFullDiskTheLimitTheGoodbyeAndTheConsentHoldAndTheCornerSaysSo",
+                     4))
+    return;
+  const std::string dir = SmallDisk();
+  const HarnessOptions opts{.dataDir = dir, .lang = "en_IE"};  // in the EU: the consent asks
+  {
+    Harness game(opts);
+    Flags flags;
+    flags.playLimit = 1;
+    ASSERT_TRUE(StartGame(game, flags));
+    ASSERT_TRUE(Live(game, "GDPRWnd"));
+    game.tap(game.find("GDPRWnd")->Find("Card/No"));
+    game.runFor(61);
+    ASSERT_TRUE(Live(game, "GoodbyeScreen"));
+  }
+  // Not a byte left.
+  const fs::path filler = fs::path(dir) / "filler";
+  {
+    std::ofstream fill(filler, std::ios::binary);
+    const std::string block(1 << 16, 'x');
+    while (fill.write(block.data(), block.size())) fill.flush();
+  }
+  {
+    Harness game(opts);
+    ASSERT_TRUE(StartGame(game));
+    EXPECT_TRUE(Live(game, "GoodbyeScreen"));
+    EXPECT_FALSE(Live(game, "GDPRWnd"));
+    EXPECT_EQ(PlayTimeKeeper::LimitMinutes(), 1);
+    // More time, then another limit: both hold, and the corner says they are not saved.
+    game.tap(game.find("GrownUpButton"));
+    AnswerTheSum(game);
+    game.runFrames(2);
+    EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+    OpenTheCorner(game);
+    game.tap(game.find("Limit15"));
+    ASSERT_TRUE(Live(game, "NotSavedText"));
+    EXPECT_NE(game.find("NotSavedText")->GetComponent<Text>()->text.find("cannot be saved"),
+              std::string::npos);
+    game.tap(game.find("ParentsPanel")->Find("Card/Close"));
+    EXPECT_EQ(PlayTimeKeeper::LimitMinutes(), 15);
+    // Room again: the next count written takes the rest with it.
+    fs::remove(filler);
+    game.runFor(PlayTimeKeeper::kSaveEvery + 1);
+    EXPECT_TRUE(PlayerPrefs::CanSave());
+  }
+  Harness game(opts);
+  ASSERT_TRUE(StartGame(game));
+  EXPECT_EQ(PlayTimeKeeper::LimitMinutes(), 15);
+  EXPECT_FALSE(Live(game, "GoodbyeScreen"));
+  EXPECT_FALSE(Live(game, "GDPRWnd"));
 }
 
 // ------------------------------------------------------------------ the bots

@@ -2,6 +2,7 @@
 #pragma once
 #include <charconv>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <shared_mutex>
@@ -43,6 +44,14 @@ void CloseLog();
 void OpenPrefs(const std::string& path, bool holdFresh = false);
 /// Makes held writes durable; from then on each write is again durable when it returns.
 void SettlePrefs();
+/// The page's store as text, {"soundMode": {"kind": "int", "value": "0"}, …}: its well-formed
+/// entries, or nullopt when the text is no such object (damaged).
+struct PrefEntry {
+  std::string kind, value;
+};
+using PrefsDoc = std::map<std::string, PrefEntry, std::less<>>;
+std::optional<PrefsDoc> ReadPrefsDoc(std::string_view text);
+std::string WritePrefsDoc(const PrefsDoc& prefs);
 /// Settles, then closes.
 void ClosePrefs();
 void OpenAnalytics(const std::string& path);

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,7 +30,7 @@
 namespace engine {
 
 namespace {
-std::mutex g_mutex;
+std::recursive_mutex g_mutex;  // Atomically holds it around its reads and writes
 sqlite3* g_db = nullptr;
 std::string g_path;
 bool g_readOnly = false;  // said once when opened; writes then fail quietly
@@ -37,6 +39,15 @@ bool g_holding = false;   // a fresh store's first writes, in one open transacti
 // not wait for it (checked, its journal and table set up: about a millisecond).
 bool g_pending = false;
 bool g_pendingHold = false;
+// What is set but not written yet, newest value by key (nullopt: deleted); `g_cleared` when
+// everything was deleted since the last write that succeeded.
+struct Entry {
+  std::string kind, value;
+};
+std::map<std::string, std::optional<Entry>, std::less<>> g_unsaved;
+bool g_cleared = false;
+bool g_cannotSave = false;  // the last write failed (said once until one succeeds)
+int g_atomic = 0;           // inside Atomically: writes wait for its end
 
 sqlite3* Db();
 
@@ -56,14 +67,14 @@ struct Stmt {
   bool Step() { return s && sqlite3_step(s) == SQLITE_ROW; }
   bool Run() {
     if (!s) return false;
-    int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE && !g_readOnly)
-      Debug::LogError("Prefs: cannot write " + g_path + ": " + sqlite3_errmsg(g_db));
-    return rc == SQLITE_DONE;
+    return sqlite3_step(s) == SQLITE_DONE;  // Flush says why, once
   }
 };
 
 std::optional<std::string> Read(std::string_view key) {
+  if (auto it = g_unsaved.find(key); it != g_unsaved.end())
+    return it->second ? std::optional(it->second->value) : std::nullopt;
+  if (g_cleared) return std::nullopt;
   Stmt st("SELECT value FROM prefs WHERE key = ?1");
   st.Bind(1, key);
   if (!st.Step()) return std::nullopt;
@@ -71,12 +82,52 @@ std::optional<std::string> Read(std::string_view key) {
   return std::string(t ? reinterpret_cast<const char*>(t) : "");
 }
 
+bool Exec(const char* sql) {
+  return sqlite3_exec(g_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Everything not written yet, in one step (inside a first start's held transaction too).
+void Flush() {
+  if (g_unsaved.empty() && !g_cleared) return;
+  std::string why;
+  bool ok = Db() && !g_readOnly && Exec("SAVEPOINT w");
+  if (!ok) why = g_db ? sqlite3_errmsg(g_db) : "the store could not be opened";
+  if (ok) {
+    if (g_cleared) ok = Stmt("DELETE FROM prefs").Run();
+    for (auto it = g_unsaved.begin(); ok && it != g_unsaved.end(); ++it) {
+      if (it->second) {
+        Stmt st(
+            "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+        ok = st.Bind(1, it->first).Bind(2, it->second->kind).Bind(3, it->second->value).Run();
+      } else {
+        ok = Stmt("DELETE FROM prefs WHERE key = ?1").Bind(1, it->first).Run();
+      }
+    }
+    ok = ok && Exec("RELEASE w");  // the commit, outside a held first start
+    if (!ok) {
+      why = sqlite3_errmsg(g_db);
+      Exec("ROLLBACK TO w");
+      Exec("RELEASE w");
+    }
+  }
+  if (!ok) {
+    if (!g_cannotSave && !g_readOnly)
+      Debug::LogError("Prefs: cannot write " + g_path + ": " + why +
+                      "; the settings hold until the game is closed and are written when they can");
+    g_cannotSave = true;
+    return;
+  }
+  if (g_cannotSave) Debug::Log("Prefs: " + g_path + " is written again");
+  g_cannotSave = false;
+  g_unsaved.clear();
+  g_cleared = false;
+}
+
 void Write(std::string_view key, const char* kind, std::string_view value) {
   std::lock_guard lock(g_mutex);
-  Stmt st(
-      "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
-  st.Bind(1, key).Bind(2, kind).Bind(3, value).Run();
+  g_unsaved[std::string(key)] = Entry{kind, std::string(value)};
+  if (!g_atomic) Flush();
 }
 
 sqlite3* OpenFile(const std::string& path, int flags) {
@@ -156,10 +207,49 @@ void Settle() {
 
 void Close() {
   Settle();
+  Flush();  // a last try for what could not be written
   if (g_db) sqlite3_close(g_db);
   g_db = nullptr;
   g_readOnly = false;
   g_pending = false;
+  g_unsaved.clear();
+  g_cleared = false;
+  g_cannotSave = false;
+}
+
+// Whether the table reads: on a full disk a log-mode store fails every read, its shared index
+// having no room.
+bool Readable(sqlite3* db) {
+  return sqlite3_exec(db, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string Uri(const std::string& path) {
+  std::string uri = "file:";  // a path's '?', '#' and '%' mean something in a URI
+  for (char c : path)
+    uri += c == '?' ? "%3f" : c == '#' ? "%23" : c == '%' ? "%25" : std::string(1, c);
+  return uri;
+}
+
+// The store opened again for a disk with no room: the log's index in this process's memory
+// (exclusive locking: another copy of the game waits meanwhile), else the file as it stands,
+// read-only.
+void OpenWithoutRoom(const std::string& path) {
+  sqlite3_close(g_db);
+  g_db = OpenFile(path, SQLITE_OPEN_READWRITE);
+  if (g_db && Exec("PRAGMA locking_mode=EXCLUSIVE") && Readable(g_db)) {
+    Debug::LogError("Prefs: " + path +
+                    " has no room to grow (a full disk?): the stored settings are used, changes "
+                    "are kept until they can be written");
+    return;
+  }
+  sqlite3_close(g_db);
+  g_db = OpenFile(Uri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  g_readOnly = true;
+  g_cannotSave = true;
+  Debug::LogError("Prefs: " + path + " cannot be written (a full disk?): " +
+                  (g_db && Readable(g_db)
+                       ? "the stored settings are used; changes hold only until the game is closed"
+                       : "settings hold only until the game is closed"));
 }
 
 void OpenNow(bool holdFresh) {
@@ -173,17 +263,14 @@ void OpenNow(bool holdFresh) {
     // Nothing may be written here, not even the journal a read would make: the file is read
     // as it stands.
     g_readOnly = true;
-    if (exists) {
-      std::string uri = "file:";  // a path's '?', '#' and '%' mean something in a URI
-      for (char c : path)
-        uri += c == '?' ? "%3f" : c == '#' ? "%23" : c == '%' ? "%25" : std::string(1, c);
-      g_db = OpenFile(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    }
+    g_cannotSave = true;
+    if (exists) g_db = OpenFile(Uri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     // The file named when it is the one that is read-only, its folder otherwise.
     const bool folderWritable = access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
-    Debug::LogError("Prefs: " + (folderWritable ? path : dir) + " is read-only: " +
-                    (g_db ? "the settings in " + path + " are used, but changes will not be kept"
-                          : "settings will not be kept"));
+    Debug::LogError(
+        "Prefs: " + (folderWritable ? path : dir) + " is read-only: " +
+        (g_db ? "the settings in " + path + " are used; changes hold only until the game is closed"
+              : "settings hold only until the game is closed"));
     return;
   }
   g_db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -209,7 +296,9 @@ void OpenNow(bool holdFresh) {
     g_holding = true;
     return;
   }
-  if (!Prepare(g_db)) Debug::LogError("Prefs: cannot set up " + path + ": " + sqlite3_errmsg(g_db));
+  if (Prepare(g_db) && Readable(g_db)) return;
+  if (exists) return OpenWithoutRoom(path);
+  Debug::LogError("Prefs: cannot set up " + path + ": " + sqlite3_errmsg(g_db));
 }
 
 sqlite3* Db() {
@@ -283,13 +372,41 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
   std::lock_guard lock(g_mutex);
-  Stmt st("DELETE FROM prefs WHERE key = ?1");
-  st.Bind(1, key).Run();
+  g_unsaved[std::string(key)] = std::nullopt;
+  Flush();
 }
 
 void PlayerPrefs::DeleteAll() {
   std::lock_guard lock(g_mutex);
-  Stmt("DELETE FROM prefs").Run();
+  g_unsaved.clear();
+  g_cleared = true;
+  Flush();
+}
+
+void PlayerPrefs::Atomically(const std::function<void()>& change) {
+  std::lock_guard lock(g_mutex);
+  // The write lock first, so what `change` reads is what no other copy can change before its
+  // writes are in. (A first start's held writes are one open transaction already.)
+  const bool began = !g_atomic && Db() && !g_readOnly && !g_holding && Exec("BEGIN IMMEDIATE");
+  ++g_atomic;
+  change();
+  --g_atomic;
+  if (g_atomic) return;
+  auto unsaved = g_unsaved;
+  const bool cleared = g_cleared;
+  Flush();
+  if (began && !Exec("COMMIT")) {
+    Exec("ROLLBACK");
+    g_unsaved = std::move(unsaved);
+    g_cleared = cleared;
+    g_cannotSave = true;
+  }
+}
+
+bool PlayerPrefs::CanSave() {
+  std::lock_guard lock(g_mutex);
+  (void)Db();  // a store not opened yet has not failed
+  return !g_cannotSave;
 }
 
 }  // namespace engine

@@ -28,7 +28,8 @@ function spoil(dir, name) {
 function mend(dir, site, name) {
   for (const ext of ["", ".gz", ".br"]) {
     fs.rmSync(path.join(dir, name + ext), { force: true });
-    if (fs.existsSync(path.join(site, name + ext))) fs.symlinkSync(path.join(site, name + ext), path.join(dir, name + ext));
+    // Copied: the shipped configuration serves no file through a link.
+    if (fs.existsSync(path.join(site, name + ext))) fs.copyFileSync(path.join(site, name + ext), path.join(dir, name + ext));
   }
 }
 

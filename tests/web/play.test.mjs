@@ -5,8 +5,8 @@
 // (the browser's autoplay rule: sound waits for the first touch); the screen shows what the
 // scene says (screenshots checked against the pack cards' and pictures' own colours); the sound
 // is switched off; a whole board is played by touch up to the balloons and the next board; the
-// camera downloads its picture. The page is installable (Chromium's own check) and its service
-// worker keeps every file. Then the server goes away and the browser goes offline: a reload
+// camera downloads its picture (the toast says so, and a second tap at once takes none). The
+// page is installable (Chromium's own check) and its service worker keeps every file. Then the server goes away and the browser goes offline: a reload
 // plays a board, with the sound still off and the promotion from its cache. Back online, a site
 // rebuilt with one changed picture is picked up by one reload, with no file of the old build.
 // On a phone held upright (390x844 at scale 3, French): the page speaks French, the menu shows
@@ -395,6 +395,17 @@ async function tablet(url, lab, feed, port) {
     const file = (await download).suggestedFilename();
     if (!/^ShadowMatch\d+\.png$/.test(file)) fail("the screenshot downloads as " + file);
     step("the camera downloaded " + file);
+    // The toast says where the picture went, in the page's words; a tap at once takes none.
+    await waitFor(t, "the toast to say the picture went to the downloads",
+      (s) => find(s, "Toast/ToastText") && find(s, "Toast/ToastText").text === "The picture went to your downloads");
+    let again = 0;
+    const another = () => again++;
+    t.page.on("download", another);
+    await tap(t, await dump(t), "Canvas/ButtonSaveScreenshot");
+    await t.page.waitForTimeout(1500);
+    t.page.off("download", another);
+    if (again) fail("a second tap on the camera within 3 s downloaded another picture");
+    step("the toast says the picture went to the downloads; a second tap at once takes none");
 
     // Installable, by Chromium's own check, with its manifest and a worker controlling the page.
     await until(t, "the service worker to control the page",
@@ -699,6 +710,17 @@ async function main() {
   await checkHeaders(url, ["", "sw.js", stage.current.files.find((f) => f.endsWith(".wasm")),
     stage.current.files.find((f) => /^packs\/.*\.data$/.test(f))]);
   step("nginx sends the security headers with the page, the worker, the wasm and a pack");
+  // As a host serves it: no dotfile of the folder, no file through a link.
+  const www = path.join(work, "stage1");
+  fs.writeFileSync(path.join(www, ".env"), "SECRET=1\n");
+  fs.mkdirSync(path.join(www, ".git"), { recursive: true });
+  fs.writeFileSync(path.join(www, ".git/config"), "[core]\n");
+  fs.symlinkSync("/etc/passwd", path.join(www, "passwd"));
+  for (const p of [".env", ".git/config", "passwd"]) {
+    const code = execFileSync("curl", ["-s", "-o", "/dev/null", "-w", "%{http_code}", url + p]).toString();
+    if (code !== "404") fail(`nginx answers /${p} with ${code}, not 404`);
+  }
+  step("nginx: dotfiles and a link out of the folder give 404");
   const lab = await chromium.launch({ executablePath: browserPath, headless: true, args: ["--no-sandbox"] });
   try {
     const labPage = await lab.newPage();

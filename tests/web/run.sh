@@ -3,7 +3,8 @@
 # nothing changed, some ten minutes the first time on a machine, for its libraries) served by
 # Debian's nginx with packaging/web/shadow-match.conf and played in Debian's headless Chromium
 # with Playwright (playwright-core from npm, pinned by package-lock.json, installed here once);
-# then the words on its screens read by tesseract (words.test.mjs).
+# then the words on its screens read by tesseract (words.test.mjs), and the page built once more
+# in another folder, to the same bytes (reproducible.sh).
 # Whatever it needs and cannot get makes it fail with the reason; it never skips.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,6 +17,7 @@ fail() {
 [ -f "$ROOT/build/web/site/index.html" ] || fail "tools/web/build.sh wrote no build/web/site"
 command -v node >/dev/null || fail "node is missing (tools/install-deps.sh --web installs it)"
 command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || fail "nginx is missing (tools/install-deps.sh --web)"
+command -v curl >/dev/null || fail "curl is missing (tools/install-deps.sh --web)"
 CHROMIUM=${CHROMIUM:-$(command -v chromium || true)}
 [ -n "$CHROMIUM" ] || fail "chromium is missing (tools/install-deps.sh --web)"
 export CHROMIUM
@@ -27,3 +29,6 @@ node play.test.mjs
 node packs.test.mjs
 node damaged.test.mjs chromium
 node words.test.mjs chromium
+node settings.test.mjs
+# The same source built in another folder gives the same site, byte for byte.
+./reproducible.sh

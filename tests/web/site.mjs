@@ -49,8 +49,10 @@ const inlineHashes = (page, tag) => [...page.matchAll(new RegExp(`<${tag}>([\\s\
 // The site configuration as the build writes it (the shipped one with the page's hashes in its
 // Content-Security-Policy), with this machine's port and folder put in. The page nginx serves
 // here is started with the test's own flags: its own hashes take the build's place, and the
-// feed, on another port of this machine, may be fetched.
-function nginxConfig(port, www) {
+// feed, on another port of this machine, may be fetched. nginx serves the folder `link` names,
+// as a host copies its site into a folder of its own (and is started again for a new one).
+function nginxConfig(port, link) {
+  const www = fs.realpathSync(link);
   const built = path.join(webDir, "shadow-match.conf");
   if (!fs.existsSync(built)) fail(built + " is missing: the build writes it (tools/web/make-site.py)");
   let site = fs.readFileSync(built, "utf8");
@@ -147,7 +149,8 @@ function stage(site, name, feedUrl, flags = []) {
       const r = path.join(rel, e.name);
       if (e.isDirectory()) { fs.mkdirSync(path.join(dir, r), { recursive: true }); walk(r); continue; }
       if (r.startsWith("index.html")) continue;
-      fs.symlinkSync(path.join(fs.realpathSync(site), r), path.join(dir, r));
+      // Copies: the shipped configuration serves no file through a link.
+      fs.copyFileSync(path.join(site, r), path.join(dir, r));
       if (!/\.(gz|br)$/.test(r)) files.push(r);  // the compressed copies are the same files
     }
   };
