@@ -214,13 +214,14 @@ TEST(Shadows, EveryPackCanBeToldApart) {
 
 // Every pack once held look-alikes a child mixed up (blueberries and grapes, the orange slice
 // beside the banana, the racing car's sliver, the armoured dinosaurs side by side, the whale
-// beside the crab): now each keeps every pair under half, with eight pictures or more.
+// beside the crab): now each keeps every pair under half, with twelve pictures or more, so
+// boards in a row of a pack do not keep showing the same few.
 TEST(Shadows, TheMendedPacksKeepEveryPairUnderHalf) {
   ASSERT_GE(PackNames().size(), 6u);
   for (const auto& pack : PackNames()) {
     SCOPED_TRACE(pack);
     auto loaded = silhouettes::LoadPack((kAssets / "Textures/Items" / ("Items" + pack)).string());
-    EXPECT_GE(loaded.shapes.size(), 8u);
+    EXPECT_GE(loaded.shapes.size(), 12u);
     auto report = silhouettes::Check(loaded.shapes);
     ASSERT_FALSE(report.pairs.empty());
     EXPECT_LT(report.pairs.front().overlap, 0.5)

@@ -10,8 +10,9 @@ import { drawnFarm } from './lib/farm.mjs';
 import { drawnFruits } from './lib/fruits.mjs';
 import { drawnAnimals } from './lib/animals.mjs';
 import { drawnSea } from './lib/sea.mjs';
+import { drawnVehicles } from './lib/vehicles.mjs';
 
-const drawnItems = { ...drawnDinos, ...drawnFruits, ...drawnFarm, ...drawnAnimals, ...drawnSea };
+const drawnItems = { ...drawnVehicles, ...drawnDinos, ...drawnFruits, ...drawnFarm, ...drawnAnimals, ...drawnSea };
 import {
   balloonColors, balloonSvg, starColors, starSvg, pieceSvg, uiButtons, keySvg, panelSvg, buttonSvg, captionBandSvg,
   loadingPanelSvg, packCardSvg, iconSvg, promoBannerSvg, promoInterstitialSvg, fieldSvg, clockSvg, clockHandSvg,
@@ -62,22 +63,25 @@ for (const pack of packs) {
   for (const item of items) {
     if (seen.has(item.file)) throw new Error(`${pack.name}: picture ${item.file} listed twice`);
     seen.add(item.file);
-    let svg;
+    let inner;
     if (item.picture) {
-      svg = svgDoc(1024, 1024, pictureImage(item.picture, 0, 0, 1024));
+      inner = pictureImage(item.picture, 0, 0, 1024);
     } else if (item.emoji) {
       if (!hasEmoji(item.emoji)) throw new Error(`${pack.name}: no emoji "${item.emoji}"`);
-      // Mirrored or turned (a kite tilted in the wind), its shadow stands apart from its
-      // neighbours'; drawn smaller first, so no corner leaves the canvas when it turns.
-      const turn = [item.mirror ? 'translate(1024 0) scale(-1 1)' : '', item.turn ? `rotate(${item.turn} 512 512)` : '']
-        .filter(Boolean).join(' ');
-      svg = svgDoc(1024, 1024, turn
-        ? `<g transform="${turn}"><g transform="translate(128 128) scale(0.75)">${emoji(item.emoji, 0, 0, 1024)}</g></g>`
-        : emoji(item.emoji, 0, 0, 1024));
+      inner = emoji(item.emoji, 0, 0, 1024);
     } else {
       if (!drawnItems[item.drawn]) throw new Error(`${pack.name}: no drawn picture "${item.drawn}"`);
-      svg = drawnItems[item.drawn]();
+      // Its own document nested at the canvas's full size, so it stays sharp when turned.
+      inner = drawnItems[item.drawn]().replace(/^<\?xml[^>]*>\s*/, '')
+        .replace(/ width="[\d.]+" height="[\d.]+"/, ' width="1024" height="1024"');
     }
+    // Mirrored or turned (a kite tilted in the wind), its shadow stands apart from its
+    // neighbours'; drawn smaller first, so no corner leaves the canvas when it turns.
+    const turn = [item.mirror ? 'translate(1024 0) scale(-1 1)' : '', item.turn ? `rotate(${item.turn} 512 512)` : '']
+      .filter(Boolean).join(' ');
+    const svg = turn
+      ? svgDoc(1024, 1024, `<g transform="${turn}"><g transform="translate(128 128) scale(0.75)">${inner}</g></g>`)
+      : item.drawn ? drawnItems[item.drawn]() : svgDoc(1024, 1024, inner);
     add(`Textures/Items/Items${pack.name}/${item.file}.png`, svg, 1024, 1024, 'trim', 640, 12);
   }
   // The card shows the pack's hero emoji, or else its first picture.

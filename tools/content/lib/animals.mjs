@@ -58,4 +58,33 @@ function monkey() {
     `<path d="M140 140 Q150 148 160 140" stroke="#3E2723" stroke-width="4" fill="none" stroke-linecap="round"/>`);
 }
 
-export const drawnAnimals = { crocodile, monkey };
+// Standing on one long leg, the other folded up, its neck bent like an S.
+function flamingo() {
+  return svgDoc(320, 320,
+    `<path d="M170 200 L170 316" stroke="#F06292" stroke-width="8"/><path d="M170 250 L130 230 L170 220" stroke="#F06292" stroke-width="7" fill="none"/>` +
+    `<path d="M120 150 Q150 110 220 126 Q270 134 300 150 Q270 176 230 184 Q190 210 130 190 Q100 180 120 150 Z" fill="#F48FB1"/>` +
+    `<path d="M140 150 Q110 100 130 60 Q150 20 120 14 Q100 14 96 40" stroke="#F48FB1" stroke-width="16" fill="none" stroke-linecap="round"/>` +
+    `<path d="M96 40 L80 60 L92 64 Z" fill="#37474F"/><circle cx="116" cy="26" r="4" fill="#3E2723"/>`);
+}
+
+// Sitting up on its big feet and long tail, ears up, little arms in front.
+function kangaroo() {
+  return svgDoc(320, 320, `<g transform="translate(0 47) scale(1 0.85)">` +
+    `<path d="M170 200 Q240 260 314 300 L300 312 Q220 290 150 240 Z" fill="#A1887F"/>` +
+    `<path d="M120 110 Q170 100 190 170 Q200 230 170 280 L110 290 Q140 270 130 240 Q100 200 110 150 Z" fill="#BCAAA4"/>` +
+    `<path d="M120 280 L60 300 L60 312 L150 300 Z" fill="#A1887F"/>` +
+    `<path d="M124 140 Q100 100 110 60 Q116 30 100 20 L112 60 Q80 50 70 70 Q80 90 110 100 Z" fill="#BCAAA4"/>` +
+    `<path d="M100 20 Q94 0 110 4 L116 30 Z M116 26 Q120 4 134 10 L124 36 Z" fill="#A1887F"/><circle cx="96" cy="66" r="5" fill="#3E2723"/>` +
+    `<path d="M140 160 L100 190 L104 196 L146 176 Z" fill="#A1887F"/></g>`);
+}
+
+// A long bare neck and two long legs under a round black body with white tail feathers.
+function ostrich() {
+  return svgDoc(320, 320,
+    `<path d="M150 190 L130 314 M180 190 L200 314" stroke="#8D6E63" stroke-width="10" stroke-linecap="round"/>` +
+    `<path d="M100 150 Q120 100 200 110 Q270 120 280 160 Q250 210 160 200 Q100 196 100 150 Z" fill="#424242"/><path d="M250 130 Q300 120 310 150 Q280 160 260 160 Z" fill="#FAFAFA"/>` +
+    `<path d="M120 150 Q100 80 110 20" stroke="#F8BBD0" stroke-width="14" fill="none" stroke-linecap="round"/><ellipse cx="104" cy="20" rx="16" ry="12" fill="#F8BBD0"/><path d="M90 22 L70 28 L90 30 Z" fill="#FF8F00"/><circle cx="102" cy="16" r="3" fill="#3E2723"/>`);
+}
+
+export const drawnAnimals = {
+  flamingo, kangaroo, ostrich, crocodile, monkey };

@@ -66,4 +66,30 @@ function scarecrow() {
     `<path d="M144 92 Q160 104 176 92" stroke="#5D4037" stroke-width="4" fill="none" stroke-linecap="round"/>`);
 }
 
-export const drawnFarm = { windmill, carrot, sunflower, scarecrow };
+// A white picket fence: four pointed pickets on two rails, with the sky between them.
+function fence() {
+  let p = '';
+  for (let i = 0; i < 4; i++) { const x = 24 + i * 82; p += `<path d="M${x} 300 L${x} 70 L${x + 14} 50 L${x + 28} 70 L${x + 28} 300 Z" fill="#FFFFFF" stroke="#BCAAA4" stroke-width="4"/>`; }
+  return svgDoc(320, 320, `<rect x="6" y="110" width="308" height="16" fill="#D7CCC8"/><rect x="6" y="230" width="308" height="16" fill="#D7CCC8"/>` + p);
+}
+
+// A hay fork leaning on a slant: a long wooden handle and three thin tines.
+function pitchfork() {
+  return svgDoc(320, 320, `<g transform="rotate(-30 160 160)"><rect x="152" y="100" width="16" height="220" rx="8" fill="#8D6E63"/>` +
+    `<path d="M110 110 Q110 80 160 80 Q210 80 210 110 L210 10 L198 10 L198 96 L166 96 L166 4 L154 4 L154 96 L122 96 L122 10 L110 10 Z" fill="#90A4AE"/></g>`);
+}
+
+// A horseshoe standing on its two ends, its nail holes in a row.
+function horseshoe() {
+  return svgDoc(320, 320, `<path d="M70 300 L70 160 A90 90 0 0 1 250 160 L250 300 L196 300 L196 160 A36 36 0 0 0 124 160 L124 300 Z" fill="#90A4AE"/>` +
+    [[97, 180], [97, 240], [223, 180], [223, 240], [130, 96], [190, 96]].map(([x, y]) => `<circle cx="${x}" cy="${y}" r="8" fill="#455A64"/>`).join(''));
+}
+
+// A grey mouse crouching low, its long thin tail curling up behind it.
+function mouse() {
+  return svgDoc(320, 320, `<path d="M200 230 Q280 230 300 160 Q310 110 280 90" stroke="#9E9E9E" stroke-width="10" fill="none" stroke-linecap="round"/>` +
+    `<path d="M30 240 Q60 170 130 160 Q210 160 210 240 Z" fill="#BDBDBD"/><circle cx="70" cy="170" r="26" fill="#BDBDBD"/><circle cx="70" cy="170" r="14" fill="#F8BBD0"/><circle cx="48" cy="210" r="5" fill="#3E2723"/><circle cx="28" cy="236" r="7" fill="#F06292"/>`);
+}
+
+export const drawnFarm = {
+  fence, pitchfork, horseshoe, mouse, windmill, carrot, sunflower, scarecrow };

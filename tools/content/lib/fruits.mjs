@@ -119,4 +119,47 @@ function starShape(cx, cy, outer, inner) {
   return `M${pts.join(' L')} Z`;
 }
 
-export const drawnFruits = { pineapple, watermelon, starfruit, orange, banana, blueberries, grapes };
+// An apple eaten down to its core: red at both ends, a narrow waist, a stalk and a leaf (the
+// pack lays it on its side).
+function appleCore() {
+  return svgDoc(320, 320,
+    `<path d="M160 40 Q150 20 156 4" stroke="#5D4037" stroke-width="10" fill="none" stroke-linecap="round"/>` +
+    `<path d="M164 30 Q196 6 226 18 Q200 44 164 30 Z" fill="#7CB342"/>` +
+    `<path d="M90 44 Q160 24 230 44 Q236 70 212 84 Q176 100 176 160 Q176 220 212 236 Q236 250 230 276 Q160 300 90 276 Q84 250 108 236 Q144 220 144 160 Q144 100 108 84 Q84 70 90 44 Z" fill="#FFF3C4"/>` +
+    `<path d="M90 44 Q160 24 230 44 Q222 60 160 56 Q98 60 90 44 Z M90 276 Q160 300 230 276 Q222 262 160 264 Q98 262 90 276 Z" fill="#E53935"/>` +
+    `<ellipse cx="154" cy="150" rx="5" ry="9" fill="#5D4037"/><ellipse cx="166" cy="172" rx="5" ry="9" fill="#5D4037"/>` +
+    `<path d="M160 292 L160 312" stroke="#5D4037" stroke-width="8" stroke-linecap="round"/>`);
+}
+
+// A red apple hanging by its stalk from a branch with two leaves.
+function apple() {
+  return svgDoc(320, 320,
+    `<path d="M10 60 Q160 40 310 70" stroke="#6D4C41" stroke-width="16" fill="none" stroke-linecap="round"/>` +
+    `<path d="M60 58 Q40 20 80 6 Q96 40 60 58 Z M250 66 Q290 40 306 80 Q270 96 250 66 Z" fill="#66BB6A"/>` +
+    `<path d="M160 52 L160 150" stroke="#6D4C41" stroke-width="8"/>` +
+    `<g transform="translate(160 190) scale(0.72) translate(-160 -130)"><path d="M160 130 Q200 100 236 130 Q270 180 240 250 Q210 300 160 280 Q110 300 80 250 Q50 180 84 130 Q120 100 160 130 Z" fill="#E53935"/>` +
+    `<ellipse cx="120" cy="170" rx="14" ry="24" fill="#EF9A9A"/></g>`);
+}
+
+// A banana half peeled, its skin in two flaps hanging open below the white fruit (the pack
+// lays it on its side).
+function peeledBanana() {
+  return svgDoc(320, 320,
+    `<path d="M146 150 Q136 60 164 14 Q194 50 186 150 Z" fill="#FFF8E1"/>` +
+    `<path d="M150 150 Q96 170 60 240 Q110 214 156 200 Z" fill="#FDD835"/>` +
+    `<path d="M182 150 Q236 170 268 240 Q218 214 176 200 Z" fill="#FBC02D"/>` +
+    `<path d="M144 146 L188 146 L182 270 Q166 300 150 270 Z" fill="#FDD835"/><rect x="156" y="276" width="18" height="34" rx="6" fill="#6D4C41"/>`);
+}
+
+// A pea pod bent like a smile, open to show its peas, its stalk curling into a tendril.
+function peaPod() {
+  const peas = [[86, 188], [128, 206], [172, 212], [216, 202], [256, 182]]
+    .map(([x, y]) => `<circle cx="${x}" cy="${y}" r="19" fill="#9CCC65"/>`).join('');
+  return svgDoc(320, 320,
+    `<path d="M40 150 Q30 110 60 96 Q84 88 90 112" stroke="#558B2F" stroke-width="9" fill="none" stroke-linecap="round"/>` +
+    `<path d="M40 150 Q160 250 300 150 Q296 190 270 214 Q160 290 60 206 Q36 182 40 150 Z" fill="#7CB342"/>` +
+    `<path d="M56 166 Q160 236 286 164 Q160 212 56 166 Z" fill="#558B2F"/>` + peas);
+}
+
+export const drawnFruits = {
+  appleCore, apple, peeledBanana, peaPod, pineapple, watermelon, starfruit, orange, banana, blueberries, grapes };
