@@ -75,6 +75,7 @@ std::string ClipProblem(const std::string& file) {
   } else if (flac) {
     bool ended = false;  // a block marked last was read
     int streamInfos = 0;
+    std::uint64_t flacFramesAt = 0;  // where the frames start, after the last block
     for (std::uint64_t at = 4; at + 4 <= size && wrong.empty();) {
       unsigned char block[4];
       if (!readAt(at, block, 4)) break;
@@ -120,10 +121,24 @@ std::string ClipProblem(const std::string& file) {
       at += 4 + length;
       if (last) {
         ended = true;
+        flacFramesAt = at;
         break;
       }
     }
     if (wrong.empty() && !ended) wrong = "its header stops before a block marked last";
+    // The first frame must have as many channels as the stream info says: SDL_mixer sizes its
+    // buffers by the one and reads them by the other (a stream info of five channels over mono
+    // frames ended the game).
+    unsigned char info[18], frame[4];
+    if (wrong.empty() && readAt(8, info, 18) && readAt(flacFramesAt, frame, 4) &&
+        frame[0] == 0xFF && (frame[1] & 0xFE) == 0xF8) {
+      const int said = ((info[12] >> 1) & 0x07) + 1;
+      const int assignment = frame[3] >> 4;
+      const int inFrame = assignment < 8 ? assignment + 1 : assignment <= 10 ? 2 : 0;
+      if (inFrame != said)
+        wrong = "its first frame has " + std::to_string(inFrame) + " channels, its stream info " +
+                std::to_string(said);
+    }
   }
   std::fclose(f);
   return wrong;
@@ -139,21 +154,22 @@ constexpr Uint64 kRestAfterMs = 1500;
 // at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
 // gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
-#define SM_MIXER_CALLS(X)                                                                   \
-  X(Init)                                                                                   \
-  X(OpenAudio)                                                                              \
-  X(OpenAudioDevice)                                                                        \
-  X(AllocateChannels)                                                                       \
-  X(ReserveChannels)                                                                        \
-  X(SetPostMix)                                                                             \
-  X(QuerySpec)                                                                              \
-  X(CloseAudio)                                                                             \
-  X(VolumeMusic)                                                                            \
-  X(PlayMusic)                                                                              \
-  X(Volume)                                                                                 \
-  X(HaltMusic)                                                                              \
-  X(HaltChannel) X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) \
-      X(LoadMUS) X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
+#define SM_MIXER_CALLS(X)                                                               \
+  X(Init)                                                                               \
+  X(OpenAudio)                                                                          \
+  X(OpenAudioDevice)                                                                    \
+  X(AllocateChannels)                                                                   \
+  X(ReserveChannels)                                                                    \
+  X(SetPostMix)                                                                         \
+  X(QuerySpec)                                                                          \
+  X(CloseAudio)                                                                         \
+  X(VolumeMusic)                                                                        \
+  X(PlayMusic)                                                                          \
+  X(Volume)                                                                             \
+  X(HaltMusic)                                                                          \
+  X(HaltChannel)                                                                        \
+  X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS) \
+      X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
