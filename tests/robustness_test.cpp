@@ -320,7 +320,8 @@ TEST(DamagedAssets2, AClipSdlWouldLeakOrGuessAtIsRefusedAndLeavesNothingBehind) 
       {seeds + "flac-two-stream-infos.flac", "it has more than one stream info block"},
       {seeds + "flac-short-application.flac", "an application block is too short for its id"},
       // Its stream info says five channels over mono frames: SDL_mixer read buffers it never made.
-      {seeds + "flac-five-channels-said.flac", "its first frame has 1 channels, its stream info 5"},
+      {std::string(SM_SOURCE_ASSETS) + "/../tests/clips/flac-five-channels-said.flac",
+       "its first frame has 1 channels, its stream info 5"},
       {assets.root() + "/Sounds/many.flac", "it claims 100001 comments, more than 100000"},
       // Too short for SDL_mixer to tell what it is: it kept the source it was handed.
       {seeds + "four-bytes", "it is shorter than 12 bytes"},
