@@ -67,14 +67,17 @@ const boardSettled = () => {
   };
 };
 
+const percentOf = (text) => { const m = /(\d+)\s*%/.exec(text); return m ? Number(m[1]) : null; };
 // The loading line as the page showed it since the last look: never over 100 %.
 async function loadingLine(b, when) {
   const seen = await b.eval("window.smLoadingLine ? smLoadingLine.splice(0) : null");
   if (!seen) fail(`${b.label}: the page served has no probe of its loading line`);
-  const percents = seen.map((t) => (/(\d+)\s*%/.exec(t) || [])[1]).filter(Boolean).map(Number);
+  const percents = seen.map(percentOf).filter((p) => p !== null);
   if (!percents.length) fail(`${b.label}: ${when}, the loading line showed no percentage: ${JSON.stringify(seen)}`);
-  if (Math.max(...percents) > 100) fail(`${b.label}: ${when}, the loading line went over 100 %: ${seen.join(" / ")}`);
-  ok(b, `${when}, the loading line went ${percents.join(", ")} %, never over 100`);
+  if (Math.max(...percents) > 100)
+    fail(`${b.label}: ${when}, the loading line went up to ${Math.max(...percents)} %: "${seen.find((t) => percentOf(t) > 100)}" ` +
+      `after ${percents.filter((p) => p <= 100).length} steps up to 100 %`);
+  ok(b, `${when}, the loading line showed ${percents.length} steps up to ${Math.max(...percents)} %, never over 100`);
 }
 
 // The menu read from the screen: its title and the first pack's caption where the scene has them.
@@ -170,6 +173,8 @@ async function pass({ width, height, scale, touch }, nginx, files, build) {
     for (const end = Date.now() + 10000; (await b.eval("Module._sm_persisted()")) !== 1; await sleep(100))
       if (Date.now() > end) fail(`${b.label}: the settings were never saved`);
     await b.reload();
+    if (find(await waitFor(b, "the page after the reload", (t) => (menuShown(t) || find(t, "GDPRWnd/Card/No")) && t), "GDPRWnd"))
+      fail(`${b.label}: after a reload the page asks for consent again: it kept no settings`);
     if ((await openSettings(b)).picture !== "Textures/UI/SoundOff") fail(`${b.label}: after a reload the sound is on again`);
     await closeSettings(b);
     ok(b, "the sound switched off stays off across a reload");
@@ -205,7 +210,7 @@ async function pass({ width, height, scale, touch }, nginx, files, build) {
     ok(b, "the page's Content-Security-Policy refused nothing");
   } catch (e) {
     failed++;
-    console.log(`not ok: ${b.label}: ${e.message}`);
+    console.log(`not ok: ${e.message.startsWith(b.label) ? "" : b.label + ": "}${e.message}`);
     process.exitCode = 0;  // counted here; the closing line says it
   } finally {
     await b.close();
