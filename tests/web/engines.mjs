@@ -65,16 +65,18 @@ const chromium = {
 };
 
 // Firefox ESR, Debian's, driven with puppeteer-core over WebDriver BiDi (Debian has no
-// geckodriver). It runs in a window on an Xvfb screen of its own, not headless: headless
+// geckodriver). It runs in windows on an Xvfb screen of its own, not headless: headless
 // Firefox gives the page no WebGL, and under Xvfb it has WebGL on llvmpipe. Touches are real
 // touch events (BiDi's touch pointer), and the phone's pixel ratio of 3 is BiDi's viewport
 // devicePixelRatio. Firefox starts a page's sound only with an audio output, so it gets the
-// PulseAudio that runs, or a PulseAudio of the test's own with a null sink.
-// What it cannot do here: emulate a touch screen (BiDi's touch override is unknown to this
-// Firefox, so the page sees navigator.maxTouchPoints 0 although it gets touch events), nor be
-// installed as an app (Firefox has no install prompt).
-// Content-Security-Policy violations: a listener for "securitypolicyviolation", put into every
-// document before its own scripts, says each on the console, which BiDi brings here.
+// PulseAudio that runs, or a PulseAudio of the engine's own with a null sink.
+// What it cannot do here: give one page a touch screen and another none (BiDi's touch override
+// is unknown to this Firefox; a pref gives every page one, even a page opened with touch
+// false, which is tapped with the mouse), install the page as an app (Firefox has no install
+// prompt), or slow its CPU or network (no DevTools protocol).
+// Content-Security-Policy violations: Firefox's own console reports of them do not come over
+// BiDi, so a "securitypolicyviolation" listener, put into every document before its own
+// scripts, says each on the console, which does.
 const firefoxPath = process.env.FIREFOX || "/usr/lib/firefox-esr/firefox-esr";
 // Nothing but what a test asks for: no first-run pages, updates, telemetry, safe browsing
 // or prefetching (puppeteer's own profile prefs switch most of these off already), and every
@@ -93,8 +95,9 @@ const firefoxPrefs = {
   "network.proxy.http": "127.0.0.1", "network.proxy.http_port": 9,
   "network.proxy.ssl": "127.0.0.1", "network.proxy.ssl_port": 9,
   "network.proxy.allow_hijacking_localhost": false,
-  // The page may ask whether the screen takes touches, as a phone's does.
-  "dom.w3c_touch_events.enabled": 1,
+  // A screen that takes touches, as a phone's and a tablet's do.
+  "dom.w3c_touch_events.enabled": 1, "dom.w3c_touch_events.legacy_apis.enabled": true,
+  "dom.maxtouchpoints.testing.value": 5,
 };
 
 const onPath = (tool) => process.env.PATH.split(":").some((d) => fs.existsSync(path.join(d, tool)));
@@ -187,9 +190,10 @@ const firefox = {
   },
   async open(url, { width, height, scale = 1, locale = "en-US", touch = true }) {
     const { browser } = await this.start();
-    // Each page in a user context of its own: its own storage, caches and service worker.
+    // Each page in a user context of its own (its own storage, caches and service worker) and
+    // a window of its own: a tab behind another would be hidden, and the game rests while hidden.
     const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+    const page = await context.newPage({ type: "window" });
     const bidi = page.mainFrame().browsingContext;
     const session = bidi.userContext.browser.session;
     await session.send("emulation.setLocaleOverride", { locale, userContexts: [bidi.userContext.id] });
@@ -197,7 +201,7 @@ const firefox = {
     const violations = [];
     page.on("console", (m) => { if (/Content.Security.Policy/i.test(m.text())) violations.push(m.text()); });
     await page.evaluateOnNewDocument(() => document.addEventListener("securitypolicyviolation", (e) =>
-      console.error(`Content-Security-Policy: ${e.violatedDirective} refused ${e.blockedURI || "an inline"} at ${e.sourceFile}:${e.lineNumber}`)));
+      console.error(`Content-Security-Policy: ${e.violatedDirective} refused ${e.blockedURI || "an inline one"}`)));
     await page.goto(url, { waitUntil: "load" });
     const pause = (ms) => new Promise((r) => setTimeout(r, ms));
     return {
