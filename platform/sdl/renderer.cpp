@@ -444,11 +444,10 @@ void ConvertRows(const Picture& p, bool shape, int y0, int y1, Uint32* out, Uint
     }
   }
 }
-// A full-size texture goes up this many pixels at a time (a band of whole rows). In a page
-// every upload passes through the browser's transfer buffer, which grows to the largest one
-// and stays that size; a phone's full-screen background would keep 16 MB of it, and as much
-// again of conversion buffer in the game's own heap, which never shrinks.
-constexpr size_t kBandPixels = 64 * 1024;
+// A picture is converted and sent up this many pixels at a time (a band of whole rows), so the
+// conversion buffer stays that small: a page's heap never gives back what it once held, and a
+// buffer for the largest picture (the loading panel's 8 MB) would stay in it for good.
+constexpr size_t kBandPixels = size_t{64} * 1024;
 }  // namespace
 
 SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque, int shrink) {
