@@ -25,6 +25,8 @@ if [ ! -d node_modules/playwright-core ]; then
   command -v npm >/dev/null || fail "npm is missing (tools/install-deps.sh --web)"
   npm ci --no-audit --no-fund --silent || fail "playwright-core could not be installed with npm ci"
 fi
+# (No browser: the benchmark's reading of a trace, on traces made up for it.)
+node longest-task.test.mjs
 node play.test.mjs
 node packs.test.mjs
 node damaged.test.mjs chromium
