@@ -1,11 +1,12 @@
 // The page played the same way in any of the browsers of engines.mjs, from the site as a host
 // serves it (Debian's nginx with the shipped configuration, on loopback), on a phone held
 // upright (390x844, at scale 3 and by touch where the engine can) and on a tablet (1024x768):
-// the loading line never passes 100 %; the menu shows its title and a pack's caption (read
-// from the screen by tesseract); a pack opens and its whole board is played by dragging each
-// picture onto its silhouette; the balloons rise and the next board comes; the sound switch
-// turned off stays off across a reload; the service worker keeps the site and, with the server
-// stopped, a reload still plays; and the page's Content-Security-Policy refuses nothing.
+// the loading line never passes 100 %; the sound waits for the first touch and then plays; the
+// menu shows its title and a pack's caption (read from the screen by tesseract); a pack opens
+// and its whole board is played by dragging each picture onto its silhouette; the balloons
+// rise and the next board comes; the sound switch turned off stays off across a reload; the
+// service worker keeps the site and, with the server stopped, a reload still plays; and the
+// page's Content-Security-Policy refuses nothing.
 // What an engine cannot do here is said in the output, not passed over.
 //
 //   tests/web/run.sh            (runs this in each engine)
@@ -148,7 +149,16 @@ async function pass({ width, height, scale, touch }, nginx, files, build) {
     let scene = await waitFor(b, "the consent window", (s) => find(s, "GDPRWnd/Card/No") && s);
     await loadingLine(b, "loading");
     await sleep(600);  // its fade-in
+    // The menu's music waits for the first touch (the browser's rule), then plays: a browser
+    // with no sound output to start leaves it suspended.
+    const sound = `Module.smAudio && Module.smAudio.ctx ? Module.smAudio.ctx.state : "without an audio context"`;
+    const silent = await b.eval(sound);
+    if (silent === "running") fail(`${b.label}: the sound plays before the first touch`);
     await tap(b, await dump(b), "GDPRWnd/Card/No");
+    let heard;
+    for (const end = Date.now() + 10000; (heard = await b.eval(sound)) !== "running" && Date.now() < end;) await sleep(200);
+    if (heard !== "running") fail(`${b.label}: after the first touch the page's sound is ${heard} (before it: ${silent})`);
+    ok(b, `the sound starts with the first touch (before it: ${silent})`);
     const pointers = await b.eval("smPointers");
     if (touch && cannot.touch) console.log(`${b.label}: no touch here, played with the mouse: ${cannot.touch} (the page saw ${JSON.stringify(pointers)})`);
     else if (touch && !pointers.touch) fail(`${b.label}: a tap reached the page as ${JSON.stringify(pointers)}, not as a touch`);

@@ -39,8 +39,10 @@ node play.test.mjs
 node packs.test.mjs
 node damaged.test.mjs chromium
 node words.test.mjs chromium
+# Firefox ESR, over WebDriver BiDi.
 node damaged.test.mjs firefox
 node words.test.mjs firefox
+node engines.test.mjs firefox
 node settings.test.mjs
 # WebKitGTK, the engine of every browser on an iPhone or iPad.
 node damaged.test.mjs webkit
