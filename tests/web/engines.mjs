@@ -3,6 +3,8 @@
 //   engine.check()  -> null, or why the engine cannot start here
 //   engine.open(url, {width, height, scale, locale, touch}) -> page
 //   page.eval(expression), page.tap(x, y) (CSS pixels), page.screenshot() -> PNG,
+//   page.drag([{x, y}, ...]) (CSS pixels: down at the first point, through each about 16 ms
+//     apart, up at the last), page.reload() and page.goto(url) (each until the load event),
 //   page.shotScale(geometry) (screenshot pixels per CSS pixel), page.close(),
 //   page.violations (what the page's Content-Security-Policy refused)
 import fs from "node:fs";
@@ -50,6 +52,17 @@ const chromium = {
         await page.waitForTimeout(60);
         await touchEvent("touchEnd", []);
       },
+      async drag(points) {
+        await touchEvent("touchStart", [points[0]]);
+        for (const p of points.slice(1)) {
+          await page.waitForTimeout(16);
+          await touchEvent("touchMove", [p]);
+        }
+        await page.waitForTimeout(50);
+        await touchEvent("touchEnd", []);
+      },
+      reload: () => page.reload({ waitUntil: "load" }),
+      goto: (to) => page.goto(to, { waitUntil: "load" }),
       screenshot: () => page.screenshot(),
       shotScale: (g) => g.dpr,
       close: () => context.close(),
