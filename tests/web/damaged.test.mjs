@@ -9,6 +9,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { engines } from "./engines.mjs";
+import { dump, find } from "./scene.mjs";
 import { fail, root, servers } from "./site.mjs";
 
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
@@ -33,12 +34,6 @@ function mend(dir, site, name) {
   }
 }
 
-const find = (s, p) => s && s.objects.find((o) => o.path === p && o.active);
-async function dump(b) {
-  const text = await b.eval(`typeof Module !== "undefined" && Module.calledRun && Module._sm_scene_dump
-    ? Module.UTF8ToString(Module._sm_scene_dump()) : ""`).catch(() => "");
-  return text ? JSON.parse(text) : null;
-}
 async function until(b, what, test) {
   const end = Date.now() + timeout;
   for (;;) {

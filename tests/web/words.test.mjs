@@ -12,11 +12,11 @@ import os from "node:os";
 import path from "node:path";
 import { engines } from "./engines.mjs";
 import { checkTools, likeness, read } from "./ocr.mjs";
+import { dump, find, geometry, tap, toCss, waitFor } from "./scene.mjs";
 import { fail, servers } from "./site.mjs";
 import { root } from "./site.mjs";
 
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
-const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "sm-words-test-"));
 const { freePort, startNginx, startFeed, stage } = servers(work);
 // How alike a text read must be to the one meant (1: letter for letter).
@@ -25,37 +25,7 @@ const ALIKE = 0.7;
 let passed = 0, failed = 0;
 const problems = [];
 
-const find = (s, p) => s && s.objects.find((o) => o.path === p && o.active);
 const texts = (s, test) => s.objects.filter((o) => o.active && o.text && o.screen && test(o));
-
-async function dump(b) {
-  const text = await b.eval(`typeof Module !== "undefined" && Module.calledRun && Module._sm_scene_dump
-    ? Module.UTF8ToString(Module._sm_scene_dump()) : ""`).catch(() => "");
-  return text ? JSON.parse(text) : null;
-}
-async function waitFor(b, what, test, ms = timeout) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const s = await dump(b);
-    const found = s && test(s);
-    if (found) return found;
-    if (Date.now() > end) fail(`${b.label}: timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 150));
-  }
-}
-// Canvas pixels (the scene's screen units) to CSS pixels of the page, and to the screenshot's.
-async function geometry(b) {
-  return b.eval(`(() => { const r = Module.canvas.getBoundingClientRect();
-    return { x: r.x, y: r.y, w: r.width, h: r.height, cw: Module.canvas.width, ch: Module.canvas.height,
-      dpr: window.devicePixelRatio }; })()`);
-}
-const toCss = (g, r) => [g.x + r[0] * g.w / g.cw, g.y + r[1] * g.h / g.ch, r[2] * g.w / g.cw, r[3] * g.h / g.ch];
-async function tap(b, scene, p) {
-  const o = find(scene, p);
-  if (!o) fail(`${b.label}: ${p} is not on screen`);
-  const r = toCss(await geometry(b), o.screen);
-  await b.tap(r[0] + r[2] / 2, r[1] + r[3] / 2);
-}
 
 // One screen: each text the scene puts on it, read from the screenshot where the scene has it.
 async function readScreen(b, lang, name, scene, wanted) {
