@@ -31,7 +31,7 @@ const siteDir = path.join(webDir, "site");
 const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
 const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "sm-web-test-"));
-const { freePort, startNginx, startFeed, stage } = loopback(work);
+const { freePort, startNginx, startFeed, stage, rebuild } = loopback(work);
 const step = (text) => console.log(text);
 
 
@@ -487,7 +487,8 @@ async function tablet(url, lab, feed, port) {
 
     // A rebuilt site, one picture changed, put in place of the old one in one step.
     await context.setOffline(false);
-    const rebuilt = rebuild(feed.url);  // (staged first: nginx allows the staged page's script)
+    // (The menu's background changed; staged first: nginx allows the staged page's script.)
+    const rebuilt = rebuild(feed.url, "stage2", ["Textures/UI/MenuBackground.jpg"]);
     servers.nginx = await startNginx(port, path.join(work, "www"));
     await t.page.reload();
     await waitFor(t, "the menu of the rebuilt site", menuShown);
@@ -496,7 +497,7 @@ async function tablet(url, lab, feed, port) {
         .map((u) => u.pathname.slice(1)))()`);
     const old = seen.filter((f) => !rebuilt.site.files.includes(f));
     if (old.length) fail("the rebuilt page loaded files that are not of its build: " + old);
-    if (!seen.includes(rebuilt.changed)) fail("the rebuilt page did not load the changed file " + rebuilt.changed);
+    if (!seen.includes(rebuilt.changed[0])) fail("the rebuilt page did not load the changed file " + rebuilt.changed[0]);
     await until(t, "the new worker to keep the new build only", `(async () => {
       const names = await caches.keys();
       if (names.length !== 1 || names[0] !== "shadow-match-${rebuilt.site.build}") return false;
@@ -509,42 +510,6 @@ async function tablet(url, lab, feed, port) {
   } finally {
     await context.close();
   }
-}
-
-// The same build's files with one picture changed (the menu's background, a JPEG: one of its
-// quantisation steps one higher, the same size and still a picture), made into a site again.
-function rebuild(feedUrl) {
-  const dir = path.join(work, "rebuild");
-  fs.mkdirSync(path.join(dir, "packs"), { recursive: true });
-  const jpeg = fs.readFileSync(path.join(root, "assets/Textures/UI/MenuBackground.jpg"));
-  let changed = null;
-  const sources = ["shadow-match.js", "shadow-match.wasm", "shadow-match.data", "icons"]
-    .concat(fs.existsSync(path.join(webDir, "packs")) ? fs.readdirSync(path.join(webDir, "packs")).map((f) => "packs/" + f) : []);
-  for (const f of sources) {
-    const from = path.join(webDir, f), to = path.join(dir, f);
-    if (!fs.existsSync(from)) continue;
-    if (fs.statSync(from).isFile() && !changed) {
-      const body = fs.readFileSync(from);
-      const at = body.indexOf(jpeg);
-      if (at >= 0) {
-        const dqt = body.indexOf(Buffer.from([0xff, 0xdb]), at);
-        body[dqt + 5] = body[dqt + 5] === 255 ? 254 : body[dqt + 5] + 1;
-        fs.writeFileSync(to, body);
-        changed = f;
-        continue;
-      }
-    }
-    fs.symlinkSync(from, to);
-  }
-  if (!changed) fail("the menu's background is in no file of the build");
-  fs.copyFileSync(path.join(webDir, "shadow-match.html"), path.join(dir, "shadow-match.html"));
-  execFileSync("python3", [path.join(root, "tools/web/make-site.py"), dir,
-    path.join(root, "assets/Textures/UI/Icon.png"), path.join(root, "platform/web/sw.js")], { stdio: "pipe" });
-  const site = stage(path.join(dir, "site"), "stage2", feedUrl);
-  const ext = path.extname(changed);
-  const name = site.files.find((f) => f.startsWith(changed.slice(0, -ext.length) + ".") && f.endsWith(ext));
-  if (stage.current.files.includes(name)) fail("the changed file kept its name: " + name);
-  return { site, changed: name };
 }
 
 // `soft`: a browser without WebGL, where the game draws on its software canvas.

@@ -22,7 +22,7 @@ export function fail(message) {
 
 export function servers(folder) {
   work = folder;
-  return { freePort, waitForHttp, startNginx, startFeed, stage };
+  return { freePort, waitForHttp, startNginx, startFeed, stage, rebuild };
 }
 
 function freePort() {
@@ -165,6 +165,50 @@ function stage(site, name, feedUrl, flags = []) {
   fs.symlinkSync(dir, link);
   fs.renameSync(link, path.join(work, "www"));
   return { files, build: /var smBuild = "([0-9a-f]+)"/.exec(page)[1] };
+}
+
+// A new build of the game, made cheaply: the built files with some of their JPEG pictures
+// changed (one quantisation step of each one higher: the same size, still a picture), made
+// into a site again and staged as `name`. Each file holding a changed picture comes under a
+// new name, as the build names a changed file; the others keep theirs.
+// Returns the staged site and the new names of the changed files, in the order of `pictures`.
+function rebuild(feedUrl, name, pictures) {
+  const dir = path.join(work, name + "-build");
+  fs.mkdirSync(path.join(dir, "packs"), { recursive: true });
+  const jpegs = pictures.map((p) => fs.readFileSync(path.join(root, "assets", p)));
+  const changed = pictures.map(() => null);
+  const sources = ["shadow-match.js", "shadow-match.wasm", "shadow-match.data", "icons"]
+    .concat(fs.existsSync(path.join(webDir, "packs")) ? fs.readdirSync(path.join(webDir, "packs")).map((f) => "packs/" + f) : []);
+  for (const f of sources) {
+    const from = path.join(webDir, f), to = path.join(dir, f);
+    if (!fs.existsSync(from)) continue;
+    const body = fs.statSync(from).isFile() ? fs.readFileSync(from) : null;
+    let touched = false;
+    jpegs.forEach((jpeg, i) => {
+      const at = body && !changed[i] ? body.indexOf(jpeg) : -1;
+      if (at < 0) return;
+      const dqt = body.indexOf(Buffer.from([0xff, 0xdb]), at);
+      body[dqt + 5] = body[dqt + 5] === 255 ? 254 : body[dqt + 5] + 1;
+      changed[i] = f;
+      touched = true;
+    });
+    if (touched) fs.writeFileSync(to, body);
+    else fs.symlinkSync(from, to);
+  }
+  pictures.forEach((p, i) => { if (!changed[i]) fail(p + " is in no file of the build"); });
+  fs.copyFileSync(path.join(webDir, "shadow-match.html"), path.join(dir, "shadow-match.html"));
+  // The build's Brotli copies, so that only the changed files are compressed again (a copy:
+  // the site's writer drops the ones its build has no use for).
+  if (fs.existsSync(path.join(webDir, "brotli"))) fs.cpSync(path.join(webDir, "brotli"), path.join(dir, "brotli"), { recursive: true });
+  execFileSync("python3", [path.join(root, "tools/web/make-site.py"), dir,
+    path.join(root, "assets/Textures/UI/Icon.png"), path.join(root, "platform/web/sw.js")], { stdio: "pipe" });
+  const site = stage(path.join(dir, "site"), name, feedUrl);
+  return { site, changed: changed.map((f) => {
+    const ext = path.extname(f);
+    const renamed = site.files.find((n) => n.startsWith(f.slice(0, -ext.length) + ".") && n.endsWith(ext));
+    if (fs.existsSync(path.join(webDir, "site", renamed))) fail("the changed file kept its name: " + renamed);
+    return renamed;
+  }) };
 }
 
 // What a careful host sends with every answer (packaging/web/shadow-match.conf), for each of
