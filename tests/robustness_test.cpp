@@ -303,6 +303,7 @@ TEST(DamagedAssets2, AClipSdlWouldLeakOrGuessAtIsRefusedAndLeavesNothingBehind) 
     return o;
   }());
   const std::string seeds = std::string(SM_SOURCE_ASSETS) + "/../fuzz/corpus/sound_clip/";
+  const std::string clips = std::string(SM_SOURCE_ASSETS) + "/../tests/clips/";
   // 100001 comments of one letter each: libFLAC takes at most 100000.
   std::string many = Slurp(seeds + "flac-two-stream-infos.flac").substr(0, 42);
   std::string comments = std::string("\x03\0\0\0sox", 7) + std::string("\xa1\x86\x01\0", 4);
@@ -319,9 +320,12 @@ TEST(DamagedAssets2, AClipSdlWouldLeakOrGuessAtIsRefusedAndLeavesNothingBehind) 
       {seeds + "flac-header-cut-short.flac", "its header stops before a block marked last"},
       {seeds + "flac-two-stream-infos.flac", "it has more than one stream info block"},
       {seeds + "flac-short-application.flac", "an application block is too short for its id"},
-      // Its stream info says five channels over mono frames: SDL_mixer read buffers it never made.
-      {std::string(SM_SOURCE_ASSETS) + "/../tests/clips/flac-five-channels-said.flac",
-       "its first frame has 1 channels, its stream info 5"},
+      // Its stream info says five channels over mono frames: SDL_mixer read buffers it never made,
+      // also with the frame a byte further on, where libFLAC looks for it.
+      {clips + "flac-five-channels-said.flac", "a frame has 1 channels, its stream info 5"},
+      {clips + "flac-five-channels-after-a-stray-byte.flac",
+       "a frame has 1 channels, its stream info 5"},
+      {clips + "flac-second-frame-stereo.flac", "a frame has 2 channels, its stream info 1"},
       {assets.root() + "/Sounds/many.flac", "it claims 100001 comments, more than 100000"},
       // Too short for SDL_mixer to tell what it is: it kept the source it was handed.
       {seeds + "four-bytes", "it is shorter than 12 bytes"},

@@ -28,6 +28,56 @@ constexpr int kMainChannels = 8;  // one per channel id (mod 8): music and loops
 constexpr std::uintmax_t kStreamFrom =
     std::uintmax_t{256} * 1024;  // bytes of file from which a clip streams
 
+// The channels of the first frame header from `at` on that has other channels than `said`
+// (0 for a reserved channel code), or -1 when every frame header has `said`. A frame header: the
+// sync 0xFFF8/9, block size and rate codes, the channel code, a coded frame number, the extra
+// size and rate bytes the codes ask for, and its CRC-8.
+int FlacFrameChannelsOtherThan(std::FILE* f, std::uint64_t at, std::uint64_t size, int said) {
+  constexpr size_t kChunk = 1 << 20, kLongestHeader = 16;
+  std::vector<unsigned char> b(kChunk + kLongestHeader);
+  auto crc8 = [](const unsigned char* p, size_t n) {
+    unsigned c = 0;
+    for (size_t i = 0; i < n; ++i) {
+      c ^= p[i];
+      for (int k = 0; k < 8; ++k) c = (c & 0x80) ? ((c << 1) ^ 0x07) & 0xFF : (c << 1) & 0xFF;
+    }
+    return c;
+  };
+  for (; at + 6 <= size; at += kChunk) {
+    const size_t n = static_cast<size_t>(std::min<std::uint64_t>(b.size(), size - at));
+    if (std::fseek(f, static_cast<long>(at), SEEK_SET) != 0 || std::fread(b.data(), 1, n, f) != n)
+      return -1;
+    for (size_t p = 0; p < std::min(kChunk, n) && p + 6 <= n; ++p) {
+      if (b[p] != 0xFF || (b[p + 1] & 0xFE) != 0xF8) continue;
+      const int sizeCode = b[p + 2] >> 4, rateCode = b[p + 2] & 0x0F;
+      const unsigned lead = b[p + 4];
+      // The frame number's length, from its first byte as in UTF-8 (up to seven bytes).
+      const int numberBytes = lead < 0x80    ? 1
+                              : lead < 0xC0  ? 0
+                              : lead < 0xE0  ? 2
+                              : lead < 0xF0  ? 3
+                              : lead < 0xF8  ? 4
+                              : lead < 0xFC  ? 5
+                              : lead < 0xFE  ? 6
+                              : lead == 0xFE ? 7
+                                             : 0;
+      if (numberBytes == 0) continue;
+      const size_t length = 4 + numberBytes +
+                            (sizeCode == 6   ? 1
+                             : sizeCode == 7 ? 2
+                                             : 0) +
+                            (rateCode == 12                     ? 1
+                             : rateCode == 13 || rateCode == 14 ? 2
+                                                                : 0);
+      if (p + length >= n || crc8(&b[p], length) != b[p + length]) continue;
+      const int code = b[p + 3] >> 4;
+      const int channels = code < 8 ? code + 1 : code <= 10 ? 2 : 0;
+      if (channels != said) return channels;
+    }
+  }
+  return -1;
+}
+
 // What is wrong with a clip's file that its decoders would not survive ("" when nothing is
 // found): a WAV chunk claiming more bytes than the file holds (SDL allocates a chunk at the size
 // it claims, so a damaged 200-byte file could cost gigabytes), and a FLAC comment block whose
@@ -126,17 +176,17 @@ std::string ClipProblem(const std::string& file) {
       }
     }
     if (wrong.empty() && !ended) wrong = "its header stops before a block marked last";
-    // The first frame must have as many channels as the stream info says: SDL_mixer sizes its
+    // Every frame must have as many channels as the stream info says: SDL_mixer sizes its
     // buffers by the one and reads them by the other (a stream info of five channels over mono
-    // frames ended the game).
-    unsigned char info[18], frame[4];
-    if (wrong.empty() && readAt(8, info, 18) && readAt(flacFramesAt, frame, 4) &&
-        frame[0] == 0xFF && (frame[1] & 0xFE) == 0xF8) {
+    // frames ended the game). libFLAC takes as a frame whatever reads as a frame header with a
+    // right check sum, where it looks for one after a damaged frame too, so every such header is
+    // checked; the game ships no FLAC, and one from an encoder never has two channel counts.
+    unsigned char info[18];
+    if (wrong.empty() && readAt(8, info, 18)) {
       const int said = ((info[12] >> 1) & 0x07) + 1;
-      const int assignment = frame[3] >> 4;
-      const int inFrame = assignment < 8 ? assignment + 1 : assignment <= 10 ? 2 : 0;
-      if (inFrame != said)
-        wrong = "its first frame has " + std::to_string(inFrame) + " channels, its stream info " +
+      const int inFrame = FlacFrameChannelsOtherThan(f, flacFramesAt, size, said);
+      if (inFrame >= 0)
+        wrong = "a frame has " + std::to_string(inFrame) + " channels, its stream info " +
                 std::to_string(said);
     }
   }
@@ -154,22 +204,23 @@ constexpr Uint64 kRestAfterMs = 1500;
 // at start it would load fourteen more libraries first (MIDI, tracker and Opus decoders, JACK,
 // gobject) that this game never uses, some 4 ms of the 40 an empty window takes to show.
 struct MixerLibrary {
-#define SM_MIXER_CALLS(X)                                                               \
-  X(Init)                                                                               \
-  X(OpenAudio)                                                                          \
-  X(OpenAudioDevice)                                                                    \
-  X(AllocateChannels)                                                                   \
-  X(ReserveChannels)                                                                    \
-  X(SetPostMix)                                                                         \
-  X(QuerySpec)                                                                          \
-  X(CloseAudio)                                                                         \
-  X(VolumeMusic)                                                                        \
-  X(PlayMusic)                                                                          \
-  X(Volume)                                                                             \
-  X(HaltMusic)                                                                          \
-  X(HaltChannel)                                                                        \
-  X(Pause) X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS) \
-      X(MusicDuration) X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
+#define SM_MIXER_CALLS(X)                                                                       \
+  X(Init)                                                                                       \
+  X(OpenAudio)                                                                                  \
+  X(OpenAudioDevice)                                                                            \
+  X(AllocateChannels)                                                                           \
+  X(ReserveChannels)                                                                            \
+  X(SetPostMix)                                                                                 \
+  X(QuerySpec)                                                                                  \
+  X(CloseAudio)                                                                                 \
+  X(VolumeMusic)                                                                                \
+  X(PlayMusic)                                                                                  \
+  X(Volume)                                                                                     \
+  X(HaltMusic)                                                                                  \
+  X(HaltChannel)                                                                                \
+  X(Pause)                                                                                      \
+  X(PauseMusic) X(Resume) X(ResumeMusic) X(Playing) X(PlayingMusic) X(LoadMUS) X(MusicDuration) \
+      X(FreeMusic) X(FreeChunk) X(PlayChannelTimed) X(LoadWAV_RW)
 // The names are pasted into declarations, where parentheses cannot go.
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
