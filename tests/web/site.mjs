@@ -118,14 +118,21 @@ async function startNginx(port, www) {
 
 // The promotion feed, from a server of its own: an XML property list with a picture in it, as
 // the real server sends; the browser's fetch brings it, so the server allows the page (CORS).
-function startFeed() {
-  const picture = fs.readFileSync(path.join(root, "tools/promo-server/sample/more.png"));
+// `houseAds`: the house banner's and the house interstitial's pictures too, which the game
+// shows where the paid networks have nothing.
+function startFeed({ houseAds = false } = {}) {
+  const sample = (name) => fs.readFileSync(path.join(root, "tools/promo-server/sample", name)).toString("base64");
+  const house = houseAds ? `
+  <key>imageSmall</key><string>${sample("banner.png")}</string>
+  <key>actionUrlSmall</key><string>https://example.org/apps/zoo-puzzle</string>
+  <key>imageInterstitial</key><string>${sample("interstitial.png")}</string>
+  <key>actionUrlInterstitial</key><string>https://example.org/apps/zoo-puzzle</string>` : "";
   const feed = `<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict>
   <key>ImageInterstitialFrequency</key><integer>2</integer>
-  <key>image</key><string>${picture.toString("base64")}</string>
-  <key>actionUrl</key><string>https://example.org/apps/zoo-puzzle</string>
+  <key>image</key><string>${sample("more.png")}</string>
+  <key>actionUrl</key><string>https://example.org/apps/zoo-puzzle</string>${house}
 </dict></plist>`;
   const server = createServer((req, res) => {
     res.writeHead(200, { "Content-Type": "application/xml", "Access-Control-Allow-Origin": "*" });
