@@ -14,12 +14,20 @@
 // the wasm, short on the server, comes whole from what the browser kept. A reload after that
 // brings the new build's worker in, its copy whole, while the server's wasm is still short.
 //
+// The page's own words in each of the game's six languages (asked for with ?lang= from a browser
+// in English), read from the screen by tesseract: its loading line while the wasm comes (the
+// game's own word for it), what it says when the wasm came short and its button, and "the game
+// stopped" with its button. A stand-in server on loopback holds the wasm back, then sends it
+// short. Each language's words differ from every other's: none falls back to English.
+//
 //   tests/web/run.sh            (runs this with the others)
 //   node damaged.test.mjs [chromium|webkit|firefox]
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { createServer } from "node:http";
 import { engines } from "./engines.mjs";
+import { checkTools, likeness, read } from "./ocr.mjs";
 import { fail, root, servers } from "./site.mjs";
 
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
@@ -81,11 +89,13 @@ const kept = (b, name) => b.eval(`(async () => {
 
 // The page's words when its files came short, and the place of its button.
 async function saysShort(b, what) {
+  let page = "";
   return until(b, what, () => b.eval(`(() => {
     const s = document.getElementById("status"), button = s.querySelector("button");
-    if (s.className !== "failed" || !button) return null;
+    if (s.className !== "failed" || !button) return { page: "build " + smBuild + ", saying " + JSON.stringify(s.innerText) };
     const r = button.getBoundingClientRect();
-    return { said: s.innerText, button: [r.x + r.width / 2, r.y + r.height / 2] }; })()`));
+    return { said: s.innerText, button: [r.x + r.width / 2, r.y + r.height / 2] }; })()`)
+    .then((v) => { page = v.page; return !v.page && v; }), () => page);
 }
 const message = (t) => t.objects.some((o) => o.active && o.path.includes("MessageWindow") && o.text);
 // The short pack on `card`: the menu says the server could not give it, not that there is no
@@ -233,16 +243,120 @@ async function backAfterNewBuild(engine, site, feed) {
   }
 }
 
+// The staged site `dir` served as it is by a server that holds the wasm's first answer back
+// (headers and half its bytes sent) until `release()`, then ends it short, as it sends every
+// later one: a slow line, then a short file. No worker (sw.js is not there).
+function holdingServer(dir, wasm) {
+  const held = [];
+  const server = createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname.slice(1)) || "index.html";
+    const file = path.join(dir, name);
+    if (name === "sw.js" || name.includes("..") || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      return res.end();
+    }
+    const body = fs.readFileSync(file);
+    const type = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm" }[path.extname(name)];
+    res.writeHead(200, type ? { "Content-Type": type } : {});
+    if (name !== wasm) return res.end(body);
+    const half = body.subarray(0, body.length >> 1);
+    if (held.done) return res.end(half);
+    res.write(half);
+    held.push(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    release: () => { held.done = true; held.splice(0).forEach((r) => r.end()); },
+    again: () => { held.done = false; },
+    stop: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+  })));
+}
+
+// The game's own word for its loading line, in the text table of `file`.
+const loadingText = (file) => JSON.parse(fs.readFileSync(path.join(root, "assets/Localisation", file + ".json"), "utf8"))
+  .list.find((e) => e.Variable === "LoadingText").Value;
+const LANGUAGES = [
+  { lang: "en", table: "English" }, { lang: "ru", table: "Russian" }, { lang: "es", table: "Spanish" },
+  { lang: "fr", table: "French" }, { lang: "de", table: "German" }, { lang: "pt", table: "Portuguese" },
+];
+
+// Each text of the page's status line where it is drawn ([text, box in CSS pixels]), read off
+// a screenshot; what was not read so, said.
+async function readStatus(b, lang, screen, which) {
+  const parts = await b.eval(`(() => {
+    const s = document.getElementById("status");
+    const box = (n) => { const r = document.createRange(); r.selectNodeContents(n); const b = r.getBoundingClientRect();
+      return [b.x, b.y, b.width, b.height]; };
+    return ${which === "line" ? "[[s.textContent, box(s)]]" : "[...s.children].map((c) => [c.textContent, box(c)])"}; })()`);
+  const png = await b.screenshot();
+  fs.writeFileSync(path.join(webDir, `page-words-${b.label}-${lang}-${screen}.png`), png);
+  const k = b.shotScale({ dpr: await b.eval("devicePixelRatio") });
+  const misses = [];
+  for (const [text, box] of parts) {
+    const good = (got) => likeness(text, got) >= 0.7;
+    const got = read(png, box.map((v) => v * k), lang, good);
+    if (!good(got)) misses.push(`"${text}" read as "${got.replace(/\s+/g, " ").trim()}"`);
+  }
+  if (!parts.length) misses.push("the page shows nothing");
+  if (misses.length) fail(`${lang}, ${screen}: ${misses.join("; ")}`);
+  console.log(`${lang}, ${screen}: read ${parts.map((p) => JSON.stringify(p[0])).join(", ")}`);
+  return parts.map((p) => p[0]);
+}
+
+// The page's own words, language by language, on a phone.
+async function pageWords(engine, site, feed) {
+  const staged = stage(site, "words", feed.url);
+  const dir = path.join(work, "words");
+  const wasm = staged.files.find((f) => f.endsWith(".wasm"));
+  const server = await holdingServer(dir, wasm);
+  const said = {};
+  try {
+    for (const { lang, table } of LANGUAGES) {
+      server.again();
+      const b = await engine.open(`${server.url}?lang=${lang}`, { width: 390, height: 844, scale: 3, locale: "en-US" });
+      b.label = engine.name;
+      try {
+        await until(b, `the ${lang} loading line to count`, () => b.eval(`/\\d/.test(document.getElementById("status").textContent)`));
+        const [line] = await readStatus(b, lang, "loading", "line");
+        const own = loadingText(table);
+        if (likeness(own, line) < 0.9 || likeness(line.replace(/[\d\s%]/g, ""), own) < 0.9)
+          fail(`${lang}: the loading line says "${line}", the game's own word is "${own}"`);
+        server.release();
+        await saysShort(b, `the ${lang} page to say its files came short`);
+        const short = await readStatus(b, lang, "short", "parts");
+        // Whatever stops the game later (an error no one caught).
+        await b.eval(`setTimeout(() => { throw new Error("stopped on purpose"); })`);
+        await until(b, `the ${lang} page to say the game stopped`, () => b.eval(`document.getElementById("status").children[0].textContent !== ${JSON.stringify(short[0])}`));
+        const stopped = await readStatus(b, lang, "stopped", "parts");
+        said[lang] = { short: short[0], retry: short[1], stopped: stopped[0], line: line.replace(/[\d\s%]/g, "") };
+      } finally {
+        await b.close();
+      }
+    }
+  } finally {
+    await server.stop();
+  }
+  for (const what of ["line", "short", "retry", "stopped"]) {
+    const by = new Map();
+    for (const [lang, words] of Object.entries(said)) {
+      if (by.has(words[what])) fail(`${lang} says ${what} as ${by.get(words[what])} does: "${words[what]}"`);
+      by.set(words[what], lang);
+    }
+  }
+  console.log("the page's own words differ in each of the six languages");
+}
+
 async function main() {
   const engine = engines[process.argv[2] || "chromium"];
   if (!engine) fail("no such engine: " + process.argv[2]);
-  const missing = await engine.check();
+  const missing = checkTools() || (await engine.check());
   if (missing) fail(missing);
   const site = fs.realpathSync(path.join(webDir, "site"));
   const feed = await startFeed();
   try {
     await firstVisit(engine, site, feed);
     await backAfterNewBuild(engine, site, feed);
+    await pageWords(engine, site, feed);
     console.log("PASS: nothing short is used or kept, and one retry plays once the server is mended");
   } finally {
     await engine.stop();
