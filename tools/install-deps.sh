@@ -10,10 +10,11 @@ set -euo pipefail
 # its site and brotli for its compressed files, and for the browser test Chromium, nginx (with
 # its static Brotli module, as the shipped site configuration asks), curl (to ask nginx for what
 # a host must not serve), node and npm, and tesseract with the languages it reads the
-# screenshots in (ImageMagick cuts them up).
+# screenshots in (ImageMagick cuts them up); Firefox ESR plays it too, on an X screen of its own
+# (WebGL) with a PulseAudio null sink (it starts no sound without an output).
 web=(emscripten dpkg-dev sox python3 brotli fonttools xz-utils debian-archive-keyring chromium nginx
   libnginx-mod-http-brotli-static curl tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus
-  tesseract-ocr-deu imagemagick)
+  tesseract-ocr-deu imagemagick firefox-esr xvfb xauth pulseaudio)
 # A node from elsewhere (with its own npm) is kept: Debian's npm would replace it.
 command -v node >/dev/null || web+=(nodejs)
 command -v npm >/dev/null || web+=(npm)

@@ -3,8 +3,9 @@
 # nothing changed, some ten minutes the first time on a machine, for its libraries) served by
 # Debian's nginx with packaging/web/shadow-match.conf and played in Debian's headless Chromium
 # with Playwright (playwright-core from npm, pinned by package-lock.json, installed here once);
-# then the words on its screens read by tesseract (words.test.mjs), and the page built once more
-# in another folder, to the same bytes (reproducible.sh).
+# then the words on its screens read by tesseract (words.test.mjs), the same and the short files
+# in Debian's Firefox ESR (puppeteer-core, over WebDriver BiDi, under an Xvfb of its own), and
+# the page built once more in another folder, to the same bytes (reproducible.sh).
 # Whatever it needs and cannot get makes it fail with the reason; it never skips.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -21,14 +22,21 @@ command -v curl >/dev/null || fail "curl is missing (tools/install-deps.sh --web
 CHROMIUM=${CHROMIUM:-$(command -v chromium || true)}
 [ -n "$CHROMIUM" ] || fail "chromium is missing (tools/install-deps.sh --web)"
 export CHROMIUM
-if [ ! -d node_modules/playwright-core ]; then
+# Installed once, and again when package-lock.json pins a module that is not there as pinned.
+if ! node -e 'const lock = require("./package-lock.json").packages, fs = require("fs");
+  for (const name of Object.keys(require("./package.json").dependencies)) {
+    const file = "node_modules/" + name + "/package.json";
+    if (!fs.existsSync(file) || require("./" + file).version !== lock["node_modules/" + name].version) process.exit(1);
+  }'; then
   command -v npm >/dev/null || fail "npm is missing (tools/install-deps.sh --web)"
-  npm ci --no-audit --no-fund --silent || fail "playwright-core could not be installed with npm ci"
+  npm ci --no-audit --no-fund --silent || fail "the test's node modules could not be installed with npm ci"
 fi
 node play.test.mjs
 node packs.test.mjs
 node damaged.test.mjs chromium
 node words.test.mjs chromium
+node damaged.test.mjs firefox
+node words.test.mjs firefox
 node settings.test.mjs
 # The same source built in another folder gives the same site, byte for byte.
 ./reproducible.sh
