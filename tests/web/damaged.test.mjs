@@ -70,11 +70,6 @@ async function until(b, what, test, why = () => "") {
     await new Promise((r) => setTimeout(r, 150));
   }
 }
-// The page loaded again, and the new one there.
-async function reload(b) {
-  await b.eval("window.smEarlier = 1; location.reload()");
-  await until(b, "the page to load again", () => b.eval(`typeof smEarlier === "undefined" && document.readyState === "complete"`));
-}
 const scene = (b, what, test) => until(b, what, async () => { const s = await dump(b); return s && test(s) && s; });
 async function tap(b, o) {
   const g = await b.eval(`(() => { const r = Module.canvas.getBoundingClientRect();
@@ -199,7 +194,7 @@ async function backAfterNewBuild(engine, site, feed) {
     const mendIt = (f) => mend(afterDir, afterBuilt, f);
     await nginx.stop();
     nginx = await startNginx(port, path.join(work, "www"));
-    await reload(b);
+    await b.reload();
     const { said, button } = await saysShort(b, "the new build's page to say its files came short");
     if (!/incomplets/.test(said) || !/Réessayer/.test(said)) fail("the page says: " + said);
     console.log(`the new build, its data short: the page says "${said.replace(/\s+/g, " ")}"`);
@@ -228,7 +223,7 @@ async function backAfterNewBuild(engine, site, feed) {
 
     // Not stuck: the next visit brings the new build's worker in, its copy whole (the
     // server's wasm still short).
-    await reload(b);
+    await b.reload();
     await scene(b, "the menu after a reload", menu);
     const whole = (f) => size(f === "index.html" ? afterDir : afterBuilt)(f);
     const alone = () => (Object.keys(all).length === 1 ? "" : "more caches than one: " + Object.keys(all).join(", ")) ||

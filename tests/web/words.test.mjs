@@ -102,7 +102,7 @@ async function playOn(b, what, most, done) {
     const found = s && done(s);
     if (found) return found;
     if (moved > most) fail(`${b.label}: ${Math.round(moved / 60)} minutes on, still no ${what}`);
-    await b.eval(`smLater += ${STEP_SECONDS * 1000}; Module._sm_wake()`);
+    await b.eval(`(smLater += ${STEP_SECONDS * 1000}, Module._sm_wake())`);
     await sleep(50);
   }
 }
