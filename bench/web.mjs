@@ -2,7 +2,8 @@
 // Chromium, next to a static WebGL page measured in the same run (the floor: what any page
 // with a canvas costs in this browser on this machine).
 //
-//   node bench/web.mjs [RUNS]     (bench/web.sh builds the page and installs what it needs)
+//   node bench/web.mjs [RUNS] [memory]   (bench/web.sh builds the page and installs what it
+//                                         needs; "memory": only the rows of memory after five boards)
 //
 // Served from this machine by a small server of its own that sends what a host sends
 // (packaging/web/shadow-match.conf): the build's Brotli copy of a file to a browser that takes
@@ -22,6 +23,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 // The browser test's own copy (tests/web/run.sh installs it).
 const { chromium } = createRequire(path.join(root, "tests/web/package.json"))("playwright-core");
 const RUNS = Number(process.argv[2] || process.env.RUNS || 3);
+const MEMORY_ONLY = process.argv[3] === "memory";
 // The site a host would serve (build/web/site), else the build folder itself.
 const webDir = process.env.SM_WEB_DIR || (existsSync(path.join(root, "build/web/site/index.html"))
   ? path.join(root, "build/web/site") : path.join(root, "build/web"));
@@ -134,16 +136,61 @@ async function cpu(_, seconds) {
   for (const p of descendants(browserPid)) used += ticks([p]) - (before.get(p) || 0);
   return (100 * used / HZ) / wall;
 }
-function rendererRss() {
-  let most = 0;
+// The page's own renderer: the largest but the browser's own (even headless, Chromium keeps a
+// renderer of its top-level UI, some 158 MB, larger than a static page's own).
+function pageRenderer() {
+  let most = 0, pid = 0;
   for (const p of descendants(process.pid)) {
     try {
-      if (!readFileSync(`/proc/${p}/cmdline`, "utf8").includes("--type=renderer")) continue;
+      const cmdline = readFileSync(`/proc/${p}/cmdline`, "utf8");
+      if (!cmdline.includes("--type=renderer") || cmdline.includes("--top-chrome-webui")) continue;
       const kb = Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${p}/status`, "utf8"))[1]);
-      most = Math.max(most, kb);
+      if (kb > most) most = kb, pid = p;
     } catch { /* ended */ }
   }
-  return most / 1024;
+  return { pid, rss: most / 1024 };
+}
+const rendererRss = () => pageRenderer().rss;
+// Where the page's renderer keeps its memory, in MB: Chromium's own files mapped (its code), the
+// rest by Chromium's own accounts (a memory dump of its tracing), the wasm heap by the page.
+const PARTS = {
+  files: "Chromium's own files (code and data)",
+  arrays: "JS array buffers (the files kept, decoded sounds)",
+  blink: "Blink's buffers",
+  malloc: "malloc",
+  shared: "shared with the GPU process (uploads)",
+};
+async function whereItIs(browser, page) {
+  const { pid } = pageRenderer();
+  const out = {};
+  let files = 0, file = false;
+  for (const line of readFileSync(`/proc/${pid}/smaps`, "utf8").split("\n")) {
+    const m = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+    if (m) { file = m[1].startsWith("/") && !m[1].startsWith("/memfd:"); continue; }
+    const r = /^Rss:\s+(\d+) kB/.exec(line);
+    if (r && file) files += Number(r[1]);
+  }
+  out.files = files / 1024;
+  const cdp = await browser.newBrowserCDPSession();
+  const events = [];
+  cdp.on("Tracing.dataCollected", (e) => events.push(...e.value));
+  const done = new Promise((r) => cdp.once("Tracing.tracingComplete", r));
+  await cdp.send("Tracing.start", { transferMode: "ReportEvents", traceConfig: {
+    includedCategories: ["disabled-by-default-memory-infra"], memoryDumpConfig: { triggers: [] } } });
+  await cdp.send("Tracing.requestMemoryDump", { deterministic: true, levelOfDetail: "detailed" });
+  await cdp.send("Tracing.end");
+  await done;
+  await cdp.detach();
+  const dump = events.find((e) => e.ph === "v" && e.pid === pid && e.args?.dumps?.allocators);
+  const mb = (name) => {
+    const size = dump?.args.dumps.allocators[name]?.attrs?.size;
+    return size ? parseInt(size.value, 16) / 1048576 : 0;
+  };
+  out.arrays = mb("partition_alloc/partitions/array_buffer");
+  out.blink = mb("partition_alloc/partitions/buffer");
+  out.malloc = mb("malloc");
+  out.shared = mb("shared_memory");
+  return out;
 }
 
 // ------------------------------------------------------------------ the game in the page
@@ -306,12 +353,30 @@ async function longestTask(browser, viewport) {
   return most;
 }
 
+// Memory after five boards on a tablet and a phone held upright.
+async function memoryAfterFiveBoards(browser, browserPid) {
+  const out = {};
+  for (const [name, device] of Object.entries(DEVICES)) {
+    const ctx = await browser.newContext(device);
+    const page = await ctx.newPage();
+    await page.addInitScript(RECORDER);
+    await page.goto(base + pageName);
+    await waitFor(page, "the menu (" + name + ")", onMenu);
+    await fiveBoards(page);
+    out[name + "Rss"] = rendererRss(browserPid);
+    out[name + "Heap"] = await page.evaluate(() => Module.HEAP8.byteLength / 1048576);
+    for (const [part, mb] of Object.entries(await whereItIs(browser, page))) out[name + part] = mb;
+    await ctx.close();
+  }
+  return out;
+}
+
 async function oneRun(browser, browserPid) {
   const out = {};
   const viewport = { width: 1280, height: 800 };
 
   // The floor: a static WebGL page, same browser, same viewport.
-  {
+  if (!MEMORY_ONLY) {
     const ctx = await browser.newContext({ viewport });
     const page = await ctx.newPage();
     await page.goto(base + "__floor.html");
@@ -329,8 +394,11 @@ async function oneRun(browser, browserPid) {
     await page.waitForFunction(() => window.floorShown);
     await settle(2000);
     out[name + "FloorRss"] = rendererRss(browserPid);
+    for (const [part, mb] of Object.entries(await whereItIs(browser, page))) out[name + "Floor" + part] = mb;
     await ctx.close();
   }
+
+  if (MEMORY_ONLY) return Object.assign(out, await memoryAfterFiveBoards(browser, browserPid));
 
   // Slow 4G: first frame and menu, the page alone.
   {
@@ -344,18 +412,7 @@ async function oneRun(browser, browserPid) {
   // trace, on loopback with no CPU slowdown.
   out.longTask = await longestTask(browser, viewport);
 
-  // Memory after five boards on a tablet and a phone held upright.
-  for (const [name, device] of Object.entries(DEVICES)) {
-    const ctx = await browser.newContext(device);
-    const page = await ctx.newPage();
-    await page.addInitScript(RECORDER);
-    await page.goto(base + pageName);
-    await waitFor(page, "the menu (" + name + ")", onMenu);
-    await fiveBoards(page);
-    out[name + "Rss"] = rendererRss(browserPid);
-    out[name + "Heap"] = await page.evaluate(() => Module.HEAP8.byteLength / 1048576);
-    await ctx.close();
-  }
+  Object.assign(out, await memoryAfterFiveBoards(browser, browserPid));
 
   // At 10 Mbit/s with 40 ms latency: first frame, menu, then the third pack's card at once
   // (the third in the background queue, so not fetched yet).
@@ -508,6 +565,8 @@ const mb = (b) => `${(b / 1048576).toFixed(2)} MB`;
 const ms = (x) => `${x.toFixed(0)} ms`;
 const pc = (x) => `${x.toFixed(2)} %`;
 const x = (a, b) => `${(a / b).toFixed(2)} ×`;
+const parts = (device) => Object.entries(PARTS).map(([part, what]) =>
+  ["  of it, " + what, `${m(device + part).toFixed(0)} MB`, `${m(device + "Floor" + part).toFixed(0)} MB`, ""]);
 const rows = [
   ["first download, plain", mb(m("firstPlain")), "", ""],
   ["first download on the wire (Brotli where taken)", mb(m("firstSent")), "875 B", "≤ 1.30 MB"],
@@ -536,18 +595,21 @@ const rows = [
     `${m("tabletFloorRss").toFixed(0)} MB`, ""],
   ["  × the floor", x(m("tabletRss"), m("tabletFloorRss")), "", "≤ 1.40 ×"],
   ["  its wasm heap", `${m("tabletHeap").toFixed(0)} MB`, "", ""],
+  ...parts("tablet"),
   ["renderer RSS after five boards, phone 390×844 ×3", `${m("phoneRss").toFixed(0)} MB`,
     `${m("phoneFloorRss").toFixed(0)} MB`, ""],
   ["  × the floor", x(m("phoneRss"), m("phoneFloorRss")), "", "≤ 1.40 ×"],
   ["  its wasm heap", `${m("phoneHeap").toFixed(0)} MB`, "", ""],
+  ...parts("phone"),
   ["frame interval while dragging, p95", `${m("dragP95").toFixed(1)} ms`,
     `${m("floorDragP95").toFixed(1)} ms`, "≤ 17.5 ms"],
   ["  the game's own work in a frame of it, p95", `${m("dragWork").toFixed(1)} ms`, "", ""],
 ];
 console.log(`Shadow Match in headless Chromium (${execFileSync(browserPath, ["--version"]).toString().trim()}), ` +
   `median of ${RUNS} run${RUNS > 1 ? "s" : ""}; floor: a static WebGL page in the same run`);
-console.log(`(sound on the menu: ${runs.map((r) => r.audio).join(", ")}; the hidden tab: ${runs.map((r) => r.hidden).join(", ")}; ` +
+if (!MEMORY_ONLY) console.log(`(sound on the menu: ${runs.map((r) => r.audio).join(", ")}; the hidden tab: ${runs.map((r) => r.hidden).join(", ")}; ` +
   `the first download sent as ${runs.map((r) => r.encodings).join(", ")})`);
+if (MEMORY_ONLY) rows.splice(0, rows.length, ...rows.filter((r) => /after five boards, |× the floor|^  (its|of it)/.test(r[0])));
 const w0 = Math.max(...rows.map((r) => r[0].length));
 const w1 = Math.max(...rows.map((r) => r[1].length), 6);
 const w2 = Math.max(...rows.map((r) => r[2].length), 5);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The page's figures: builds it (tools/web/build.sh), then runs bench/web.mjs in Debian's
 # headless Chromium RUNS times (default 3) and prints the medians next to a static WebGL
-# page's as the floor. About three and a half minutes a run.
-#   bench/web.sh [RUNS]
+# page's as the floor. About three and a half minutes a run; with "memory", only the memory
+# after five boards on a tablet and a phone (about a minute a run).
+#   bench/web.sh [RUNS] [memory]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 [ "${SM_BENCH_NO_BUILD:-}" = 1 ] || "$ROOT/tools/web/build.sh" >/dev/null
@@ -12,4 +13,4 @@ export CHROMIUM=${CHROMIUM:-$(command -v chromium || true)}
 if [ ! -d "$ROOT/tests/web/node_modules/playwright-core" ]; then
   (cd "$ROOT/tests/web" && npm ci --no-audit --no-fund --silent)
 fi
-exec node "$ROOT/bench/web.mjs" "${1:-3}"
+exec node "$ROOT/bench/web.mjs" "${1:-3}" ${2:+"$2"}

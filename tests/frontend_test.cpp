@@ -66,9 +66,10 @@ GameObject& Box(std::string name, GameObject* parent, Vec2 at, Vec2 size) {
   return go;
 }
 
-/// A headless engine whose frames are drawn by the SDL front end's software renderer.
+/// A headless engine whose frames are drawn by the SDL front end's software renderer (or, with
+/// `gpuWindow`, in a window of its own on the GPU path).
 struct Drawn {
-  explicit Drawn(int w = 480, int h = 270, std::string dumpPath = "")
+  explicit Drawn(int w = 480, int h = 270, std::string dumpPath = "", bool gpuWindow = false)
       : game([&] {
           HarnessOptions o;
           o.width = w;
@@ -77,7 +78,8 @@ struct Drawn {
           return o;
         }()) {
     FrontendOptions fo;
-    fo.headless = true;
+    fo.headless = !gpuWindow;
+    if (gpuWindow) fo.renderer = "gl";
     fo.width = w;
     fo.height = h;
     fo.dumpScenePath = std::move(dumpPath);
@@ -1195,6 +1197,47 @@ TEST(RendererWindow, SoftwareOpenGlGetsTheSoftwareCanvasAndTheGpuPathDrawsTheSam
   EXPECT_LT(static_cast<double>(far) / gl.rgba.size(), 0.01);
   std::printf("mean difference %.3f, %.4f %% of channels more than 48 apart\n",
               sum / gl.rgba.size(), 100.0 * far / gl.rgba.size());
+}
+
+// A picture goes to the GPU a band of rows at a time: every row lands where it belongs, at its
+// full size and in the halved copy a picture shown at half its size keeps.
+TEST(RendererWindow, EveryRowOfATallPictureReachesTheScreen) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_FAIL() << "no display (DISPLAY unset): run under xvfb-run";
+  // Stripes two pixels wide each way, each row stripe a colour of its own: the halved copy of
+  // a stripe is the stripe's colour again.
+  const int w = 600, h = 332;
+  auto stripe = [](int sx, int sy) { return RGBA{sy % 256, sy * 37 % 256, sx % 200, 255}; };
+  PictureRef pic = MakePicture(w, h, [&](int x, int y) { return stripe(x / 2, y / 2); });
+  struct Case {
+    const char* name;
+    int shown;  // pixels of the screen per two of the picture
+  } cases[] = {{"full size", 2}, {"half size", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drawn d(640, 360, "", true);  // a third of the reference canvas
+    d.start([&] {
+      Box("Ground", nullptr, {}, {1920, 1080}).AddComponent<Image>().color = {0, 0, 0, 1};
+      Box("Tall", nullptr, {}, {w * 1.5f * c.shown, h * 1.5f * c.shown})
+          .AddComponent<Image>()
+          .picture = pic;
+    });
+    Picture f = d.frame();
+    ASSERT_EQ(f.width, 640);
+    Rect r = d.game.engine().ScreenRectOf(*d.game.find("Tall"));
+    ASSERT_EQ(std::lround(r.w), w * c.shown / 2);
+    ASSERT_EQ(std::lround(r.h), h * c.shown / 2);
+    int wrong = 0, firstWrong = -1;
+    for (int y = 0; y < std::lround(r.h); ++y)
+      for (int x = 0; x < std::lround(r.w); ++x) {
+        RGBA want = c.shown == 2 ? stripe(x / 2, y / 2) : stripe(x, y);
+        RGBA got = PixelAt(f, {r.x + x + 0.5f, r.y + y + 0.5f});
+        bool same = true;
+        for (int k = 0; k < 3; ++k) same = same && std::abs(got[k] - want[k]) <= 2;
+        if (!same && wrong++ == 0) firstWrong = y;
+      }
+    EXPECT_EQ(wrong, 0) << "first wrong row " << firstWrong;
+  }
 }
 
 // A machine whose GPU renderer no longer starts (here: its OpenGL library gone) although it was

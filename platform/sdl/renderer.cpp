@@ -405,58 +405,86 @@ SdlRenderer::PictureTextures* SdlRenderer::Textures(const Picture& picture) {
   return &it->second;
 }
 
-SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque, int shrink) {
-  if (p.width <= 0 || p.height <= 0 || p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
-    return nullptr;
+namespace {
+// Rows [y0, y1) of a picture in the texture's layout (a silhouette: white with the picture's
+// alpha); folds their alpha into `alphaAnd`.
+void ConvertRows(const Picture& p, bool shape, int y0, int y1, Uint32* out, Uint32& alphaAnd) {
   const int w = p.width, h = p.height;
-  const size_t count = static_cast<size_t>(w) * h;
-  if (scratch_.size() < count) scratch_.resize(count);  // reused: no fresh pages per picture
-  Uint32* px = scratch_.data();
   const std::uint8_t* src = p.rgba.data();
-  // One tight pass converts the layout; only pictures with see-through pixels take the second.
-  Uint32 alphaAnd = 0xFF, alphaMin = 0xFF;
+  const size_t first = static_cast<size_t>(y0) * w, count = static_cast<size_t>(y1 - y0) * w;
+  // One tight pass converts the layout; only rows with see-through pixels take the second.
+  Uint32 rowsAnd = 0xFF, alphaMin = 0xFF;
   for (size_t i = 0; i < count; ++i) {
-    const std::uint8_t* s = src + i * 4;
+    const std::uint8_t* s = src + (first + i) * 4;
     Uint32 a = s[3];
-    alphaAnd &= a;
+    rowsAnd &= a;
     alphaMin = std::min(alphaMin, a);
-    px[i] = shape ? (a << 24) | 0xFFFFFFu
-                  : (a << 24) | (Uint32(s[0]) << 16) | (Uint32(s[1]) << 8) | Uint32(s[2]);
+    out[i] = shape ? (a << 24) | 0xFFFFFFu
+                   : (a << 24) | (Uint32(s[0]) << 16) | (Uint32(s[1]) << 8) | Uint32(s[2]);
   }
-  const bool solid = alphaAnd == 0xFF;
-  if (!shape && alphaMin == 0) {
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const std::uint8_t* s = src + (static_cast<size_t>(y) * w + x) * 4;
-        if (s[3] != 0) continue;
-        // Invisible pixels borrow a visible neighbour's colour, so smooth scaling blends the
-        // outline with the picture's own colour instead of a dark fringe.
-        const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, -1, 1};
-        for (int k = 0; k < 4; ++k) {
-          int nx = x + dx[k], ny = y + dy[k];
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const std::uint8_t* n = src + (static_cast<size_t>(ny) * w + nx) * 4;
-          if (n[3]) {
-            px[static_cast<size_t>(y) * w + x] =
-                (Uint32(n[0]) << 16) | (Uint32(n[1]) << 8) | Uint32(n[2]);
-            break;
-          }
+  alphaAnd &= rowsAnd;
+  if (shape || alphaMin != 0) return;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* s = src + (static_cast<size_t>(y) * w + x) * 4;
+      if (s[3] != 0) continue;
+      // Invisible pixels borrow a visible neighbour's colour, so smooth scaling blends the
+      // outline with the picture's own colour instead of a dark fringe.
+      const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, -1, 1};
+      for (int k = 0; k < 4; ++k) {
+        int nx = x + dx[k], ny = y + dy[k];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+        const std::uint8_t* n = src + (static_cast<size_t>(ny) * w + nx) * 4;
+        if (n[3]) {
+          out[static_cast<size_t>(y - y0) * w + x] =
+              (Uint32(n[0]) << 16) | (Uint32(n[1]) << 8) | Uint32(n[2]);
+          break;
         }
       }
     }
   }
-  int tw = w, th = h;
-  if (shrink > 1) {
+}
+// A picture is converted and sent up this many pixels at a time (a band of whole rows), so the
+// conversion buffer stays that small: a page's heap never gives back what it once held, and a
+// buffer for the largest picture (the loading panel's 8 MB) would stay in it for good.
+constexpr size_t kBandPixels = size_t{64} * 1024;
+}  // namespace
+
+SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque, int shrink) {
+  if (p.width <= 0 || p.height <= 0 || p.rgba.size() < static_cast<size_t>(p.width) * p.height * 4)
+    return nullptr;
+  const int w = p.width, h = p.height;
+  // Converted a band of rows at a time, each a whole number of the filter's boxes.
+  const int step = std::max(1, shrink);
+  const int rows = std::max(step, static_cast<int>(kBandPixels / w) / step * step);
+  if (scratch_.size() < static_cast<size_t>(rows) * w)
+    scratch_.resize(static_cast<size_t>(rows) * w);
+  const int tw = (w + step - 1) / step, th = (h + step - 1) / step;
+  SDL_Texture* tex =
+      SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+  if (!tex) {
+    Debug::LogError("Renderer: cannot make a texture for '" + p.path + "': " + SDL_GetError());
+    return nullptr;
+  }
+  Uint32 alphaAnd = 0xFF;
+  if (step > 1 && small_.size() < static_cast<size_t>(tw) * th)
+    small_.resize(static_cast<size_t>(tw) * th);
+  for (int y0 = 0; y0 < h; y0 += rows) {
+    const int y1 = std::min(h, y0 + rows);
+    const Uint32* px = scratch_.data();
+    ConvertRows(p, shape, y0, y1, scratch_.data(), alphaAnd);
+    if (step == 1) {
+      SDL_Rect band{0, y0, w, y1 - y0};
+      SDL_UpdateTexture(tex, &band, px, w * 4);
+      continue;
+    }
     // Box filter; colour weighted by coverage, so clear pixels do not darken the outline.
-    tw = (w + shrink - 1) / shrink;
-    th = (h + shrink - 1) / shrink;
-    if (small_.size() < static_cast<size_t>(tw) * th) small_.resize(static_cast<size_t>(tw) * th);
-    for (int ty = 0; ty < th; ++ty)
+    for (int ty = y0 / step; ty * step < y1; ++ty)
       for (int tx = 0; tx < tw; ++tx) {
         Uint32 sa = 0, n = 0, wr = 0, wg = 0, wb = 0, ur = 0, ug = 0, ub = 0;
-        for (int y = ty * shrink; y < std::min(h, (ty + 1) * shrink); ++y)
-          for (int x = tx * shrink; x < std::min(w, (tx + 1) * shrink); ++x) {
-            Uint32 v = px[static_cast<size_t>(y) * w + x], a = v >> 24;
+        for (int y = ty * step; y < std::min(y1, (ty + 1) * step); ++y)
+          for (int x = tx * step; x < std::min(w, (tx + 1) * step); ++x) {
+            Uint32 v = px[static_cast<size_t>(y - y0) * w + x], a = v >> 24;
             Uint32 r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
             sa += a;
             ++n;
@@ -470,16 +498,9 @@ SDL_Texture* SdlRenderer::Upload(const Picture& p, bool shape, bool* opaque, int
           r = ur / n, g = ug / n, b = ub / n;
         small_[static_cast<size_t>(ty) * tw + tx] = (a << 24) | (r << 16) | (g << 8) | b;
       }
-    px = small_.data();
   }
-  SDL_Texture* tex =
-      SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
-  if (!tex) {
-    Debug::LogError("Renderer: cannot make a texture for '" + p.path + "': " + SDL_GetError());
-    return nullptr;
-  }
-  SDL_UpdateTexture(tex, nullptr, px, tw * 4);
-  if (opaque) *opaque = solid;
+  if (step > 1) SDL_UpdateTexture(tex, nullptr, small_.data(), tw * 4);
+  if (opaque) *opaque = alphaAnd == 0xFF;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   ++uploads_;

@@ -117,9 +117,11 @@ Module.smPacks = (function() {
           throw new Error(p.url + ": a file out of place (" + f.path + ")");
         }
       });
+      // Each file a view of the pack's own bytes, not a copy: the pack is its files end to end,
+      // and copies would keep it twice until the browser collected it.
       p.files.forEach(function(f) {
         FS.mkdirTree(f.path.substring(0, f.path.lastIndexOf("/")));
-        FS.writeFile(f.path, bytes.subarray(f.start, f.end));
+        FS.writeFile(f.path, bytes.subarray(f.start, f.end), { canOwn: true });
       });
       p.state = 0;
     }).catch(function(err) {
