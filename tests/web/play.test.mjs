@@ -512,6 +512,21 @@ async function tablet(url, lab, feed, port) {
   }
 }
 
+// The menu's pack cards once they have stopped moving, and the one nearest the middle.
+async function middleCard(t) {
+  const width = await value(t, "Module.canvas.width");
+  const cards = (s) => active(s, (o) => /\/PackButton\d+$/.test(o.path));
+  const middle = (o) => Math.abs(o.screen[0] + o.screen[2] / 2 - width / 2);
+  let previous;
+  const scene = await waitFor(t, "the cards to settle", (s) => {
+    const now = JSON.stringify(cards(s).map((o) => o.screen));
+    const settled = previous === now;
+    previous = now;
+    return settled && s;
+  });
+  return { scene, width, card: cards(scene).reduce((a, b) => (middle(a) < middle(b) ? a : b)) };
+}
+
 // `soft`: a browser without WebGL, where the game draws on its software canvas.
 async function phone(url, lab, soft = false) {
   const name = soft ? "phone-soft" : "phone";
@@ -529,17 +544,7 @@ async function phone(url, lab, soft = false) {
     await tap(t, await waitFor(t, "the consent window", (s) => find(s, "GDPRWnd/Card/No") && s), "GDPRWnd/Card/No");
     await waitFor(t, "the consent window to close", (s) => !find(s, "GDPRWnd") && menuShown(s));
     // Held upright the menu shows one large card; the settings fit the width.
-    const width = await value(t, "Module.canvas.width");
-    const cards = (s) => active(s, (o) => /\/PackButton\d+$/.test(o.path));
-    const middle = (o) => Math.abs(o.screen[0] + o.screen[2] / 2 - width / 2);
-    let previous;
-    let scene = await waitFor(t, "the cards to settle", (s) => {
-      const now = JSON.stringify(cards(s).map((o) => o.screen));
-      const settled = previous === now;
-      previous = now;
-      return settled && s;
-    });
-    const card = cards(scene).reduce((a, b) => (middle(a) < middle(b) ? a : b));
+    let { scene, card, width } = await middleCard(t);
     if (card.screen[2] < 0.7 * width) fail(`upright, the pack card is ${card.screen[2]} of ${width} pixels across`);
     await checkScreen(t, lab, name + "-menu", [card]);
     await tap(t, scene, "Canvas/SettingsButton");
@@ -561,6 +566,37 @@ async function phone(url, lab, soft = false) {
     await playBoard(t, `phone 390x844 at scale 3${soft ? " without WebGL" : ""}`, [390, 844]);
     await playBoardByTaps(t, "phone 390x844 at scale 3");
     if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
+  } finally {
+    await browser.close();
+  }
+}
+
+// Without WebGL, at the other pixel ratios a phone has (the whole pass above plays at 3): the
+// game drawn over the whole canvas and a tap landing on its control, seen on the consent's
+// "Non" (a tap beside it does nothing) and on the menu's card where the scene has it.
+const SOFT_SCALES = [1, 2];
+async function softScales(url, lab) {
+  const browser = await chromium.launch({ executablePath: browserPath, headless: true,
+    args: chromiumArgs.concat(["--disable-webgl", "--disable-3d-apis"]) });
+  try {
+    for (const scale of SOFT_SCALES) {
+      const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: scale,
+        isMobile: true, hasTouch: true, locale: "fr-FR" });
+      try {
+        const t = await attach(await context.newPage());
+        await t.page.goto(url);
+        if (await value(t, `!!document.createElement("canvas").getContext("webgl")`)) fail("the browser gives WebGL all the same");
+        const consent = await waitFor(t, "the consent window", (s) => find(s, "GDPRWnd/Card/No") && s);
+        await tap(t, consent, "GDPRWnd/Card/No");
+        await waitFor(t, `the consent window to close after a tap on "Non", at scale ${scale} without WebGL`,
+          (s) => !find(s, "GDPRWnd") && menuShown(s));
+        await checkScreen(t, lab, `phone-soft-x${scale}-menu`, [(await middleCard(t)).card]);
+        if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
+        step(`phone 390x844 at scale ${scale} without WebGL: "Non" answered by a tap, the menu over the whole canvas`);
+      } finally {
+        await context.close();
+      }
+    }
   } finally {
     await browser.close();
   }
@@ -693,6 +729,7 @@ async function main() {
     await tablet(url, labPage, feed, port);
     await phone(url, labPage);
     await phone(url, labPage, true);
+    await softScales(url, labPage);
     await phoneAd(url);
   } finally {
     await lab.close();
