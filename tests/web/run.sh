@@ -3,6 +3,7 @@
 # nothing changed, some ten minutes the first time on a machine, for its libraries) served by
 # Debian's nginx with packaging/web/shadow-match.conf and played in Debian's headless Chromium
 # with Playwright (playwright-core from npm, pinned by package-lock.json, installed here once);
+# the site on https as a host switches it on, with a throwaway certificate (https.test.mjs);
 # then the words on its screens read by tesseract (words.test.mjs), the same and the short files
 # in Debian's Firefox ESR (puppeteer-core, over WebDriver BiDi, under an Xvfb of its own), and
 # the page built once more in another folder, to the same bytes (reproducible.sh).
@@ -32,6 +33,7 @@ if ! node -e 'const lock = require("./package-lock.json").packages, fs = require
   npm ci --no-audit --no-fund --silent || fail "the test's node modules could not be installed with npm ci"
 fi
 node play.test.mjs
+node https.test.mjs
 node packs.test.mjs
 node damaged.test.mjs chromium
 node words.test.mjs chromium
