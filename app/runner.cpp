@@ -136,6 +136,23 @@ std::unique_ptr<Frontend> OpenFrontend(const Flags& flags, const EngineOptions& 
   return frontend;
 }
 
+// The window, given to the engine, and the game's first scene asked for (loaded by the first
+// frame).
+std::unique_ptr<Frontend> OpenAndStart(Engine& engine, const Flags& flags,
+                                       const EngineOptions& eo) {
+  auto frontend = OpenFrontend(flags, eo);
+  Trace::Mark("frontend");
+  engine.SetFrontend(frontend.get());
+  RegisterGame(flags);
+  if (flags.demo) {
+    SceneManager::Register(9, "Demo", BuildDemoScene);
+    engine.Start(9);
+  } else {
+    engine.Start(0);
+  }
+  return frontend;
+}
+
 // The desktop's frame loop, until the game quits, the window closes or --quit-after is up.
 void RunFrames(Engine& eng, Frontend* frontend, const Flags& flags) {
   using clock = std::chrono::steady_clock;
@@ -215,32 +232,27 @@ int RunGame(const Flags& flags) {
   Trace::Mark("main");
   auto engine = std::make_unique<Engine>(*eo);
   Trace::Mark("engine");
-  auto frontend = OpenFrontend(flags, *eo);
-  Trace::Mark("frontend");
-  engine->SetFrontend(frontend.get());
-  RegisterGame(flags);
-  if (flags.demo) {
-    SceneManager::Register(9, "Demo", BuildDemoScene);
-    engine->Start(9);
-  } else {
-    engine->Start(0);
-  }
 
   if (Browser::present()) {
-    // The browser paces the frames (one per animation frame, none while the tab hides) and
-    // keeps the page running after this returns; the engine and window stay for its life.
-    // Between frames the page rests as long as the engine says nothing is due.
-    using clock = std::chrono::steady_clock;
-    Browser::RunFrames(
-        [e = engine.release(), fr = frontend.release(), last = clock::now()]() mutable {
-          if ((fr && !fr->PollEvents(*e)) || e->quit) return -1.0;
-          auto now = clock::now();
-          e->Frame(std::chrono::duration<double>(now - last).count());
-          last = now;
-          return e->SecondsUntilNeeded();
-        });
+    // The window with its WebGL renderer comes in a task after this one: in one with the
+    // engine's start it held the page for a third of a second, its loading line and input
+    // with it. The browser then paces the frames (one per animation frame, none while the
+    // tab hides) and keeps the page running after this returns; the engine and window stay
+    // for its life. Between frames the page rests as long as the engine says nothing is due.
+    Browser::Later([flags, eo = *eo, e = engine.release()] {
+      Frontend* fr = OpenAndStart(*e, flags, eo).release();
+      using clock = std::chrono::steady_clock;
+      Browser::RunFrames([e, fr, last = clock::now()]() mutable {
+        if ((fr && !fr->PollEvents(*e)) || e->quit) return -1.0;
+        auto now = clock::now();
+        e->Frame(std::chrono::duration<double>(now - last).count());
+        last = now;
+        return e->SecondsUntilNeeded();
+      });
+    });
     return 0;
   }
+  auto frontend = OpenAndStart(*engine, flags, *eo);
   RunFrames(*engine, frontend.get(), flags);
   int rc = WriteOutputs(*engine, flags);
   engine->SetFrontend(nullptr);  // the window goes first; a late background job must not wake it

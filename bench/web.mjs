@@ -18,6 +18,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
 import { createRequire } from "node:module";
+import { longestPageTask } from "./trace.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 // The browser test's own copy (tests/web/run.sh installs it).
@@ -334,23 +335,7 @@ async function longestTask(browser, viewport) {
   await settle(500);
   const trace = JSON.parse((await browser.stopTracing()).toString());
   await ctx.close();
-  const events = trace.traceEvents || trace;
-  // The renderer's main thread that ran the page: the one with the navigation's first paint
-  // marks; simplest, every CrRendererMain, the page being the only one open.
-  const mains = new Set(events.filter((e) => e.ph === "M" && e.name === "thread_name" &&
-    e.args && e.args.name === "CrRendererMain").map((e) => e.pid + ":" + e.tid));
-  const mark = (name) => events.find((e) => e.name === name && mains.has(e.pid + ":" + e.tid));
-  const nav = mark("navigationStart"), menu = mark("sm-menu");
-  if (!menu) throw new Error("the trace has no mark of the menu's first frame");
-  const start = nav ? nav.ts : 0;
-  let most = 0;
-  for (const e of events) {
-    if (e.ph !== "X" || e.name !== "RunTask" || !mains.has(e.pid + ":" + e.tid)) continue;
-    // Every task that began before the menu's first frame was drawn (that frame's own too).
-    if (e.ts + e.dur < start || e.ts > menu.ts) continue;
-    most = Math.max(most, e.dur / 1000);
-  }
-  return most;
+  return longestPageTask(trace.traceEvents || trace, base + pageName, "sm-menu");
 }
 
 // Memory after five boards on a tablet and a phone held upright.

@@ -21,6 +21,9 @@ class Browser {
   /// Input, the tab showing again and Wake end a rest. Does not return to the caller in a page
   /// (the stack stays as it is, so what the caller made stays alive).
   static void RunFrames(std::function<double()> frame);
+  /// Runs `step` in a task of its own, after the page has had its turn (drawn its loading
+  /// line, taken input): for the long steps of the start. At once on the desktop.
+  static void Later(std::function<void()> step);
   /// Asks for a frame soon, from anything that arrives between frames (a finished download,
   /// an audio event, a posted job). Nothing on the desktop, whose loop polls.
   static void Wake();

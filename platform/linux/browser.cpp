@@ -12,6 +12,10 @@ void Browser::RunFrames(std::function<double()> frame) {
   }
 }
 
+void Browser::Later(std::function<void()> step) {
+  step();
+}
+
 void Browser::Wake() {}
 
 }  // namespace engine

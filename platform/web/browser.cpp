@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/browser.h"
@@ -71,6 +72,16 @@ void Browser::RunFrames(std::function<double()> frame) {
   EM_ASM({ Module.smWakeOnInput(); });
   AskFrame();
   emscripten_exit_with_live_runtime();
+}
+
+void Browser::Later(std::function<void()> step) {
+  emscripten_set_timeout(
+      [](void* held) {
+        // (A step that starts the frame loop does not return here, and keeps what it holds.)
+        std::unique_ptr<std::function<void()>> step(static_cast<std::function<void()>*>(held));
+        (*step)();
+      },
+      0, new std::function<void()>(std::move(step)));
 }
 
 void Browser::Wake() {

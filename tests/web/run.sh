@@ -32,6 +32,8 @@ if ! node -e 'const lock = require("./package-lock.json").packages, fs = require
   command -v npm >/dev/null || fail "npm is missing (tools/install-deps.sh --web)"
   npm ci --no-audit --no-fund --silent || fail "the test's node modules could not be installed with npm ci"
 fi
+# (No browser: the benchmark's reading of a trace, on traces made up for it.)
+node longest-task.test.mjs
 node play.test.mjs
 node https.test.mjs
 node packs.test.mjs
