@@ -28,6 +28,7 @@ import path from "node:path";
 import { createServer } from "node:http";
 import { engines } from "./engines.mjs";
 import { checkTools, likeness, read } from "./ocr.mjs";
+import { dump, find } from "./scene.mjs";
 import { fail, root, servers } from "./site.mjs";
 
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
@@ -52,12 +53,6 @@ function mend(dir, site, name) {
   }
 }
 
-const find = (s, p) => s && s.objects.find((o) => o.path === p && o.active);
-async function dump(b) {
-  const text = await b.eval(`typeof Module !== "undefined" && Module.calledRun && Module._sm_scene_dump
-    ? Module.UTF8ToString(Module._sm_scene_dump()) : ""`).catch(() => "");
-  return text ? JSON.parse(text) : null;
-}
 // `why()`: what was still wrong when the time ran out.
 async function until(b, what, test, why = () => "") {
   const end = Date.now() + timeout;

@@ -5,8 +5,10 @@
 # with Playwright (playwright-core from npm, pinned by package-lock.json, installed here once);
 # the site on https as a host switches it on, with a throwaway certificate (https.test.mjs);
 # then the words on its screens read by tesseract (words.test.mjs), the same and the short files
-# in Debian's Firefox ESR (puppeteer-core, over WebDriver BiDi, under an Xvfb of its own), and
-# the page built once more in another folder, to the same bytes (reproducible.sh).
+# in Debian's Firefox ESR (puppeteer-core, over WebDriver BiDi, under an Xvfb of its own); the
+# same words, the short files and a whole play (engines.test.mjs) in WebKitGTK (Debian's
+# WebKitWebDriver under Xvfb, with selenium-webdriver from npm); and the page built once more in
+# another folder, to the same bytes (reproducible.sh).
 # Whatever it needs and cannot get makes it fail with the reason; it never skips.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -42,5 +44,9 @@ node words.test.mjs chromium
 node damaged.test.mjs firefox
 node words.test.mjs firefox
 node settings.test.mjs
+# WebKitGTK, the engine of every browser on an iPhone or iPad.
+node damaged.test.mjs webkit
+node words.test.mjs webkit
+node engines.test.mjs webkit
 # The same source built in another folder gives the same site, byte for byte.
 ./reproducible.sh

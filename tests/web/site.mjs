@@ -25,7 +25,7 @@ export function servers(folder) {
   return { freePort, waitForHttp, startNginx, startFeed, stage, rebuild };
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((resolve, reject) => {
     const s = net.createServer();
     s.on("error", reject);

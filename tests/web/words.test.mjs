@@ -14,11 +14,11 @@ import os from "node:os";
 import path from "node:path";
 import { engines } from "./engines.mjs";
 import { checkTools, likeness, read } from "./ocr.mjs";
+import { dump, find, geometry, sleep, tap, toCss, waitFor } from "./scene.mjs";
 import { fail, servers } from "./site.mjs";
 import { root } from "./site.mjs";
 
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
-const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "sm-words-test-"));
 const { freePort, startNginx, startFeed, stage } = servers(work);
 // How alike a text read must be to the one meant (1: letter for letter).
@@ -27,37 +27,7 @@ const ALIKE = 0.7;
 let passed = 0, failed = 0;
 const problems = [];
 
-const find = (s, p) => s && s.objects.find((o) => o.path === p && o.active);
 const texts = (s, test) => s.objects.filter((o) => o.active && o.text && o.screen && test(o));
-
-async function dump(b) {
-  const text = await b.eval(`typeof Module !== "undefined" && Module.calledRun && Module._sm_scene_dump
-    ? Module.UTF8ToString(Module._sm_scene_dump()) : ""`).catch(() => "");
-  return text ? JSON.parse(text) : null;
-}
-async function waitFor(b, what, test, ms = timeout) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const s = await dump(b);
-    const found = s && test(s);
-    if (found) return found;
-    if (Date.now() > end) fail(`${b.label}: timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 150));
-  }
-}
-// Canvas pixels (the scene's screen units) to CSS pixels of the page, and to the screenshot's.
-async function geometry(b) {
-  return b.eval(`(() => { const r = Module.canvas.getBoundingClientRect();
-    return { x: r.x, y: r.y, w: r.width, h: r.height, cw: Module.canvas.width, ch: Module.canvas.height,
-      dpr: window.devicePixelRatio }; })()`);
-}
-const toCss = (g, r) => [g.x + r[0] * g.w / g.cw, g.y + r[1] * g.h / g.ch, r[2] * g.w / g.cw, r[3] * g.h / g.ch];
-async function tap(b, scene, p) {
-  const o = typeof p === "string" ? find(scene, p) : p;
-  if (!o) fail(`${b.label}: ${p} is not on screen`);
-  const r = toCss(await geometry(b), o.screen);
-  await b.tap(r[0] + r[2] / 2, r[1] + r[3] / 2);
-}
 
 // One screen: each text the scene puts on it, read from the screenshot where the scene has it.
 async function readScreen(b, lang, name, scene, wanted) {
@@ -84,7 +54,6 @@ async function readScreen(b, lang, name, scene, wanted) {
   }
 }
 const wantText = (o, what) => ({ text: o.text, box: o.screen, what });
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The child plays on: the page's clocks (the wall clock and its own, by which the game counts
 // play time and paces its ads) moved on in steps shorter than the longest gap the game counts
@@ -193,7 +162,7 @@ async function pass(engine, url, { width, height, scale, locale, lang }) {
     await answerSum(b, await waitFor(b, "the goodbye's sum", sumShown));
     scene = await waitFor(b, "the goodbye to go", (s) => !find(s, goodbye) && !sumShown(s) && s);
     const card = scene.objects.find((o) => o.active && /\/PackButton\d+$/.test(o.path) && onCanvas(scene, o, cw));
-    await tap(b, scene, card);
+    await tap(b, scene, card.path);
     const ad = "InterstitialBanner/InterstitialPicture";
     await playOn(b, "house interstitial", 5 * 60, (s) => s.scene === 2 && find(s, ad + "/AdBadge/Text"));
     await sleep(800);
