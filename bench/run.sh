@@ -25,9 +25,12 @@ collect() {  # name, then a command printing "name value unit" lines (may start 
 }
 pick() { { grep "^$2 " "$tmp/$1.txt" || true; } | awk '{print $2}' | median; }  # n/a if none
 
-# Every figure twice: on all cores, and pinned to two (a child's tablet has few).
-two="taskset -c 0,1"
+# Every figure twice: on all cores, and pinned to two (a child's tablet has few). "All" and the
+# two are of the cores this script was given: started as `taskset -c 10,11 bench/run.sh`, every
+# row stays on those two, and none goes back to cores others are busy on.
 command -v taskset >/dev/null || { echo "taskset (util-linux) is needed for the 2-core column" >&2; exit 1; }
+mine=$(taskset -cp $$ | sed 's/.*: //')  # "0-14", "10,11", ...
+two="taskset -c $(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')"
 command -v sqlite3 >/dev/null || { echo "sqlite3 is needed to switch music and sound off" >&2; exit 1; }
 window() { xvfb-run -a -s "-screen 0 1280x800x24" "$@"; }
 window1080() { xvfb-run -a -s "-screen 0 1920x1080x24" "$@"; }
@@ -166,7 +169,7 @@ row() {  # label key unit target comparison(le|ge)
     "$([ "$5" = le ] && echo '≤' || echo '≥')" "$4" "$ok"
 }
 echo
-echo "Shadow Match performance — $(nproc) cores, $(uname -m), medians of $runs runs"
+echo "Shadow Match performance — $(nproc) cores ($mine), $(uname -m), medians of $runs runs"
 echo "(window rows: Xvfb at 1280×800, the upright one at 1280×1000, 1920×1080 where named; windows"
 echo " polled every 5 ms until painted; \"no flags\" is the game as a user starts it; the sound device is"
 echo " SDL's dummy, as on a machine without one)"

@@ -1,7 +1,7 @@
 // The preference store: strings, integers and floats by key, kept in SQLite ("prefs.sqlite" in
-// the data dir). Every write is durable when the call returns (on a first start, from the end
-// of its first frame: what it stores before goes to disk then, at once); a crash never tears
-// the store.
+// the data dir). Every write (but those asked for Unhurried) is durable when the call returns (on a
+// first start, from the end of its first frame: what it stores before goes to disk then, at once);
+// a crash never tears the store.
 //
 //   if (!PlayerPrefs::HasKey("soundMode")) PlayerPrefs::SetInt("soundMode", 1);
 #pragma once
@@ -28,6 +28,13 @@ class PlayerPrefs {
   /// Runs `change` as one step for every copy of the game on this store (another window,
   /// another tab): what it reads no other copy changes before its writes are in.
   static void Atomically(const std::function<void()>& change);
+  /// Runs `change` with writes that need not wait for the disk (records kept as the child plays:
+  /// a board played, the minutes counted). They are in the store when the call returns, survive
+  /// the game ending or crashing as any write does, and are on disk within kSyncEvery seconds,
+  /// with the next write that must be, or when the game closes; only a power cut meanwhile can
+  /// lose them. A crash never tears the store either way.
+  static void Unhurried(const std::function<void()>& change);
+  static constexpr double kSyncEvery = 5;
 };
 
 }  // namespace engine

@@ -101,5 +101,6 @@ void SeenPictures::Record(const std::string& pack, const std::vector<std::string
   for (auto& [name, age] : Ages(pack))
     if (age + 1 < kMaxAge) ages[name] = age + 1;
   for (const std::string& name : shown) ages[name] = 0;
-  PlayerPrefs::SetString(Key(pack), Format(ages));
+  // One a board, like the played record: not worth a sync each.
+  PlayerPrefs::Unhurried([&] { PlayerPrefs::SetString(Key(pack), Format(ages)); });
 }

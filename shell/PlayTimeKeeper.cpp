@@ -232,7 +232,11 @@ void PlayTimeKeeper::Update() {
     double dt = std::min(gap, kLongestGap);
     seconds_ += dt;
     unsaved_ += dt;
-    if (unsaved_ >= kSaveEvery || (!wasUp && TimeIsUp())) Save();
+    // The count as it goes need not wait for the disk; the time running out must.
+    if (!wasUp && TimeIsUp())
+      Save();
+    else if (unsaved_ >= kSaveEvery)
+      PlayerPrefs::Unhurried([this] { Save(); });
   }
   // Under a limit, a frame soon again and one when the time runs out, so the goodbye comes on
   // time and a page at rest counts its minutes. Without one a board at rest asks for nothing:

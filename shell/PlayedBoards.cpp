@@ -139,7 +139,8 @@ void PlayedBoards::Record(const std::string& pack) {
   // (a clock set back) is not shown, so it goes.
   const int oldest = DaysBefore(today, kDays - 1);
   std::erase_if(days, [&](const Day& d) { return d.day < oldest || d.day > today; });
-  PlayerPrefs::SetString(kKey, Format(days));
+  // One a board: a few seconds of boards lost to a power cut are not worth a sync each.
+  PlayerPrefs::Unhurried([&] { PlayerPrefs::SetString(kKey, Format(days)); });
 }
 
 std::vector<PlayedBoards::Day> PlayedBoards::LastDays() {

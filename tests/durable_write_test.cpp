@@ -4,19 +4,25 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/game.h"
+#include "platform/core/detail.h"
 #include "platform/files.h"
 #include "platform/headless/harness.h"
 #include "platform/prefs.h"
+#include "play/SeenPictures.h"
 #include "promo/MoreGameSave.h"
+#include "shell/PlayTimeKeeper.h"
+#include "shell/PlayedBoards.h"
 #include "tests/scratch_dir.h"
 
 namespace {
@@ -154,4 +160,67 @@ TEST(DurableWrites, AFirstStartSyncsItsNewStoreOnceTheFirstFrameIsOut) {
     EXPECT_EQ(StoredValue(dir, "IndexScreenshot"), "8");
   }
   std::filesystem::remove_all(dir);
+}
+
+// What the child's play leaves behind (a board finished, the pictures it showed) comes once a
+// board: each on disk at once, a run of quick boards waited for the disk more than it played.
+// They share a sync; a setting a grown-up changes is still on disk when the call returns.
+TEST(DurableWrites, BoardsPlayedInARowShareASyncAndASettingIsSyncedAtOnce) {
+  ScratchDir scratch;
+  const std::string& dir = scratch.path;
+  ASSERT_FALSE(dir.empty());
+  engine::HarnessOptions o;
+  o.dataDir = dir;
+  {
+    engine::Harness first(o);
+    first.start([] { RegisterGame(); });
+  }  // the store exists: its writes are synced as they come
+  struct Case {
+    const char* what;
+    std::function<void(int)> write;  // the n-th board
+    std::string key, lastBoard;      // what another program reads of the tenth board
+  };
+  const std::vector<Case> cases = {
+      {"the boards played", [](int) { PlayedBoards::Record("Animals"); }, PlayedBoards::kKey,
+       std::to_string(PlayTimeKeeper::Today()) + ":Animals=10"},
+      {"the pictures seen",
+       [](int n) { SeenPictures::Record("Animals", {"Picture" + std::to_string(n)}); },
+       "SeenPicturesAnimals", "Picture9=0"},
+  };
+  engine::Harness game(o);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::PlayerPrefs::SetInt("IndexScreenshot", 1);  // a sync just now
+    const int before = StoreSyncs();
+    for (int n = 0; n < 10; ++n) c.write(n);
+    EXPECT_LE(StoreSyncs() - before, 1) << "ten boards in a row waited for the disk each";
+    const std::string stored = StoredValue(dir, c.key);
+    EXPECT_NE(stored.find(c.lastBoard), std::string::npos)
+        << "the tenth board is not in the store: " << stored;
+    const int unhurried = StoreSyncs();
+    engine::PlayerPrefs::SetInt("IndexScreenshot", 2);
+    EXPECT_GT(StoreSyncs(), unhurried) << "a setting after the boards was not synced";
+  }
+}
+
+// A record that did not wait for the disk is in the store all the same: the game ending
+// without a word (killed, crashed) loses none of it, and the store reads as sound.
+TEST(DurableWrites, AGameThatDiesAfterItsBoardsKeepsTheirRecord) {
+  ScratchDir scratch;
+  const std::string& dir = scratch.path;
+  ASSERT_FALSE(dir.empty());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0) << "cannot fork";
+  if (child == 0) {
+    engine::detail::OpenPrefs(dir + "/prefs.sqlite");
+    engine::PlayerPrefs::SetInt("soundMode", 1);
+    for (int n = 0; n < 5; ++n)
+      engine::PlayerPrefs::Unhurried([n] { engine::PlayerPrefs::SetInt("BoardsToday", n + 1); });
+    _exit(0);  // no close, no checkpoint: as a crash leaves it
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writing game failed";
+  EXPECT_EQ(StoredValue(dir, "BoardsToday"), "5");
+  EXPECT_EQ(StoredValue(dir, "soundMode"), "1");
 }

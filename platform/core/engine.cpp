@@ -14,6 +14,7 @@
 #include "platform/animation.h"
 #include "platform/browser.h"
 #include "platform/core/detail.h"
+#include "platform/device.h"
 #include "platform/gui.h"
 #include "platform/jobs.h"
 #include "platform/log.h"
@@ -264,7 +265,13 @@ void Engine::Frame(double dt) {
   RunDestroys();
   phase = Phase::Idle;
   // The first frame is out: what a first start has stored so far goes to disk now, in one go.
-  if (clock.frame == 1) detail::SettlePrefs();
+  // And the system's wish for less motion is asked, in the background, long before a board:
+  // asked before the window, its thread and its program held the window up (a second thread
+  // also costs the display connection the reading of the keyboard's compose table).
+  if (clock.frame == 1) {
+    detail::SettlePrefs();
+    (void)Device::ReducedMotion();
+  }
 }
 
 double Engine::SecondsUntilNeeded() {

@@ -38,8 +38,6 @@ void OpenServices(const EngineOptions& o) {
   OpenPrefs(dir + "/prefs.sqlite", /*holdFresh=*/true);
   OpenAnalytics(dir + "/analytics.jsonl");
   OpenWeb();
-  // The system's wish for less motion is asked once, in the background, long before a board.
-  if (!o.headless) Device::ReducedMotion();
   if (!o.assetsRoot.empty()) Assets::SetRoot(o.assetsRoot);
   Random::Seed(o.seed ? o.seed
                       : static_cast<std::uint64_t>(

@@ -1,5 +1,6 @@
 // The preference store on SQLite: one table of (key, kind, value); every write is its own
-// transaction with synchronous=FULL, so it is on disk when the call returns. A store made on a
+// transaction with synchronous=FULL, so it is on disk when the call returns (an unhurried one,
+// at most every few seconds, is synchronous=NORMAL: written, not waited for). A store made on a
 // first start holds its first writes in one transaction until the first frame is out (see
 // SettlePrefs): ended before that, the game has shown nothing, and the next start is a first
 // start again.
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -48,6 +50,35 @@ std::map<std::string, std::optional<Entry>, std::less<>> g_unsaved;
 bool g_cleared = false;
 bool g_cannotSave = false;  // the last write failed (said once until one succeeds)
 int g_atomic = 0;           // inside Atomically: writes wait for its end
+// Inside Unhurried: commits do not wait for the disk while the log was synced less than
+// kSyncEvery ago. SQLite's log then stays whole through any crash; the next synced commit (or
+// the checkpoint at close) syncs everything written before it.
+int g_unhurried = 0;
+std::chrono::steady_clock::time_point g_lastSync{};
+
+// The commit of the step about to begin, outside any transaction: synced, or (unhurried, the log
+// synced a moment ago) left to the system's own writing.
+class CommitMode {
+ public:
+  CommitMode() {
+    using namespace std::chrono;
+    active_ = g_db && sqlite3_get_autocommit(g_db) && !g_holding && !g_readOnly;
+    lazy_ = active_ && g_unhurried > 0 &&
+            steady_clock::now() - g_lastSync < duration<double>(PlayerPrefs::kSyncEvery);
+    if (lazy_) sqlite3_exec(g_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  }
+  ~CommitMode() {
+    if (lazy_)
+      sqlite3_exec(g_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    else if (active_)
+      g_lastSync = std::chrono::steady_clock::now();
+  }
+  CommitMode(const CommitMode&) = delete;
+  CommitMode& operator=(const CommitMode&) = delete;
+
+ private:
+  bool active_ = false, lazy_ = false;
+};
 
 sqlite3* Db();
 
@@ -89,6 +120,8 @@ bool Exec(const char* sql) {
 // Everything not written yet, in one step (inside a first start's held transaction too).
 void Flush() {
   if (g_unsaved.empty() && !g_cleared) return;
+  (void)Db();
+  CommitMode mode;  // inside Atomically's transaction, its own commit decides
   std::string why;
   bool ok = Db() && !g_readOnly && Exec("SAVEPOINT w");
   if (!ok) why = g_db ? sqlite3_errmsg(g_db) : "the store could not be opened";
@@ -215,6 +248,7 @@ void Close() {
   g_unsaved.clear();
   g_cleared = false;
   g_cannotSave = false;
+  g_lastSync = {};  // another store's first unhurried write is synced
 }
 
 // Whether the table reads: on a full disk a log-mode store fails every read, its shared index
@@ -356,6 +390,8 @@ void PlayerPrefs::Atomically(const std::function<void()>& change) {
   std::lock_guard lock(g_mutex);
   // The write lock first, so what `change` reads is what no other copy can change before its
   // writes are in. (A first start's held writes are one open transaction already.)
+  std::optional<CommitMode> mode;
+  if (!g_atomic && Db()) mode.emplace();
   const bool began = !g_atomic && Db() && !g_readOnly && !g_holding && Exec("BEGIN IMMEDIATE");
   ++g_atomic;
   change();
@@ -370,6 +406,13 @@ void PlayerPrefs::Atomically(const std::function<void()>& change) {
     g_cleared = cleared;
     g_cannotSave = true;
   }
+}
+
+void PlayerPrefs::Unhurried(const std::function<void()>& change) {
+  std::lock_guard lock(g_mutex);
+  ++g_unhurried;
+  change();
+  --g_unhurried;
 }
 
 bool PlayerPrefs::CanSave() {

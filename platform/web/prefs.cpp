@@ -222,6 +222,10 @@ void PlayerPrefs::Atomically(const std::function<void()>& change) {
   if (!g_atomic && g_open && (!g_unsaved.empty() || g_cleared)) Flush();
 }
 
+void PlayerPrefs::Unhurried(const std::function<void()>& change) {
+  change();  // a page's storage has no disk to wait for
+}
+
 bool PlayerPrefs::CanSave() {
   std::lock_guard lock(g_mutex);
   return !g_cannotSave;
