@@ -9,12 +9,13 @@ set -euo pipefail
 # The page: emcc, dpkg-source for its libraries' Debian sources, sox for its music, python3 for
 # its site and brotli for its compressed files, and for the browser test Chromium, nginx (with
 # its static Brotli module, as the shipped site configuration asks), curl (to ask nginx for what
-# a host must not serve), node and npm, and tesseract with the languages it reads the
-# screenshots in (ImageMagick cuts them up); Firefox ESR plays it too, on an X screen of its own
-# (WebGL) with a PulseAudio null sink (it starts no sound without an output); and WebKitGTK's
-# WebDriver, with the locale sources its pages take their language from.
+# a host must not serve), openssl (a throwaway certificate for the site on https), node and npm,
+# and tesseract with the languages it reads the screenshots in (ImageMagick cuts them up); Firefox
+# ESR plays it too, on an X screen of its own (WebGL) with a PulseAudio null sink (it starts no
+# sound without an output); and WebKitGTK's WebDriver, with the locale sources its pages take
+# their language from.
 web=(emscripten dpkg-dev sox python3 brotli fonttools xz-utils debian-archive-keyring chromium nginx
-  libnginx-mod-http-brotli-static curl tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus
+  libnginx-mod-http-brotli-static curl openssl tesseract-ocr tesseract-ocr-eng tesseract-ocr-rus
   tesseract-ocr-deu imagemagick firefox-esr xvfb xauth pulseaudio webkit2gtk-driver locales)
 # A node from elsewhere (with its own npm) is kept: Debian's npm would replace it.
 command -v node >/dev/null || web+=(nodejs)

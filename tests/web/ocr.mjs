@@ -55,16 +55,18 @@ export function likeness(want, read) {
 // The words in `png` (a screenshot) inside `box` ([x, y, w, h] in its pixels), in `lang`, read
 // until `good(text)` holds. The place is cut out with a margin, made large enough for
 // tesseract's taste and turned to black on white at a few thresholds (a button's gradient
-// confuses it), also turned over for a light text on a dark ground, as a block and as one line.
-// Returns the first reading that is good, or all of them.
+// confuses it), also turned over for a light text on a dark ground, as a block and as one line;
+// then a white text on a light sky (the page's own lines over its loading picture); last, the
+// place alone, for a light text on a dark button whose surround, turned over, would frame it
+// in black. Returns the first reading that is good, or all of them.
 export function read(png, box, lang, good = () => true) {
   const [x, y, w, h] = box.map(Math.round);
-  const m = Math.round(Math.max(6, h * 0.15));
   const scale = Math.max(1, Math.min(5, 90 / Math.max(1, h)));
-  const cut = `${w + 2 * m}x${h + 2 * m}+${Math.max(0, x - m)}+${Math.max(0, y - m)}`;
   const texts = [];
-  for (const [threshold, negate, psm] of [[50, false, 6], [50, true, 6], [50, false, 7], [35, false, 7],
-    [65, false, 7], [50, true, 7]]) {
+  for (const [threshold, negate, psm, margin] of [[50, false, 6, true], [50, true, 6, true], [50, false, 7, true],
+    [35, false, 7, true], [65, false, 7, true], [50, true, 7, true], [20, true, 6, true], [50, true, 7, false]]) {
+    const m = margin ? Math.round(Math.max(6, h * 0.15)) : 0;
+    const cut = `${w + 2 * m}x${h + 2 * m}+${Math.max(0, x - m)}+${Math.max(0, y - m)}`;
     const img = execFileSync("convert", ["png:-", "-crop", cut, "+repage", "-resize", `${Math.round(scale * 100)}%`,
       "-colorspace", "Gray", ...(negate ? ["-negate"] : []), "-threshold", threshold + "%", "-bordercolor", "white",
       "-border", "20", "png:-"], { input: png, maxBuffer: 64 << 20 });

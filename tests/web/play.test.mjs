@@ -31,7 +31,7 @@ const siteDir = path.join(webDir, "site");
 const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
 const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "sm-web-test-"));
-const { freePort, startNginx, startFeed, stage } = loopback(work);
+const { freePort, startNginx, startFeed, stage, rebuild } = loopback(work);
 const step = (text) => console.log(text);
 
 
@@ -487,7 +487,8 @@ async function tablet(url, lab, feed, port) {
 
     // A rebuilt site, one picture changed, put in place of the old one in one step.
     await context.setOffline(false);
-    const rebuilt = rebuild(feed.url);  // (staged first: nginx allows the staged page's script)
+    // (The menu's background changed; staged first: nginx allows the staged page's script.)
+    const rebuilt = rebuild(feed.url, "stage2", ["Textures/UI/MenuBackground.jpg"]);
     servers.nginx = await startNginx(port, path.join(work, "www"));
     await t.page.reload();
     await waitFor(t, "the menu of the rebuilt site", menuShown);
@@ -496,7 +497,7 @@ async function tablet(url, lab, feed, port) {
         .map((u) => u.pathname.slice(1)))()`);
     const old = seen.filter((f) => !rebuilt.site.files.includes(f));
     if (old.length) fail("the rebuilt page loaded files that are not of its build: " + old);
-    if (!seen.includes(rebuilt.changed)) fail("the rebuilt page did not load the changed file " + rebuilt.changed);
+    if (!seen.includes(rebuilt.changed[0])) fail("the rebuilt page did not load the changed file " + rebuilt.changed[0]);
     await until(t, "the new worker to keep the new build only", `(async () => {
       const names = await caches.keys();
       if (names.length !== 1 || names[0] !== "shadow-match-${rebuilt.site.build}") return false;
@@ -511,40 +512,19 @@ async function tablet(url, lab, feed, port) {
   }
 }
 
-// The same build's files with one picture changed (the menu's background, a JPEG: one of its
-// quantisation steps one higher, the same size and still a picture), made into a site again.
-function rebuild(feedUrl) {
-  const dir = path.join(work, "rebuild");
-  fs.mkdirSync(path.join(dir, "packs"), { recursive: true });
-  const jpeg = fs.readFileSync(path.join(root, "assets/Textures/UI/MenuBackground.jpg"));
-  let changed = null;
-  const sources = ["shadow-match.js", "shadow-match.wasm", "shadow-match.data", "icons"]
-    .concat(fs.existsSync(path.join(webDir, "packs")) ? fs.readdirSync(path.join(webDir, "packs")).map((f) => "packs/" + f) : []);
-  for (const f of sources) {
-    const from = path.join(webDir, f), to = path.join(dir, f);
-    if (!fs.existsSync(from)) continue;
-    if (fs.statSync(from).isFile() && !changed) {
-      const body = fs.readFileSync(from);
-      const at = body.indexOf(jpeg);
-      if (at >= 0) {
-        const dqt = body.indexOf(Buffer.from([0xff, 0xdb]), at);
-        body[dqt + 5] = body[dqt + 5] === 255 ? 254 : body[dqt + 5] + 1;
-        fs.writeFileSync(to, body);
-        changed = f;
-        continue;
-      }
-    }
-    fs.symlinkSync(from, to);
-  }
-  if (!changed) fail("the menu's background is in no file of the build");
-  fs.copyFileSync(path.join(webDir, "shadow-match.html"), path.join(dir, "shadow-match.html"));
-  execFileSync("python3", [path.join(root, "tools/web/make-site.py"), dir,
-    path.join(root, "assets/Textures/UI/Icon.png"), path.join(root, "platform/web/sw.js")], { stdio: "pipe" });
-  const site = stage(path.join(dir, "site"), "stage2", feedUrl);
-  const ext = path.extname(changed);
-  const name = site.files.find((f) => f.startsWith(changed.slice(0, -ext.length) + ".") && f.endsWith(ext));
-  if (stage.current.files.includes(name)) fail("the changed file kept its name: " + name);
-  return { site, changed: name };
+// The menu's pack cards once they have stopped moving, and the one nearest the middle.
+async function middleCard(t) {
+  const width = await value(t, "Module.canvas.width");
+  const cards = (s) => active(s, (o) => /\/PackButton\d+$/.test(o.path));
+  const middle = (o) => Math.abs(o.screen[0] + o.screen[2] / 2 - width / 2);
+  let previous;
+  const scene = await waitFor(t, "the cards to settle", (s) => {
+    const now = JSON.stringify(cards(s).map((o) => o.screen));
+    const settled = previous === now;
+    previous = now;
+    return settled && s;
+  });
+  return { scene, width, card: cards(scene).reduce((a, b) => (middle(a) < middle(b) ? a : b)) };
 }
 
 // `soft`: a browser without WebGL, where the game draws on its software canvas.
@@ -564,17 +544,7 @@ async function phone(url, lab, soft = false) {
     await tap(t, await waitFor(t, "the consent window", (s) => find(s, "GDPRWnd/Card/No") && s), "GDPRWnd/Card/No");
     await waitFor(t, "the consent window to close", (s) => !find(s, "GDPRWnd") && menuShown(s));
     // Held upright the menu shows one large card; the settings fit the width.
-    const width = await value(t, "Module.canvas.width");
-    const cards = (s) => active(s, (o) => /\/PackButton\d+$/.test(o.path));
-    const middle = (o) => Math.abs(o.screen[0] + o.screen[2] / 2 - width / 2);
-    let previous;
-    let scene = await waitFor(t, "the cards to settle", (s) => {
-      const now = JSON.stringify(cards(s).map((o) => o.screen));
-      const settled = previous === now;
-      previous = now;
-      return settled && s;
-    });
-    const card = cards(scene).reduce((a, b) => (middle(a) < middle(b) ? a : b));
+    let { scene, card, width } = await middleCard(t);
     if (card.screen[2] < 0.7 * width) fail(`upright, the pack card is ${card.screen[2]} of ${width} pixels across`);
     await checkScreen(t, lab, name + "-menu", [card]);
     await tap(t, scene, "Canvas/SettingsButton");
@@ -596,6 +566,37 @@ async function phone(url, lab, soft = false) {
     await playBoard(t, `phone 390x844 at scale 3${soft ? " without WebGL" : ""}`, [390, 844]);
     await playBoardByTaps(t, "phone 390x844 at scale 3");
     if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
+  } finally {
+    await browser.close();
+  }
+}
+
+// Without WebGL, at the other pixel ratios a phone has (the whole pass above plays at 3): the
+// game drawn over the whole canvas and a tap landing on its control, seen on the consent's
+// "Non" (a tap beside it does nothing) and on the menu's card where the scene has it.
+const SOFT_SCALES = [1, 2];
+async function softScales(url, lab) {
+  const browser = await chromium.launch({ executablePath: browserPath, headless: true,
+    args: chromiumArgs.concat(["--disable-webgl", "--disable-3d-apis"]) });
+  try {
+    for (const scale of SOFT_SCALES) {
+      const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: scale,
+        isMobile: true, hasTouch: true, locale: "fr-FR" });
+      try {
+        const t = await attach(await context.newPage());
+        await t.page.goto(url);
+        if (await value(t, `!!document.createElement("canvas").getContext("webgl")`)) fail("the browser gives WebGL all the same");
+        const consent = await waitFor(t, "the consent window", (s) => find(s, "GDPRWnd/Card/No") && s);
+        await tap(t, consent, "GDPRWnd/Card/No");
+        await waitFor(t, `the consent window to close after a tap on "Non", at scale ${scale} without WebGL`,
+          (s) => !find(s, "GDPRWnd") && menuShown(s));
+        await checkScreen(t, lab, `phone-soft-x${scale}-menu`, [(await middleCard(t)).card]);
+        if (t.errors.length) fail("the page reported errors: " + t.errors.join("; "));
+        step(`phone 390x844 at scale ${scale} without WebGL: "Non" answered by a tap, the menu over the whole canvas`);
+      } finally {
+        await context.close();
+      }
+    }
   } finally {
     await browser.close();
   }
@@ -728,6 +729,7 @@ async function main() {
     await tablet(url, labPage, feed, port);
     await phone(url, labPage);
     await phone(url, labPage, true);
+    await softScales(url, labPage);
     await phoneAd(url);
   } finally {
     await lab.close();

@@ -3,6 +3,7 @@
 # nothing changed, some ten minutes the first time on a machine, for its libraries) served by
 # Debian's nginx with packaging/web/shadow-match.conf and played in Debian's headless Chromium
 # with Playwright (playwright-core from npm, pinned by package-lock.json, installed here once);
+# the site on https as a host switches it on, with a throwaway certificate (https.test.mjs);
 # then the words on its screens read by tesseract (words.test.mjs), the same and the short files
 # in Debian's Firefox ESR (puppeteer-core, over WebDriver BiDi, under an Xvfb of its own); the
 # same words, the short files and a whole play (engines.test.mjs) in WebKitGTK (Debian's
@@ -36,6 +37,7 @@ fi
 # (No browser: the benchmark's reading of a trace, on traces made up for it.)
 node longest-task.test.mjs
 node play.test.mjs
+node https.test.mjs
 node packs.test.mjs
 node damaged.test.mjs chromium
 node words.test.mjs chromium

@@ -22,7 +22,7 @@ export function fail(message) {
 
 export function servers(folder) {
   work = folder;
-  return { freePort, waitForHttp, startNginx, startFeed, stage };
+  return { freePort, waitForHttp, startNginx, startFeed, stage, rebuild };
 }
 
 export function freePort() {
@@ -36,7 +36,8 @@ export function freePort() {
 async function waitForHttp(url) {
   const end = Date.now() + 10000;
   for (;;) {
-    try { if ((await fetch(url)).ok) return; } catch (e) { /* not up yet */ }
+    // (A site on https sends plain http there.)
+    try { const r = await fetch(url, { redirect: "manual" }); if (r.ok || r.status === 301) return; } catch (e) { /* not up yet */ }
     if (Date.now() > end) fail("nothing answers at " + url);
     await new Promise((r) => setTimeout(r, 100));
   }
@@ -51,7 +52,8 @@ const inlineHashes = (page, tag) => [...page.matchAll(new RegExp(`<${tag}>([\\s\
 // here is started with the test's own flags: its own hashes take the build's place, and the
 // feed, on another port of this machine, may be fetched. nginx serves the folder `link` names,
 // as a host copies its site into a folder of its own (and is started again for a new one).
-function nginxConfig(port, link) {
+// `tls` ({port, cert, key}): https switched on as a host does it (README), on that port.
+function nginxConfig(port, link, tls) {
   const www = fs.realpathSync(link);
   const built = path.join(webDir, "shadow-match.conf");
   if (!fs.existsSync(built)) fail(built + " is missing: the build writes it (tools/web/make-site.py)");
@@ -69,6 +71,17 @@ function nginxConfig(port, link) {
     .replace(/root \/var\/www\/shadow-match;/, `root ${www};`);
   if (site === shipped || !site.includes(`root ${www};`) || !site.includes(`127.0.0.1:${port}`))
     fail("packaging/web/shadow-match.conf has no 'listen 80;' and 'root /var/www/shadow-match;' to fill in");
+  if (tls) {
+    const off = site;
+    site = site.replace(/#tls# /g, "").replace(/^\s*listen \[::\]:443 ssl http2;\n/m, "")
+      .replace("listen 443 ssl http2;", `listen 127.0.0.1:${tls.port} ssl http2;`)
+      .replace(/ssl_certificate \s*\S+;/, `ssl_certificate ${tls.cert};`)
+      .replace(/ssl_certificate_key \s*\S+;/, `ssl_certificate_key ${tls.key};`)
+      .replace("https://$host$request_uri", `https://$host:${tls.port}$request_uri`);
+    for (const want of [`listen 127.0.0.1:${tls.port} ssl`, tls.cert, tls.key, `https://$host:${tls.port}`])
+      if (off.includes(want) || !site.includes(want))
+        fail(`packaging/web/shadow-match.conf has no https lines marked "#tls# " to switch on (${want})`);
+  }
   fs.writeFileSync(path.join(work, "site.conf"), site);
   const t = (n) => path.join(work, n);
   // Debian's own nginx.conf loads the installed modules (the static Brotli one) so; their lines
@@ -93,8 +106,8 @@ http {
 `);
 }
 
-async function startNginx(port, www) {
-  nginxConfig(port, www);
+async function startNginx(port, www, tls = null) {
+  nginxConfig(port, www, tls);
   const conf = path.join(work, "nginx.conf");
   try {
     execFileSync(nginxPath, ["-t", "-q", "-p", work, "-e", path.join(work, "error.log"), "-c", conf],
@@ -118,14 +131,21 @@ async function startNginx(port, www) {
 
 // The promotion feed, from a server of its own: an XML property list with a picture in it, as
 // the real server sends; the browser's fetch brings it, so the server allows the page (CORS).
-function startFeed() {
-  const picture = fs.readFileSync(path.join(root, "tools/promo-server/sample/more.png"));
+// `houseAds`: the house banner's and the house interstitial's pictures too, which the game
+// shows where the paid networks have nothing.
+function startFeed({ houseAds = false } = {}) {
+  const sample = (name) => fs.readFileSync(path.join(root, "tools/promo-server/sample", name)).toString("base64");
+  const house = houseAds ? `
+  <key>imageSmall</key><string>${sample("banner.png")}</string>
+  <key>actionUrlSmall</key><string>https://example.org/apps/zoo-puzzle</string>
+  <key>imageInterstitial</key><string>${sample("interstitial.png")}</string>
+  <key>actionUrlInterstitial</key><string>https://example.org/apps/zoo-puzzle</string>` : "";
   const feed = `<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict>
   <key>ImageInterstitialFrequency</key><integer>2</integer>
-  <key>image</key><string>${picture.toString("base64")}</string>
-  <key>actionUrl</key><string>https://example.org/apps/zoo-puzzle</string>
+  <key>image</key><string>${sample("more.png")}</string>
+  <key>actionUrl</key><string>https://example.org/apps/zoo-puzzle</string>${house}
 </dict></plist>`;
   const server = createServer((req, res) => {
     res.writeHead(200, { "Content-Type": "application/xml", "Access-Control-Allow-Origin": "*" });
@@ -167,20 +187,75 @@ function stage(site, name, feedUrl, flags = []) {
   return { files, build: /var smBuild = "([0-9a-f]+)"/.exec(page)[1] };
 }
 
+// A new build of the game, made cheaply: the built files with some of their JPEG pictures
+// changed (one quantisation step of each one higher: the same size, still a picture), made
+// into a site again and staged as `name`. Each file holding a changed picture comes under a
+// new name, as the build names a changed file; the others keep theirs.
+// Returns the staged site and the new names of the changed files, in the order of `pictures`.
+function rebuild(feedUrl, name, pictures) {
+  const dir = path.join(work, name + "-build");
+  fs.mkdirSync(path.join(dir, "packs"), { recursive: true });
+  const jpegs = pictures.map((p) => fs.readFileSync(path.join(root, "assets", p)));
+  const changed = pictures.map(() => null);
+  const sources = ["shadow-match.js", "shadow-match.wasm", "shadow-match.data", "icons"]
+    .concat(fs.existsSync(path.join(webDir, "packs")) ? fs.readdirSync(path.join(webDir, "packs")).map((f) => "packs/" + f) : []);
+  for (const f of sources) {
+    const from = path.join(webDir, f), to = path.join(dir, f);
+    if (!fs.existsSync(from)) continue;
+    const body = fs.statSync(from).isFile() ? fs.readFileSync(from) : null;
+    let touched = false;
+    jpegs.forEach((jpeg, i) => {
+      const at = body && !changed[i] ? body.indexOf(jpeg) : -1;
+      if (at < 0) return;
+      const dqt = body.indexOf(Buffer.from([0xff, 0xdb]), at);
+      body[dqt + 5] = body[dqt + 5] === 255 ? 254 : body[dqt + 5] + 1;
+      changed[i] = f;
+      touched = true;
+    });
+    if (touched) fs.writeFileSync(to, body);
+    else fs.symlinkSync(from, to);
+  }
+  pictures.forEach((p, i) => { if (!changed[i]) fail(p + " is in no file of the build"); });
+  fs.copyFileSync(path.join(webDir, "shadow-match.html"), path.join(dir, "shadow-match.html"));
+  // The build's Brotli copies, so that only the changed files are compressed again (a copy:
+  // the site's writer drops the ones its build has no use for).
+  if (fs.existsSync(path.join(webDir, "brotli"))) fs.cpSync(path.join(webDir, "brotli"), path.join(dir, "brotli"), { recursive: true });
+  execFileSync("python3", [path.join(root, "tools/web/make-site.py"), dir,
+    path.join(root, "assets/Textures/UI/Icon.png"), path.join(root, "platform/web/sw.js")], { stdio: "pipe" });
+  const site = stage(path.join(dir, "site"), name, feedUrl);
+  return { site, changed: changed.map((f) => {
+    const ext = path.extname(f);
+    const renamed = site.files.find((n) => n.startsWith(f.slice(0, -ext.length) + ".") && n.endsWith(ext));
+    if (fs.existsSync(path.join(webDir, "site", renamed))) fail("the changed file kept its name: " + renamed);
+    return renamed;
+  }) };
+}
+
 // What a careful host sends with every answer (packaging/web/shadow-match.conf), for each of
-// these paths of the site at `url`.
-export async function checkHeaders(url, paths) {
+// these paths of the site at `url`, as curl sees them (`cacert`: the certificate an https site
+// is trusted by). On https, Strict-Transport-Security too; on plain http none (a browser takes
+// no notice of it there).
+export async function checkHeaders(url, paths, { cacert } = {}) {
   for (const p of paths) {
-    const h = (await fetch(url + p)).headers;
-    const csp = h.get("content-security-policy") || "";
+    const head = execFileSync("curl", ["-s", "-o", "/dev/null", "-D", "-", ...(cacert ? ["--cacert", cacert] : []), url + p])
+      .toString().split(/\r?\n/);
+    const all = Object.fromEntries(head.slice(1).map((l) => /^([^:]+):\s*(.*)$/.exec(l)).filter(Boolean)
+      .map((m) => [m[1].toLowerCase(), m[2]]));
+    const get = (name) => all[name] || "";
+    const csp = get("content-security-policy");
     const missing = [];
+    if (!/ 200/.test(head[0])) missing.push("a 200 (" + head[0] + ")");
     if (!/default-src 'none'/.test(csp) || !/script-src 'self'/.test(csp) || !/frame-ancestors 'none'/.test(csp))
       missing.push("Content-Security-Policy");
-    if (h.get("x-content-type-options") !== "nosniff") missing.push("X-Content-Type-Options");
-    if (h.get("referrer-policy") !== "no-referrer") missing.push("Referrer-Policy");
-    if (!/camera=\(\)/.test(h.get("permissions-policy") || "")) missing.push("Permissions-Policy");
-    if (!h.get("cache-control")) missing.push("Cache-Control");
-    if (/[0-9]/.test(h.get("server") || "")) missing.push("a Server header without the version");
-    if (missing.length) fail(`nginx sends /${p} without ${missing.join(", ")}: ${JSON.stringify(Object.fromEntries(h))}`);
+    if (get("x-content-type-options") !== "nosniff") missing.push("X-Content-Type-Options");
+    if (get("referrer-policy") !== "no-referrer") missing.push("Referrer-Policy");
+    if (!/camera=\(\)/.test(get("permissions-policy"))) missing.push("Permissions-Policy");
+    if (!get("cache-control")) missing.push("Cache-Control");
+    if (/[0-9]/.test(get("server"))) missing.push("a Server header without the version");
+    const sts = get("strict-transport-security");
+    if (url.startsWith("https:") && !(Number((/max-age=(\d+)/.exec(sts) || [])[1]) >= 365 * 86400))
+      missing.push("Strict-Transport-Security for a year");
+    if (!url.startsWith("https:") && sts) missing.push("no Strict-Transport-Security on plain http");
+    if (missing.length) fail(`nginx sends /${p} without ${missing.join(", ")}: ${JSON.stringify(all)}`);
   }
 }

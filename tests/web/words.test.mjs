@@ -1,9 +1,11 @@
 // The words of the page as a person sees them: screenshots read by tesseract, not the scene.
 // On a tablet (1024x768) and a phone held upright (390x844 at scale 3), in English, Russian and
 // German: the consent window (its question, Yes and No), the menu (its title, the pack captions
-// on screen), the settings, the grown-ups' sum (its two numbers),
-// their panel (the title, the age and play-time choices). Each text the scene says is on a screen must be read where it is; a page that draws no
-// words fails on every screen.
+// on screen), the settings, the grown-ups' sum (its two numbers), their panel (the title, the
+// age and play-time choices), the goodbye once the play time they chose there is up (its words
+// and the grown-ups' button), and the house interstitial a board opens with where the paid
+// networks have no ad (its "Ad" badge and its button). Each text the scene says is on a screen
+// must be read where it is; a page that draws no words fails on every screen.
 //
 //   tests/web/run.sh            (runs this with the others)
 //   node words.test.mjs [chromium|webkit|firefox]
@@ -12,7 +14,7 @@ import os from "node:os";
 import path from "node:path";
 import { engines } from "./engines.mjs";
 import { checkTools, likeness, read } from "./ocr.mjs";
-import { dump, find, geometry, tap, toCss, waitFor } from "./scene.mjs";
+import { dump, find, geometry, sleep, tap, toCss, waitFor } from "./scene.mjs";
 import { fail, servers } from "./site.mjs";
 import { root } from "./site.mjs";
 
@@ -52,6 +54,37 @@ async function readScreen(b, lang, name, scene, wanted) {
   }
 }
 const wantText = (o, what) => ({ text: o.text, box: o.screen, what });
+
+// The child plays on: the page's clocks (the wall clock and its own, by which the game counts
+// play time and paces its ads) moved on in steps shorter than the longest gap the game counts
+// as play (a longer one is a machine asleep), the game woken at each, until `done(scene)`; at
+// most `most` seconds.
+const STEP_SECONDS = 14;
+async function playOn(b, what, most, done) {
+  await b.eval(`(() => { if (window.smLater !== undefined) return;
+    const now = performance.now.bind(performance), date = Date.now;
+    window.smLater = 0;
+    performance.now = () => now() + smLater;
+    Date.now = () => date() + smLater; })()`);
+  for (let moved = 0; ; moved += STEP_SECONDS) {
+    const s = await dump(b);
+    const found = s && done(s);
+    if (found) return found;
+    if (moved > most) fail(`${b.label}: ${Math.round(moved / 60)} minutes on, still no ${what}`);
+    await b.eval(`(smLater += ${STEP_SECONDS * 1000}, Module._sm_wake())`);
+    await sleep(50);
+  }
+}
+// The sum a grown-up answers, answered.
+async function answerSum(b, task) {
+  const [x, y] = task.text.match(/\d+/g).map(Number);
+  for (const digit of String(x + y)) {
+    const key = (await dump(b)).objects.find((o) => o.active && o.path.endsWith("/Key" + digit));
+    await tap(b, await dump(b), key.path);
+  }
+  await tap(b, await dump(b), (await dump(b)).objects.find((o) => o.active && o.path.endsWith("/KeyOk")).path);
+}
+const sumShown = (s) => s.objects.find((o) => o.active && o.path.endsWith("/TaskText") && /\d/.test(o.text || ""));
 const onCanvas = (s, o, width) => o.screen[0] >= 0 && o.screen[0] + o.screen[2] <= width;
 
 async function pass(engine, url, { width, height, scale, locale, lang }) {
@@ -91,7 +124,7 @@ async function pass(engine, url, { width, height, scale, locale, lang }) {
     const parents = scene.objects.find((o) => o.active && o.path.endsWith("/ParentsButton"));
     if (!parents) fail(`${b.label}: the settings have no grown-ups' button`);
     await tap(b, scene, parents.path);
-    const task = await waitFor(b, "the sum", (s) => s.objects.find((o) => o.active && o.path.endsWith("/TaskText") && /\d/.test(o.text || "")));
+    const task = await waitFor(b, "the sum", sumShown);
     await new Promise((r) => setTimeout(r, 600));
     scene = await dump(b);
     const [x, y] = task.text.match(/\d+/g).map(Number);
@@ -99,11 +132,7 @@ async function pass(engine, url, { width, height, scale, locale, lang }) {
       exact: (got) => { const n = got.match(/\d+/g) || []; return n.includes(String(x)) && n.includes(String(y)); } },
     ...texts(scene, (o) => !o.path.includes("SettingsPanel") && o.path.endsWith("/CallsText"))
       .map((o) => wantText(o, "what to do"))]);
-    for (const digit of String(x + y)) {
-      const key = (await dump(b)).objects.find((o) => o.active && o.path.endsWith("/Key" + digit));
-      await tap(b, await dump(b), key.path);
-    }
-    await tap(b, await dump(b), (await dump(b)).objects.find((o) => o.active && o.path.endsWith("/KeyOk")).path);
+    await answerSum(b, task);
     scene = await waitFor(b, "the grown-ups' panel", (s) => s.objects.some((o) => o.active && o.path.includes("ParentsPanel")) && s);
     await new Promise((r) => setTimeout(r, 800));
     scene = await dump(b);
@@ -112,6 +141,34 @@ async function pass(engine, url, { width, height, scale, locale, lang }) {
     await readScreen(b, lang, "grown-ups", scene,
       texts(scene, (o) => o.path.includes("ParentsPanel") && !/\{0\}/.test(o.text) && !/\/Key[^/]+\/Name$/.test(o.path))
         .map((o) => wantText(o, o.name)));
+
+    // Ten minutes a day, chosen there; the panel and the settings closed, the child plays on
+    // in the menu until the goodbye.
+    await tap(b, scene, "Canvas/ParentsPanel/Card/Limit10");
+    await tap(b, await dump(b), "Canvas/ParentsPanel/Card/Close");
+    scene = await waitFor(b, "the grown-ups' panel to close", (s) => !find(s, "Canvas/ParentsPanel/Card") && s);
+    if (find(scene, "Canvas/SettingsPanel/Card/Close")) await tap(b, scene, "Canvas/SettingsPanel/Card/Close");
+    await waitFor(b, "the menu", (s) => !find(s, "Canvas/SettingsPanel/Card") && find(s, "Canvas/MenuTitle"));
+    const goodbye = "Canvas/Goodbye/GoodbyeScreen";
+    await playOn(b, "goodbye", 30 * 60, (s) => find(s, goodbye + "/GoodbyeText"));
+    await sleep(800);  // its fade-in
+    scene = await dump(b);
+    await readScreen(b, lang, "goodbye", scene, [wantText(find(scene, goodbye + "/GoodbyeText"), "the goodbye"),
+      wantText(find(scene, goodbye + "/GrownUpButton/GrownUpText"), "the grown-ups' button")]);
+
+    // More time from a grown-up; then a board, and before it, the paid networks having
+    // nothing, the house interstitial.
+    await tap(b, scene, goodbye + "/GrownUpButton");
+    await answerSum(b, await waitFor(b, "the goodbye's sum", sumShown));
+    scene = await waitFor(b, "the goodbye to go", (s) => !find(s, goodbye) && !sumShown(s) && s);
+    const card = scene.objects.find((o) => o.active && /\/PackButton\d+$/.test(o.path) && onCanvas(scene, o, cw));
+    await tap(b, scene, card.path);
+    const ad = "InterstitialBanner/InterstitialPicture";
+    await playOn(b, "house interstitial", 5 * 60, (s) => s.scene === 2 && find(s, ad + "/AdBadge/Text"));
+    await sleep(800);
+    scene = await dump(b);
+    await readScreen(b, lang, "house-ad", scene, [wantText(find(scene, ad + "/AdBadge/Text"), "the Ad badge"),
+      wantText(find(scene, ad + "/InterstitialOpen/Text"), "its button")]);
     if (b.violations.length) fail(`${b.label}: the page broke its Content-Security-Policy: ${b.violations.join("; ")}`);
   } catch (e) {
     failed++;
@@ -141,8 +198,10 @@ async function main() {
   if (missing) fail(missing);
   const site = path.join(webDir, "site");
   if (!fs.existsSync(path.join(site, "index.html"))) fail(site + "/index.html is missing: build the site with tools/web/build.sh");
-  const feed = await startFeed();
-  stage(site, "words", feed.url);
+  // The house ads' pictures in the feed, and no fill from the simulated paid networks: the
+  // house interstitial is the one a board opens with.
+  const feed = await startFeed({ houseAds: true });
+  stage(site, "words", feed.url, ["--ad-fill", "0"]);
   const port = await freePort();
   const nginx = await startNginx(port, path.join(work, "www"));
   try {
