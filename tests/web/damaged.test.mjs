@@ -140,6 +140,41 @@ async function firstVisit(engine, site, feed) {
   }
 }
 
+// A first download's wasm of the right length whose bytes are another's (a build half replaced,
+// a proxy's rewrite): one letter of a text in it changed, so it still compiles, and the page
+// compiles it as it comes. It is never started: the page says so, and once mended one press plays.
+async function wrongWasm(engine, site, feed) {
+  const staged = stage(site, "wrong", feed.url);
+  const dir = path.join(work, "wrong");
+  const wasm = staged.files.find((f) => f.endsWith(".wasm"));
+  const file = path.join(dir, wasm);
+  const body = Buffer.from(fs.readFileSync(file));
+  const at = body.indexOf("Assets: no picture at");
+  if (at < 0) fail("the wasm has no text to change");
+  body[at] = "a".charCodeAt(0);
+  fs.rmSync(file);
+  fs.writeFileSync(file, body);
+  for (const ext of [".gz", ".br"]) fs.rmSync(file + ext, { force: true });
+  const port = await freePort();
+  const nginx = await startNginx(port, path.join(work, "www"));
+  const b = await engine.open(`http://127.0.0.1:${port}/`, { width: 1024, height: 768, locale: "de-DE" });
+  try {
+    const { said, button } = await saysShort(b, "the page to say its wasm is not the one its name says");
+    await new Promise((r) => setTimeout(r, 1500));
+    if (await b.eval("!!(Module.calledRun || Module.asm || Module.wasmExports)")) fail("the page started a wasm that is not the one its name says");
+    if (await kept(b, wasm)) fail("the wrong wasm was kept");
+    console.log(`a wasm of the right length, not the one its name says: never started, the page says "${said.replace(/\s+/g, " ")}"`);
+    mend(dir, site, wasm);
+    await b.tap(button[0], button[1]);
+    await scene(b, "the consent window after one press", (t) => find(t, "GDPRWnd/Card/No"));
+    console.log("the server mended, one press of the button: the game starts");
+    if (b.violations.length) fail("the page broke its Content-Security-Policy: " + b.violations.join("; "));
+  } finally {
+    await b.close();
+    await nginx.stop();
+  }
+}
+
 // Every file each of the page's caches holds, by path, with its length.
 const cached = (b) => b.eval(`(async () => {
   const all = {};
@@ -345,6 +380,7 @@ async function main() {
   const feed = await startFeed();
   try {
     await firstVisit(engine, site, feed);
+    await wrongWasm(engine, site, feed);
     await backAfterNewBuild(engine, site, feed);
     await pageWords(engine, site, feed);
     console.log("PASS: nothing short is used or kept, and one retry plays once the server is mended");

@@ -117,6 +117,8 @@ async function startNginx(port, www, tls = null) {
   }
   const proc = spawn(nginxPath, ["-p", work, "-e", path.join(work, "error.log"), "-c", conf],
     { stdio: ["ignore", "inherit", "inherit"] });
+  // A test that fails on its way leaves no server behind (one would hold the run's output open).
+  process.on("exit", () => proc.exitCode === null && proc.kill("SIGTERM"));
   proc.on("error", (e) => fail("nginx did not start: " + e.message));
   await waitForHttp(`http://127.0.0.1:${port}/`);
   return {
