@@ -29,7 +29,7 @@ import { createServer } from "node:http";
 import { engines } from "./engines.mjs";
 import { checkTools, likeness, read } from "./ocr.mjs";
 import { dump, find } from "./scene.mjs";
-import { fail, root, servers } from "./site.mjs";
+import { fail, failIfLeftWaiting, root, servers } from "./site.mjs";
 
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
 const timeout = Number(process.env.SM_WEB_TIMEOUT_MS || 60000);
@@ -391,6 +391,7 @@ async function main() {
   }
 }
 
+failIfLeftWaiting(`the short files in ${process.argv[2] || "chromium"}`);
 main().then(() => process.exit(process.exitCode || 0), (e) => {
   if (!process.exitCode) console.error("FAIL: " + e.message);
   process.exit(1);

@@ -18,7 +18,7 @@ import path from "node:path";
 import { engines } from "./engines.mjs";
 import { checkTools, likeness, read } from "./ocr.mjs";
 import { centre, dump, find, geometry, sleep, tap, toCss, waitFor } from "./scene.mjs";
-import { fail, root, servers } from "./site.mjs";
+import { fail, failIfLeftWaiting, root, servers } from "./site.mjs";
 
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "sm-engines-test-"));
@@ -265,6 +265,7 @@ async function main() {
 }
 
 const started = Date.now();
+failIfLeftWaiting(`the play in ${process.argv[2]}`);
 main().then(() => {
   console.log(`(${Math.round((Date.now() - started) / 1000)} s)`);
   console.log(`${which}: ${passed} passed, ${failed} failed`);

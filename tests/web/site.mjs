@@ -20,6 +20,16 @@ export function fail(message) {
   throw new Error(message);
 }
 
+// A test that ends by process.exit() once it has said how it went: should every promise of it be
+// left waiting on something gone (a browser that died, a connection closed unanswered), node
+// would find nothing left to do and end it quietly, as if it had passed. It fails instead.
+export function failIfLeftWaiting(what) {
+  process.on("beforeExit", () => {
+    console.error(`FAIL: ${what} stopped before it finished: it was left waiting on something gone`);
+    process.exit(1);
+  });
+}
+
 export function servers(folder) {
   work = folder;
   return { freePort, waitForHttp, startNginx, startFeed, stage, rebuild };

@@ -15,7 +15,7 @@ import path from "node:path";
 import { engines } from "./engines.mjs";
 import { checkTools, likeness, read } from "./ocr.mjs";
 import { dump, find, geometry, sleep, tap, toCss, waitFor } from "./scene.mjs";
-import { fail, servers } from "./site.mjs";
+import { fail, failIfLeftWaiting, servers } from "./site.mjs";
 import { root } from "./site.mjs";
 
 const webDir = process.env.SM_WEB_DIR || path.join(root, "build/web");
@@ -30,19 +30,30 @@ const problems = [];
 const texts = (s, test) => s.objects.filter((o) => o.active && o.text && o.screen && test(o));
 
 // One screen: each text the scene puts on it, read from the screenshot where the scene has it.
+// What is not read is looked at once more a moment later (a screen still settling on a loaded
+// machine); a page that draws no words fails both looks.
 async function readScreen(b, lang, name, scene, wanted) {
-  const g = await geometry(b);
-  const png = await b.screenshot();
-  fs.writeFileSync(path.join(webDir, `words-${b.label.replace(/ /g, "-")}-${name}.png`), png);
-  const k = b.shotScale(g);
-  const misses = [];
-  for (const w of wanted) {
-    const css = toCss(g, w.box);
-    const good = w.exact || ((text) => likeness(w.text, text) >= ALIKE);
-    const got = read(png, css.map((v) => v * k), lang, good);
-    if (!good(got)) misses.push(`"${w.text}" (${w.what}) read as "${got.replace(/\s+/g, " ").trim()}"`);
+  const look = async () => {
+    const g = await geometry(b);
+    const png = await b.screenshot();
+    fs.writeFileSync(path.join(webDir, `words-${b.label.replace(/ /g, "-")}-${name}.png`), png);
+    const k = b.shotScale(g);
+    const misses = [];
+    for (const w of wanted) {
+      const css = toCss(g, w.box);
+      const good = w.exact || ((text) => likeness(w.text, text) >= ALIKE);
+      const got = read(png, css.map((v) => v * k), lang, good);
+      if (!good(got)) misses.push(`"${w.text}" (${w.what}) read as "${got.replace(/\s+/g, " ").trim()}"`);
+    }
+    if (!wanted.length) misses.push("the scene has no text to read");
+    return misses;
+  };
+  let misses = await look();
+  if (misses.length && wanted.length) {
+    console.log(`${b.label} ${name}: looked again a moment later (${misses.join("; ")})`);
+    await sleep(1000);
+    misses = await look();
   }
-  if (!wanted.length) misses.push("the scene has no text to read");
   const label = `${b.label} ${name}`;
   if (misses.length) {
     failed++;
@@ -221,6 +232,7 @@ async function main() {
 }
 
 const started = Date.now();
+failIfLeftWaiting(`words in ${process.argv[2] || "chromium"}`);
 main().then(() => {
   console.log(`words in ${process.argv[2] || "chromium"} (${Math.round((Date.now() - started) / 1000)} s): ` +
     `${passed} passed, ${failed} failed`);
