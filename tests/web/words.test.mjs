@@ -89,9 +89,21 @@ async function playOn(b, what, most, done) {
 // The sum a grown-up answers, answered.
 async function answerSum(b, task) {
   const [x, y] = task.text.match(/\d+/g).map(Number);
+  // Each digit checked in the answer box as a grown-up would, pressed again if the press was
+  // lost (WebKit on a loaded machine): a wrong sum would cost a growing pause.
+  const typed = async () => ((await dump(b)).objects.find((o) => o.active && o.path.endsWith("/Answer/ResultPanelText")) || {}).text || "";
+  let want = "";
   for (const digit of String(x + y)) {
     const key = (await dump(b)).objects.find((o) => o.active && o.path.endsWith("/Key" + digit));
-    await tap(b, await dump(b), key.path);
+    for (let press = 1; ; press++) {
+      await tap(b, await dump(b), key.path);
+      const end = Date.now() + 1500;
+      let got;
+      while ((got = await typed()) !== want + digit && Date.now() < end) await sleep(100);
+      if (got === want + digit) break;
+      if (got !== want || press === 3) fail(`${b.label}: the answer box shows "${got}" after pressing ${want + digit}`);
+    }
+    want += digit;
   }
   await tap(b, await dump(b), (await dump(b)).objects.find((o) => o.active && o.path.endsWith("/KeyOk")).path);
 }
@@ -174,6 +186,16 @@ async function pass(engine, url, { width, height, scale, locale, lang }) {
     scene = await waitFor(b, "the goodbye to go", (s) => !find(s, goodbye) && !sumShown(s) && s);
     const card = scene.objects.find((o) => o.active && /\/PackButton\d+$/.test(o.path) && onCanvas(scene, o, cw));
     await tap(b, scene, card.path);
+    // (A tap while the menu still comes back from the goodbye can be lost on a loaded machine:
+    // the child presses again.)
+    const unopened = (s) => s && s.scene === 1 && find(s, card.path) && !s.objects.some((o) => o.active && /Loading/.test(o.path));
+    for (let press = 1, at = Date.now(), s; unopened(s = await dump(b)) || Date.now() - at < 4000; await sleep(200)) {
+      if (!unopened(s)) break;
+      if (Date.now() - at < 4000) continue;
+      if (press++ === 3) fail(`${b.label}: three presses of ${card.path} opened no board`);
+      await tap(b, s, card.path);
+      at = Date.now();
+    }
     const ad = "InterstitialBanner/InterstitialPicture";
     await playOn(b, "house interstitial", 5 * 60, (s) => s.scene === 2 && find(s, ad + "/AdBadge/Text"));
     await sleep(800);
