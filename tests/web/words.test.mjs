@@ -189,8 +189,7 @@ async function pass(engine, url, { width, height, scale, locale, lang }) {
     // (A tap while the menu still comes back from the goodbye can be lost on a loaded machine:
     // the child presses again.)
     const unopened = (s) => s && s.scene === 1 && find(s, card.path) && !s.objects.some((o) => o.active && /Loading/.test(o.path));
-    for (let press = 1, at = Date.now(), s; unopened(s = await dump(b)) || Date.now() - at < 4000; await sleep(200)) {
-      if (!unopened(s)) break;
+    for (let press = 1, at = Date.now(), s; unopened(s = await dump(b)); await sleep(200)) {
       if (Date.now() - at < 4000) continue;
       if (press++ === 3) fail(`${b.label}: three presses of ${card.path} opened no board`);
       await tap(b, s, card.path);
